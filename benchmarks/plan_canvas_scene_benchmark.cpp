@@ -4,8 +4,7 @@
 // fixtures), since the painting, not the database, is what is measured. Building and clearing
 // the scene, one live-colour tick with its repaint at three zoom levels (goal: under 16 ms), a
 // full repaint of the plan in a 1920 x 1080 window, also over a floor plan drawn as a
-// background image (goal: at most 12 ms with 10,000 fixtures, at the screen's pixel ratio:
-// run it with QT_SCALE_FACTOR=2 as well),
+// background image (goal: at most 12 ms with 10,000 fixtures, at scales 1 and 2),
 // the GUI thread's share of live feedback that follows the engine's frames (goal: at most 25 %
 // with 2,000 fixtures) and the lookup of the item under the pointer (goal: under 10 us), in
 // the Release build.
@@ -330,8 +329,11 @@ QString writeFloorPlan(const QTemporaryDir& folder)
 }
 
 // The full repaint above with a floor plan under the fixtures, the way the plan draws a
-// background image: shown smaller than its pixels at zooms 0 and 1, larger at 2 (goal: at most
-// 12 ms with 10,000 fixtures, at the screen's pixel ratio; run it with QT_SCALE_FACTOR=2 too).
+// background image: shown smaller than its pixels at zooms 0 and 1, larger at 2 and 3 (goal: at most
+// 12 ms with 10,000 fixtures at scales 1 and 2). The frame has the window's pixel ratio times
+// the scale asked for (the counter "ratio"): at scale 2 it has the pixels of a screen of twice
+// the density, as the window's backing store there has, without a second run under
+// QT_SCALE_FACTOR=2.
 void BM_PlanCanvasFullRepaintOverFloorPlan(benchmark::State& state)
 {
     Fixture_ setup(LARGE_FIXTURE_COUNT);
@@ -342,17 +344,24 @@ void BM_PlanCanvasFullRepaintOverFloorPlan(benchmark::State& state)
     layer->setFillMode(3);
     layer->loadImage(writeFloorPlan(folder), QRect());
     layer->setRect(QRectF(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT));
+    // Zoom 0 fits the canvas, 1 a quarter of it, 2 one room; 3 is the plan's largest zoom,
+    // 100 %, where a pixel of the floor plan spans seven and a half of the window's.
     const QRectF views[] = {QRectF(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT),
                             QRectF(0, 0, CANVAS_WIDTH / 2.0, CANVAS_HEIGHT / 2.0),
-                            QRectF(50, 50, CANVAS_WIDTH / 6.0, CANVAS_HEIGHT / 5.0)};
+                            QRectF(50, 50, CANVAS_WIDTH / 6.0, CANVAS_HEIGHT / 5.0), QRectF(50, 50, 1920, 1080)};
     PlanView view;
     view.setScene(&scene);
     showPlan(view, views[state.range(0)]);
-    const qreal ratio = view.viewport()->devicePixelRatioF();
+    if (state.range(0) == 3) {
+        view.setTransform(QTransform());
+        view.centerOn(views[3].center());
+    }
+    const qreal ratio = view.viewport()->devicePixelRatioF() * qreal(state.range(1));
     QImage frame((QSizeF(1920, 1080) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(ratio);
     frame.fill(Qt::white);
-    // The first paint at a zoom makes the halved copies it needs; the repaints are measured.
+    // The first paint at a zoom makes what it needs of the image at that zoom; the repaints
+    // are measured.
     view.viewport()->render(&frame);
     for (auto _ : state) {
         view.viewport()->render(&frame);
@@ -361,13 +370,17 @@ void BM_PlanCanvasFullRepaintOverFloorPlan(benchmark::State& state)
     state.counters["ratio"] = ratio;
     const QByteArray pictures = qgetenv("KORVEL_BENCHMARK_PICTURES");
     if (!pictures.isEmpty())
-        frame.save(QStringLiteral("%1/plan_canvas_floor_plan_%2.png")
+        frame.save(QStringLiteral("%1/plan_canvas_floor_plan_%2_x%3.png")
                        .arg(QString::fromLocal8Bit(pictures))
-                       .arg(state.range(0)));
+                       .arg(state.range(0))
+                       .arg(state.range(1)));
     scene.compositor()->removeLayer(layer);
     scene.clear();
 }
-BENCHMARK(BM_PlanCanvasFullRepaintOverFloorPlan)->ArgName("zoom")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanCanvasFullRepaintOverFloorPlan)
+    ->ArgNames({"zoom", "scale"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // Counts the paints of a widget.
 struct PaintCounter : QObject

@@ -313,26 +313,31 @@ TEST_F(LayerCompositorTest, ThinLinesStayVisibleWhenTheImageIsDrawnSmaller)
     };
     const Row rows[] = {{0.9, 1}, {0.75, 1}, {0.64, 1}, {0.5, 1}, {0.42, 1}, {0.3, 1}, {0.25, 1},
                         {0.45, 2}, {0.32, 2}, {0.25, 2}, {0.18, 2}, {0.16, 2}};
+    // The first paint at a zoom draws the image, the next ones copy what they kept of it.
     for (const Row& row : rows) {
-        const double deviceScale = row.zoom * row.ratio;
-        QImage drawn(QSize(int(std::ceil(800 * deviceScale)), int(std::ceil(400 * deviceScale))),
-                     QImage::Format_RGB32);
-        drawn.setDevicePixelRatio(row.ratio);
-        drawn.fill(Qt::white);
-        QPainter painter(&drawn);
-        painter.scale(row.zoom, row.zoom);
-        compositor.paint(&painter, QRectF(0, 0, 800, 400));
-        painter.end();
-        const int mostLight = int(255 * (1 - 0.4 * deviceScale));
-        for (const bool upright : {true, false}) {
-            for (int at = kPlanLineFirst; at < (upright ? 800 : 400); at += kPlanLineStep) {
-                const int darkest = darkestNear(drawn, deviceScale, at, upright);
-                EXPECT_LE(darkest, mostLight) << "zoom " << row.zoom << " at a pixel ratio of " << row.ratio << ": the "
-                                              << (upright ? "upright" : "level") << " line at " << at
-                                              << " is drawn as light as " << darkest;
+        for (int paint = 1; paint <= 3; ++paint) {
+            const double deviceScale = row.zoom * row.ratio;
+            QImage drawn(QSize(int(std::ceil(800 * deviceScale)), int(std::ceil(400 * deviceScale))),
+                         QImage::Format_RGB32);
+            drawn.setDevicePixelRatio(row.ratio);
+            drawn.fill(Qt::white);
+            QPainter painter(&drawn);
+            painter.scale(row.zoom, row.zoom);
+            compositor.paint(&painter, QRectF(0, 0, 800, 400));
+            painter.end();
+            const int mostLight = int(255 * (1 - 0.4 * deviceScale));
+            for (const bool upright : {true, false}) {
+                for (int at = kPlanLineFirst; at < (upright ? 800 : 400); at += kPlanLineStep) {
+                    const int darkest = darkestNear(drawn, deviceScale, at, upright);
+                    EXPECT_LE(darkest, mostLight)
+                        << "zoom " << row.zoom << " at a pixel ratio of " << row.ratio << ", paint " << paint
+                        << ": the " << (upright ? "upright" : "level") << " line at " << at << " is drawn as light as "
+                        << darkest;
+                }
             }
         }
     }
+    EXPECT_GT(layer->deviceTilesMade(), 0u) << "the repaints were copied";
 }
 
 // Drawn at its size or larger, the image itself is drawn, as crisp as the painter draws it,
@@ -372,6 +377,111 @@ TEST_F(LayerCompositorTest, HalvedCopiesAreMadeOnceForTheZoomsThatNeedThem)
 
     layer.setImageFile(path);
     EXPECT_EQ(layer.halvedCount(), 0u);
+}
+
+// The largest difference of any channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+// Painted again at the same zoom, the layer copies pieces kept in device pixels: what they
+// show is what drawing the image straight shows, pixel for pixel (but for the last bit or two
+// of the smoothing's rounding, which a shift by whole pixels moves), smaller and larger than the
+// image, at pixel ratios 1 and 2, where its corner falls between pixels and on half pixels, at
+// half opacity and for an image with transparent parts; edges included (what the image leaves
+// uncovered keeps what was there). A scroll by whole device pixels makes no piece; one by a
+// fraction of a pixel is drawn straight at first, as a zoom under way is.
+TEST_F(LayerCompositorTest, RepaintsCopyKeptPiecesThatShowWhatTheImageDrawnStraightShows)
+{
+    const QString plan = dir.filePath(QStringLiteral("plan.png"));
+    ASSERT_TRUE(thinLinePlan().save(plan));
+    QImage clear = thinLinePlan().convertToFormat(QImage::Format_ARGB32);
+    QPainter(&clear).fillRect(QRect(100, 50, 300, 200), QColor(0, 120, 255, 90));
+    for (int y = 300; y < 400; ++y)
+        for (int x = 0; x < 800; ++x)
+            clear.setPixel(x, y, qRgba(0, 0, 0, 0));
+    const QString translucent = dir.filePath(QStringLiteral("translucent.png"));
+    ASSERT_TRUE(clear.save(translucent));
+    struct Row
+    {
+        const char* file;
+        double zoom;
+        double ratio;
+        QPointF offset;
+        double opacity;
+    };
+    const Row rows[] = {{"plan.png", 0.3, 1, {0, 0}, 1},         {"plan.png", 0.45, 2, {3.25, 1.5}, 1},
+                        {"plan.png", 0.9, 2, {-7.75, 2.3}, 1},   {"plan.png", 1.7, 2, {-0.3, 0.6}, 1},
+                        {"plan.png", 3, 1, {0.5, 0.5}, 0.5},     {"translucent.png", 0.45, 2, {1.1, 0.25}, 1},
+                        {"translucent.png", 1.3, 1, {0.5, 3}, 1}};
+    for (const Row& row : rows) {
+        const QString label = QStringLiteral("%1 at zoom %2, ratio %3, corner at (%4, %5), opacity %6")
+                                  .arg(QString::fromLatin1(row.file))
+                                  .arg(row.zoom)
+                                  .arg(row.ratio)
+                                  .arg(row.offset.x())
+                                  .arg(row.offset.y())
+                                  .arg(row.opacity);
+        const auto paintOn = [&](LayerCompositor& compositor, QPointF offset) {
+            QImage drawn((QSizeF(700, 400) * row.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            drawn.setDevicePixelRatio(row.ratio);
+            drawn.fill(QColor(255, 0, 255));
+            QPainter painter(&drawn);
+            painter.translate(offset);
+            painter.scale(row.zoom, row.zoom);
+            compositor.paint(&painter, QRectF(-100, -100, 4000, 4000));
+            painter.end();
+            return drawn;
+        };
+        const auto makeLayer = [&](LayerCompositor& compositor) {
+            auto layer = compositor.createImageLayer();
+            layer->setFillMode(3);
+            layer->loadImage(dir.filePath(QString::fromLatin1(row.file)), QRect());
+            layer->setRect(QRectF(0, 0, 800, 400));
+            layer->setOpacity(row.opacity);
+            return layer;
+        };
+        const auto straight = [&](QPointF offset) {
+            LayerCompositor compositor;
+            makeLayer(compositor);
+            return paintOn(compositor, offset);
+        };
+        LayerCompositor compositor;
+        const auto layer = makeLayer(compositor);
+        const QImage expected = straight(row.offset);
+        EXPECT_EQ(paintOn(compositor, row.offset), expected) << label.toStdString() << ": the first paint";
+        EXPECT_EQ(layer->deviceTilesMade(), 0u) << label.toStdString() << ": the first paint";
+        // The smoothing rounds the image's place to a 65,536th of a pixel.
+        constexpr int rounding = 2;
+        for (int paint = 2; paint <= 3; ++paint)
+            EXPECT_LE(largestDifference(paintOn(compositor, row.offset), expected), rounding)
+                << label.toStdString() << ": paint " << paint;
+        const quint64 made = layer->deviceTilesMade();
+        EXPECT_GT(made, 0u) << label.toStdString();
+        EXPECT_GE(layer->deviceTileCount(), 1u) << label.toStdString();
+
+        const QPointF scrolled = row.offset + QPointF(7, -3) / row.ratio;
+        EXPECT_LE(largestDifference(paintOn(compositor, scrolled), straight(scrolled)), rounding)
+            << label.toStdString() << ": scrolled by whole device pixels";
+        EXPECT_EQ(layer->deviceTilesMade(), made) << label.toStdString() << ": scrolled by whole device pixels";
+
+        const QPointF between = row.offset + QPointF(0.25, 0.5) / row.ratio;
+        EXPECT_EQ(paintOn(compositor, between), straight(between)) << label.toStdString() << ": between pixels";
+        EXPECT_EQ(layer->deviceTilesMade(), made) << label.toStdString() << ": between pixels, drawn straight";
+        EXPECT_LE(largestDifference(paintOn(compositor, between), straight(between)), rounding)
+            << label.toStdString() << ": between pixels, again";
+        EXPECT_GT(layer->deviceTilesMade(), made) << label.toStdString() << ": between pixels, again";
+    }
 }
 
 TEST_F(LayerCompositorTest, MovingAndResizingAnnounceOldAndNewArea)

@@ -835,4 +835,137 @@ TEST_F(PlanScenePaintTest, PlanViewPaintsWhatThePainterPaintsThroughAPlainView)
     EXPECT_FALSE(plan.viewport()->testAttribute(Qt::WA_OpaquePaintEvent)) << "without a scene the view paints nothing";
 }
 
+// Under the grid, a floor plan in an opaque image with a translucent one over part of it: the
+// plan's own view lays them in the bands it lays the background and the grid's lines in, and
+// no background under the opaque image, and still paints, pixel for pixel, what a plain view
+// paints the first time of the same floor plan with an alpha channel (the background laid whole,
+// each layer drawn straight), itself what the painter lays through a picture; but for the last
+// bits of the smoothing's rounding once a repaint at the same zoom copies what the layers kept
+// of their images. At pixel ratios 1 and 2, smaller and larger than the images, edges between
+// pixels, for the whole view and for a few areas of it.
+TEST_F(PlanScenePaintTest, PlanViewPaintsLayersUnderTheGridAsAPlainViewPaintsThem)
+{
+    QTemporaryDir dir;
+    QImage floorPlan(300, 260, QImage::Format_RGB32);
+    floorPlan.fill(Qt::white);
+    for (int y = 0; y < floorPlan.height(); ++y)
+        for (int x = 0; x < floorPlan.width(); ++x)
+            if (x % 7 == 3 || y % 9 == 4)
+                floorPlan.setPixel(x, y, qRgb(0, 0, 0));
+    const QString opaquePath = dir.filePath(QStringLiteral("floor plan.png"));
+    ASSERT_TRUE(floorPlan.save(opaquePath));
+    const QString alphaPath = dir.filePath(QStringLiteral("floor plan with alpha.png"));
+    ASSERT_TRUE(floorPlan.convertToFormat(QImage::Format_ARGB32).save(alphaPath));
+    QImage tinted(40, 30, QImage::Format_ARGB32);
+    tinted.fill(QColor(255, 120, 0, 150));
+    const QString tintedPath = dir.filePath(QStringLiteral("tinted.png"));
+    ASSERT_TRUE(tinted.save(tintedPath));
+    const auto setUp = [&](PlanScene& shown, const QString& floorPlanPath) {
+        auto compositor = std::make_shared<LayerCompositor>();
+        auto opaque = compositor->createImageLayer();
+        opaque->setFillMode(3);
+        opaque->loadImage(floorPlanPath, QRect());
+        opaque->setRect(QRectF(10.3, 20.6, 150.25, 130.5));
+        auto over = compositor->createImageLayer();
+        over->setFillMode(3);
+        over->loadImage(tintedPath, QRect());
+        over->setRect(QRectF(90.5, 60.25, 80, 60));
+        over->setOpacity(0.7);
+        shown.setCompositor(compositor);
+        shown.setGridStyle(PlanScene::GridLines);
+        shown.setGridSpacing(10);
+        shown.setGridSubdivisions(5);
+        shown.addRect(QRectF(30.5, 40.25, 50, 40), QPen(Qt::darkBlue, 0), QColor(0, 120, 255, 90));
+    };
+    const auto setUpView = [](QGraphicsView& shown) {
+        shown.setFrameStyle(0);
+        shown.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        shown.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        shown.setTransformationAnchor(QGraphicsView::NoAnchor);
+        shown.setResizeAnchor(QGraphicsView::NoAnchor);
+        shown.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        shown.setSceneRect(-20, -20, 300, 300);
+        shown.resize(320, 320);
+        // A view never shown takes its size when first rendered, after laying out that paint.
+        QImage settle(1, 1, QImage::Format_ARGB32_Premultiplied);
+        shown.viewport()->render(&settle);
+    };
+    // The plan's view alone shows the scene, whose grid follows its zoom.
+    view.setScene(nullptr);
+    setUp(scene, opaquePath);
+    ASSERT_FALSE(scene.compositor()->opaqueArea().isEmpty());
+    PlanView plan;
+    plan.setScene(&scene);
+    setUpView(plan);
+    const QRgb untouched = qRgb(255, 0, 255);
+    const auto paint = [&](QGraphicsView& shown, double scale, double ratio, const QRegion& areas,
+                           QImage::Format format) {
+        shown.setTransform(QTransform::fromScale(scale, scale));
+        shown.horizontalScrollBar()->setValue(shown.horizontalScrollBar()->minimum());
+        shown.verticalScrollBar()->setValue(shown.verticalScrollBar()->minimum());
+        QImage image((QSizeF(shown.viewport()->size()) * ratio).toSize(), format);
+        image.setDevicePixelRatio(ratio);
+        image.fill(untouched);
+        shown.viewport()->render(&image, areas.isEmpty() ? QPoint() : areas.boundingRect().topLeft(), areas);
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    // The largest difference of a channel; outside the areas, from what was there before.
+    const auto largestDifference = [&](const QImage& painted, const QImage& reference, const QRegion& areas,
+                                       double ratio) {
+        int largest = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                const QRgb p = painted.pixel(x, y);
+                const QRgb q = areas.isEmpty() || areas.contains(QPoint(int(x / ratio), int(y / ratio)))
+                                   ? reference.pixel(x, y)
+                                   : untouched;
+                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            }
+        }
+        return largest;
+    };
+    // The smoothing rounds an image's place to a 65,536th of a pixel.
+    constexpr int rounding = 2;
+    const QRegion some = QRegion(5, 7, 40, 30) + QRegion(100, 3, 17, 200) + QRegion(30, 250, 260, 9);
+    for (const double ratio : {1.0, 2.0}) {
+        for (const double scale : {0.375, 1.0, 1.3}) {
+            const QString label = QStringLiteral("ratio %1, scale %2").arg(ratio).arg(scale);
+            RecordingScene straight;
+            straight.setSceneRect(0, 0, 200, 200);
+            straight.setBackgroundColour(Qt::white);
+            straight.setOutsideBrush(QColor(200, 0, 0));
+            setUp(straight, alphaPath);
+            QGraphicsView plain(&straight);
+            setUpView(plain);
+            const QImage reference = paint(plain, scale, ratio, QRegion(), QImage::Format_ARGB32_Premultiplied);
+            if (ratio == 1) {
+                // The painter's own, recorded and played back, where a picture's pixels are the
+                // device's.
+                QPicture picture;
+                plain.viewport()->render(&picture);
+                QImage played(plain.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+                played.fill(untouched);
+                QPainter(&played).drawPicture(0, 0, picture);
+                EXPECT_LE(largestDifference(played.convertToFormat(QImage::Format_RGB32), reference, QRegion(), ratio),
+                          rounding)
+                    << label.toStdString() << ", the painter's own";
+            }
+            EXPECT_EQ(paint(plan, scale, ratio, QRegion(), QImage::Format_ARGB32_Premultiplied), reference)
+                << label.toStdString() << ", first paint";
+            for (int repaint = 1; repaint <= 2; ++repaint)
+                EXPECT_LE(largestDifference(paint(plan, scale, ratio, QRegion(), QImage::Format_ARGB32_Premultiplied),
+                                            reference, QRegion(), ratio),
+                          rounding)
+                    << label.toStdString() << ", repaint " << repaint;
+            EXPECT_LE(largestDifference(paint(plan, scale, ratio, some, QImage::Format_ARGB32_Premultiplied), reference,
+                                        some, ratio),
+                      rounding)
+                << label.toStdString() << ", some areas";
+        }
+    }
+    for (const auto& layer : scene.compositor()->layers())
+        EXPECT_GT(static_cast<const ImageLayer&>(*layer).deviceTilesMade(), 0u) << "the repaints copied the layers";
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include "core/fit_rect.h"
@@ -16,6 +17,18 @@ namespace {
 bool sameGeometry(const QRectF& a, const QRectF& b)
 {
     return a.topLeft() == b.topLeft() && a.size() == b.size();
+}
+
+// The side of a piece of an image kept in device pixels: a window at twice the density takes
+// some forty of them, and a small repaint makes no more than a few.
+constexpr int kDeviceTileSide = 512;
+
+// The device pixel whose centre lies at or past `edge`: the raster engine fills about the
+// pixels whose centres lie inside what it draws, though not to the pixel on every edge, so
+// the pieces take one pixel more on each side and leave clear what the image leaves clear.
+int firstPixel(double edge)
+{
+    return int(std::ceil(edge - 0.5));
 }
 
 } // namespace
@@ -71,6 +84,11 @@ QRectF ImageLayer::boundingRect() const
     }
 }
 
+bool ImageLayer::isOpaque() const
+{
+    return !m_pixmap.isNull() && !m_pixmap.hasAlphaChannel();
+}
+
 const QPixmap& ImageLayer::pixmapForScale(double devicePixels)
 {
     // Each copy halves the pixels a device pixel spans; the copy nearest to one image pixel
@@ -91,6 +109,15 @@ const QPixmap& ImageLayer::pixmapForScale(double devicePixels)
     return m_halved.empty() ? m_pixmap : m_halved[std::min(wanted, m_halved.size()) - 1];
 }
 
+bool ImageLayer::DeviceScale::matches(const DeviceScale& other) const
+{
+    // A scroll by whole device pixels moves the phase by rounding errors only.
+    constexpr double samePhase = 1e-6;
+    return across == other.across && down == other.down && std::abs(phaseX - other.phaseX) < samePhase &&
+           std::abs(phaseY - other.phaseY) < samePhase && target == other.target && source == other.source &&
+           smooth == other.smooth;
+}
+
 void ImageLayer::paint(QPainter* painter)
 {
     if (m_pixmap.isNull())
@@ -105,15 +132,150 @@ void ImageLayer::paint(QPainter* painter)
     const double across = std::hypot(device.m11(), device.m12()) * target.width() / m_pixmap.width();
     const double down = std::hypot(device.m21(), device.m22()) * target.height() / m_pixmap.height();
     const double scale = std::max(across, down);
+    const bool smoothHint = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap& shown = scale >= 1.0 ? m_pixmap : pixmapForScale(scale);
+    if (paintDeviceTiles(painter, target, shown, scale < 1.0 || smoothHint))
+        return;
     if (scale >= 1.0) {
         painter->drawPixmap(target, m_pixmap);
         return;
     }
-    const QPixmap& shown = pixmapForScale(scale);
-    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter->drawPixmap(target, shown);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smoothHint);
+}
+
+bool ImageLayer::paintDeviceTiles(QPainter* painter, const QRect& target, const QPixmap& shown, bool smooth)
+{
+    ++m_paintCount;
+    // Pieces in device pixels only where the painter lays pixels, upright and unturned: a
+    // printer or a picture gets the image itself.
+    QPaintEngine* engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !painter->device())
+        return false;
+    const QTransform device = painter->deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0)
+        return false;
+    const QRectF placed = device.mapRect(QRectF(target));
+    const QPoint first(firstPixel(placed.left()) - 1, firstPixel(placed.top()) - 1);
+    DeviceScale scale;
+    scale.across = device.m11();
+    scale.down = device.m22();
+    scale.phaseX = placed.left() - first.x();
+    scale.phaseY = placed.top() - first.y();
+    scale.target = target.size();
+    scale.source = shown.cacheKey();
+    scale.smooth = smooth;
+    // A zoom or a place that changes with every paint (a zoom under way, an image dragged)
+    // is drawn straight: pieces made for one paint would only add to it.
+    const bool held = scale.matches(m_lastScale);
+    m_lastScale = scale;
+    if (!scale.matches(m_tileScale)) {
+        if (!held)
+            return false;
+        dropDeviceTiles();
+        m_tileScale = scale;
+        m_tileArea.setSize(
+            QSize(firstPixel(placed.right()) + 1 - first.x(), firstPixel(placed.bottom()) + 1 - first.y()));
+    }
+    m_tileArea.moveTopLeft(first);
+    if (m_tileArea.isEmpty())
+        return false;
+    // The device's pixels, and the ones the paint may change.
+    const QTransform pixelRatio = painter->worldTransform().inverted() * device;
+    QRect needed = m_tileArea &
+                   pixelRatio.mapRect(QRectF(0, 0, painter->device()->width(), painter->device()->height()))
+                       .toAlignedRect();
+    if (painter->hasClipping())
+        needed &= device.mapRect(painter->clipBoundingRect()).toAlignedRect();
+    if (needed.isEmpty())
+        return true;
+    const QPoint from = needed.topLeft() - m_tileArea.topLeft();
+    const QPoint to = needed.bottomRight() - m_tileArea.topLeft();
+    painter->save();
+    painter->setWorldTransform(pixelRatio.inverted());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (int row = from.y() / kDeviceTileSide; row <= to.y() / kDeviceTileSide; ++row) {
+        for (int column = from.x() / kDeviceTileSide; column <= to.x() / kDeviceTileSide; ++column) {
+            const QImage& tile = deviceTile(device, target, shown, column, row);
+            painter->drawImage(m_tileArea.topLeft() + QPoint(column, row) * kDeviceTileSide, tile);
+        }
+    }
+    painter->restore();
+    m_spareTiles.clear();
+
+    // The pieces of other parts of the image stay while they fit in a few windows' worth of
+    // pixels (a scroll back finds them); the least recently drawn go first.
+    const QSize window = needed.size().expandedTo(
+        pixelRatio.mapRect(QRectF(0, 0, painter->device()->width(), painter->device()->height())).toAlignedRect().size());
+    const qsizetype budget = std::max<qsizetype>(qsizetype(48) << 20, qsizetype(3) * window.width() * window.height() * 4);
+    qsizetype kept = 0;
+    for (const DeviceTile& tile : m_tiles)
+        kept += tile.pixels.sizeInBytes();
+    while (kept > budget) {
+        auto oldest = std::min_element(m_tiles.begin(), m_tiles.end(), [](const DeviceTile& a, const DeviceTile& b) {
+            return a.lastPaint < b.lastPaint;
+        });
+        if (oldest == m_tiles.end() || oldest->lastPaint == m_paintCount)
+            break;
+        kept -= oldest->pixels.sizeInBytes();
+        m_tiles.erase(oldest);
+    }
+    return true;
+}
+
+const QImage& ImageLayer::deviceTile(const QTransform& device, const QRect& target, const QPixmap& shown, int column,
+                                     int row)
+{
+    for (DeviceTile& tile : m_tiles) {
+        if (tile.column == column && tile.row == row) {
+            tile.lastPaint = m_paintCount;
+            return tile.pixels;
+        }
+    }
+    // The piece's pixels counted from the image's first device pixel.
+    const QRect piece =
+        QRect(column * kDeviceTileSide, row * kDeviceTileSide, kDeviceTileSide, kDeviceTileSide) &
+        QRect(QPoint(0, 0), m_tileArea.size());
+    // A piece of an opaque image away from its edges is covered whole, and copied as it
+    // stands; one on an edge keeps the pixels the image leaves uncovered clear.
+    const bool inner = piece.left() > 2 && piece.top() > 2 && piece.right() < m_tileArea.width() - 3 &&
+                       piece.bottom() < m_tileArea.height() - 3;
+    const QImage::Format format =
+        inner && !shown.hasAlphaChannel() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    QImage pixels;
+    const auto spare = std::find_if(m_spareTiles.begin(), m_spareTiles.end(), [&](const QImage& image) {
+        return image.size() == piece.size() && image.format() == format;
+    });
+    if (spare != m_spareTiles.end()) {
+        pixels = std::move(*spare);
+        m_spareTiles.erase(spare);
+    } else {
+        pixels = QImage(piece.size(), format);
+    }
+    pixels.fill(Qt::transparent);
+    {
+        // The image drawn as the device would draw it, shifted by whole pixels.
+        QPainter tilePainter(&pixels);
+        tilePainter.setRenderHint(QPainter::SmoothPixmapTransform, m_tileScale.smooth);
+        tilePainter.setTransform(device * QTransform::fromTranslate(-(m_tileArea.left() + piece.left()),
+                                                                    -(m_tileArea.top() + piece.top())));
+        tilePainter.drawPixmap(target, shown);
+    }
+    ++m_tilesMade;
+    m_tiles.push_back(DeviceTile{column, row, std::move(pixels), m_paintCount});
+    return m_tiles.back().pixels;
+}
+
+void ImageLayer::dropDeviceTiles()
+{
+    m_spareTiles.clear();
+    for (DeviceTile& tile : m_tiles) {
+        if (tile.pixels.width() == kDeviceTileSide && tile.pixels.height() == kDeviceTileSide)
+            m_spareTiles.push_back(std::move(tile.pixels));
+    }
+    m_tiles.clear();
+    m_tileScale = DeviceScale();
 }
 
 void ImageLayer::loadImage(const QString& filePath, const QRect& clipRect)
@@ -146,6 +308,10 @@ void ImageLayer::readImage(const QString& filePath, const QRect& clipRect)
         m_imageSize = QSize();
     }
     m_halved.clear();
+    dropDeviceTiles();
+    m_spareTiles.clear();
+    m_lastScale = DeviceScale();
+    m_tilesMade = 0;
     emit invalidated(old.united(boundingRect()));
 }
 
@@ -212,6 +378,22 @@ QRectF LayerCompositor::boundingRect() const
     for (const auto& layer : m_layers)
         area = area.united(layer->rect());
     return area;
+}
+
+QRectF LayerCompositor::opaqueArea() const
+{
+    QRectF largest;
+    for (const auto& layer : m_layers) {
+        const int mode = layer->compositionMode();
+        if (!layer->isVisible() || layer->opacity() != 1.0 || !layer->isOpaque() ||
+            (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source))
+            continue;
+        // Painted clipped to its rectangle.
+        const QRectF area = layer->boundingRect().intersected(layer->rect());
+        if (area.width() * area.height() > largest.width() * largest.height())
+            largest = area;
+    }
+    return largest;
 }
 
 void LayerCompositor::paint(QPainter* painter, const QRectF& exposed)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QRect>
@@ -25,6 +26,9 @@ public:
     // The area the layer paints on; its rectangle by default.
     virtual QRectF boundingRect() const { return m_rect; }
     virtual void paint(QPainter* painter) = 0;
+    // Whether every pixel the layer paints inside its bounding rectangle (and its rectangle)
+    // is opaque, at full opacity; false unless a layer knows.
+    virtual bool isOpaque() const { return false; }
 
     const QRectF& rect() const { return m_rect; }
     void setRect(const QRectF& rect);
@@ -55,6 +59,13 @@ private:
 // the average of four of the one before: a line one pixel wide then stays visible, fainter
 // as it gets thinner than a screen pixel, at every zoom, where sampling the full image
 // would skip it. The copies are made once, as a zoom first needs them.
+//
+// Painted a second time in a row at the same zoom and pixel ratio, without a turn, the layer
+// keeps what it draws there in pieces of the device's own pixels, each drawn as the image is
+// drawn, and then copies the pieces a paint needs, unscaled, rather than scaling the image
+// (or its copy) again for every paint: a plan at twice the density repaints its floor plan
+// at the cost of a copy. A scroll by whole device pixels keeps the pieces; another zoom, or
+// the image placed otherwise, makes them anew once it too holds for a second paint.
 class ImageLayer : public CompositableLayer
 {
     Q_OBJECT
@@ -64,6 +75,8 @@ public:
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter) override;
+    // An image without an alpha channel.
+    bool isOpaque() const override;
 
     // Reads nothing for the file and clip already shown.
     void loadImage(const QString& filePath, const QRect& clipRect);
@@ -85,9 +98,41 @@ public:
     const QPixmap& pixmapForScale(double devicePixels);
     // How many halved copies have been made so far.
     std::size_t halvedCount() const { return m_halved.size(); }
+    // How many pieces of the image in device pixels are kept, and how many have been made
+    // since the image was read.
+    std::size_t deviceTileCount() const { return m_tiles.size(); }
+    quint64 deviceTilesMade() const { return m_tilesMade; }
 
 private:
+    // What fixes the device pixels the image is drawn into, but for a shift by whole pixels.
+    struct DeviceScale
+    {
+        double across = 0;
+        double down = 0;
+        // Where the image's top left corner falls, less its first device pixel.
+        double phaseX = 0;
+        double phaseY = 0;
+        QSize target;
+        qint64 source = 0;
+        bool smooth = false;
+
+        bool matches(const DeviceScale& other) const;
+    };
+    struct DeviceTile
+    {
+        int column = 0;
+        int row = 0;
+        QImage pixels;
+        quint64 lastPaint = 0;
+    };
+
     void readImage(const QString& filePath, const QRect& clipRect);
+    void dropDeviceTiles();
+    // Draws the image from pieces in device pixels, made as needed; false (nothing drawn)
+    // where the painter cannot take them.
+    bool paintDeviceTiles(QPainter* painter, const QRect& target, const QPixmap& shown, bool smooth);
+    const QImage& deviceTile(const QTransform& device, const QRect& target, const QPixmap& shown, int column,
+                             int row);
 
     QString m_filePath;
     QRect m_clipRect;
@@ -96,6 +141,16 @@ private:
     std::vector<QPixmap> m_halved;
     QSize m_imageSize;
     int m_fillMode = 0;
+    // The device pixels of the last paint, and those the pieces are made for.
+    DeviceScale m_lastScale;
+    DeviceScale m_tileScale;
+    // The image's device pixels at m_tileScale: the first one and how many along each axis.
+    QRect m_tileArea;
+    std::vector<DeviceTile> m_tiles;
+    // Full-sized pieces of another zoom, whose memory a new piece takes over.
+    std::vector<QImage> m_spareTiles;
+    quint64 m_paintCount = 0;
+    quint64 m_tilesMade = 0;
 };
 
 class LayerCompositor : public QObject
@@ -115,6 +170,9 @@ public:
 
     // The union of the layers' rectangles.
     QRectF boundingRect() const;
+    // The largest area that one layer shown covers with opaque pixels, laid over what is
+    // beneath as it stands: what lies under it is never seen. Null where none does.
+    QRectF opaqueArea() const;
     void paint(QPainter* painter, const QRectF& exposed);
 
     const std::vector<std::shared_ptr<CompositableLayer>>& layers() const { return m_layers; }

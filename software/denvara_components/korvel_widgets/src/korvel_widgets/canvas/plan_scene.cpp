@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -43,6 +44,39 @@ QWidget* cursorWidget(QWidget* view)
     if (auto* area = qobject_cast<QAbstractScrollArea*>(view))
         return area->viewport();
     return view;
+}
+
+// The device pixels that an opaque layer over `area` surely lays, a pixel in from each edge
+// of the pixels whose centres lie inside it: what lies under them is never seen. Empty under
+// a turn.
+QRect pixelsCoveredBy(const QTransform& device, const QRectF& area)
+{
+    if (area.isEmpty() || device.type() > QTransform::TxScale)
+        return QRect();
+    const QRectF placed = device.mapRect(area);
+    return QRect(QPoint(int(std::ceil(placed.left() - 0.5)) + 1, int(std::ceil(placed.top() - 0.5)) + 1),
+                 QPoint(int(std::ceil(placed.right() - 0.5)) - 2, int(std::ceil(placed.bottom() - 0.5)) - 2));
+}
+
+// Fills `area` but for `hole`, as up to four rectangles in the painter's coordinates.
+template <typename Rect, typename Fill>
+void fillAround(const Rect& area, const Rect& hole, const Fill& fill)
+{
+    const Rect covered = area.intersected(hole);
+    if (covered.isEmpty()) {
+        fill(area);
+        return;
+    }
+    if (covered.top() > area.top())
+        fill(Rect(area.left(), area.top(), area.width(), covered.top() - area.top()));
+    if (covered.left() > area.left())
+        fill(Rect(area.left(), covered.top(), covered.left() - area.left(), covered.height()));
+    if (covered.right() < area.right())
+        fill(Rect(covered.right() + (std::is_same_v<Rect, QRect> ? 1 : 0), covered.top(),
+                  area.right() - covered.right(), covered.height()));
+    if (covered.bottom() < area.bottom())
+        fill(Rect(area.left(), covered.bottom() + (std::is_same_v<Rect, QRect> ? 1 : 0), area.width(),
+                  area.bottom() - covered.bottom()));
 }
 
 } // namespace
@@ -748,18 +782,28 @@ void PlanScene::drawBackground(QPainter* painter, const QRectF& exposed)
     // where the grid is laid in the image's pixels: each row of the background gets its
     // upright lines while it is still in the cache, rather than the grid walking every row
     // of the whole window once more.
+    // With layers, they are laid in the same bands, between the background and the lines.
     const bool layered = m_compositor && m_compositor->boundingRect().intersects(clip);
-    if (grid && m_gridStyle == GridLines && !layered && drawGridLines(painter, exposed, &clip)) {
+    if (grid && m_gridStyle == GridLines && drawGridLines(painter, exposed, &clip, layered)) {
         drawBackgroundAboveGrid(painter, exposed);
         return;
     }
-    painter->fillRect(clip, backgroundBrush());
+    // The background goes only where no opaque layer covers it: a floor plan over the whole
+    // plan would otherwise be laid over a whole window of it.
+    const QRect covered =
+        layered ? pixelsCoveredBy(painter->deviceTransform(), m_compositor->opaqueArea()) : QRect();
+    if (covered.isEmpty()) {
+        painter->fillRect(clip, backgroundBrush());
+    } else {
+        const QRectF hole = painter->deviceTransform().inverted().mapRect(QRectF(covered));
+        fillAround(clip, hole, [&](const QRectF& part) { painter->fillRect(part, backgroundBrush()); });
+    }
     if (m_compositor)
         m_compositor->paint(painter, clip);
 
     if (grid) {
         if (m_gridStyle == GridLines)
-            drawGridLines(painter, exposed, nullptr);
+            drawGridLines(painter, exposed, nullptr, false);
         else if (m_gridStyle == GridDots)
             drawGridDots(painter, exposed);
     }
@@ -820,7 +864,7 @@ double nextGridPosition(double x, double spacing)
 
 } // namespace
 
-bool PlanScene::drawGridLines(QPainter* painter, const QRectF& exposed, const QRectF* fillUnder)
+bool PlanScene::drawGridLines(QPainter* painter, const QRectF& exposed, const QRectF* fillUnder, bool withLayers)
 {
     QRectF r = exposed.adjusted(-1, -1, 1, 1);
     if (m_clipGridToSceneRect)
@@ -861,7 +905,7 @@ bool PlanScene::drawGridLines(QPainter* painter, const QRectF& exposed, const QR
     QColor faded = m_gridColour;
     faded.setAlpha(m_minorGridAlpha);
     const QColor& majorColour = minorVisible ? m_gridColour : faded;
-    if (drawGridLinesInPixels(painter, majors, majorColour, minors, faded, fillUnder))
+    if (drawGridLinesInPixels(painter, majors, majorColour, minors, faded, fillUnder, withLayers))
         return true;
     // The background goes first: the caller lays it when asked to have it laid here.
     if (fillUnder)
@@ -881,7 +925,7 @@ bool PlanScene::drawGridLines(QPainter* painter, const QRectF& exposed, const QR
 
 bool PlanScene::drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& majors, const QColor& majorColour,
                                       const QVector<QLineF>& minors, const QColor& minorColour,
-                                      const QRectF* fillUnder)
+                                      const QRectF* fillUnder, bool withLayers)
 {
     // The grid's lines are a pixel wide, upright or level: on an image or a window without a
     // turn they are laid in pixels where the painter's one-pixel line drawer lays them (the
@@ -972,16 +1016,27 @@ bool PlanScene::drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& 
                 line[it->first] = planSceneOver(it->second, line[it->first]);
         };
         // The background in bands of a few rows, laid by the painter's own fill, each band
-        // with its upright lines over it while it is still in the cache.
+        // with its upright lines over it while it is still in the cache. The layers are laid
+        // in the band between the two, and the background only where no opaque layer covers
+        // it; their bands are taller, each a few copies of a layer's pieces.
         const QRegion filled = fillUnder ? clip & fillPixels : QRegion();
         if (!filled.isEmpty()) {
-            constexpr int bandRows = 8;
+            const int bandRows = withLayers ? 32 : 8;
+            const QTransform scene = painter->worldTransform();
+            const QTransform pixelsToScene = device.inverted();
+            const QRect covered = withLayers ? pixelsCoveredBy(device, m_compositor->opaqueArea()) : QRect();
             painter->save();
             painter->setWorldTransform(pixelRatio.inverted());
             for (const QRect& area : filled) {
                 for (int y = area.top(); y <= area.bottom(); y += bandRows) {
                     const int last = std::min(area.bottom(), y + bandRows - 1);
-                    painter->fillRect(QRect(QPoint(area.left(), y), QPoint(area.right(), last)), fillColour);
+                    const QRect band(QPoint(area.left(), y), QPoint(area.right(), last));
+                    fillAround(band, covered, [&](const QRect& part) { painter->fillRect(part, fillColour); });
+                    if (withLayers) {
+                        painter->setWorldTransform(scene);
+                        m_compositor->paint(painter, pixelsToScene.mapRect(QRectF(band)));
+                        painter->setWorldTransform(pixelRatio.inverted());
+                    }
                     for (int row = std::max(y, column.top()); row <= std::min(last, column.bottom()); ++row)
                         layUprights(reinterpret_cast<QRgb*>(bits + row * stride), area.left(), area.right());
                 }

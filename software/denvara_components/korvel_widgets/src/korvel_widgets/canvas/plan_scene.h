@@ -180,13 +180,14 @@ private:
     void repaintBackground();
     QBrush effectiveOutsideBrush() const;
     // With fillUnder (the scene area the background brush covers), the background is laid
-    // together with the lines, or nothing is drawn and the answer is false. False too where
-    // no line shows.
-    bool drawGridLines(QPainter* painter, const QRectF& exposed, const QRectF* fillUnder);
+    // together with the lines, and withLayers the compositor's layers between the two, or
+    // nothing is drawn and the answer is false. False too where no line shows.
+    bool drawGridLines(QPainter* painter, const QRectF& exposed, const QRectF* fillUnder, bool withLayers);
     // False (nothing drawn) where the painter cannot draw in pixels, or cannot lay the
     // background asked for with them.
     bool drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& majors, const QColor& majorColour,
-                               const QVector<QLineF>& minors, const QColor& minorColour, const QRectF* fillUnder);
+                               const QVector<QLineF>& minors, const QColor& minorColour, const QRectF* fillUnder,
+                               bool withLayers);
     void drawGridDots(QPainter* painter, const QRectF& exposed);
     void moveStep(QGraphicsSceneMouseEvent* event);
     void applyCursorTo(QWidget* view, bool set);
