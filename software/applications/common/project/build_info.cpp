@@ -26,4 +26,21 @@ QString buildTime()
     return QStringLiteral(__TIME__);
 }
 
+QDate buildDay()
+{
+    return dayOfBuildDateText(buildDate());
+}
+
+QTime buildTimeOfDay()
+{
+    return QTime::fromString(buildTime(), QStringLiteral("hh:mm:ss"));
+}
+
+QDate dayOfBuildDateText(const QString& text)
+{
+    // The month abbreviations are English whatever the user's language: fromString reads
+    // them so.
+    return QDate::fromString(text.simplified(), QStringLiteral("MMM d yyyy"));
+}
+
 } // namespace BuildInfo

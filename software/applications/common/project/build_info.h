@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
+#include <QtCore/QTime>
 
 #include "core/software_version.h"
 
@@ -16,5 +18,12 @@ QString sourceRevision();
 QString buildDate();
 // The time of day of the build, "hh:mm:ss".
 QString buildTime();
+
+// The build's day and time of day as values, for texts a user reads: the raw texts above
+// are what the saved records hold.
+QDate buildDay();
+QTime buildTimeOfDay();
+// The day a text of buildDate's form names ("Jan  2 2027"); invalid for any other text.
+QDate dayOfBuildDateText(const QString& text);
 
 } // namespace BuildInfo

@@ -233,7 +233,8 @@ void ensureBuiltInTables(DatabaseId databaseId)
 }
 
 // The initialiser's names (line feeds as spaces), location and length unit, the date
-// format ProjectProperties::defaultDateFormat chooses from the system locale, the newest
+// format ProjectProperties::defaultDateFormat chooses from the system locale (or, where that
+// names no region, from the site's region), the newest
 // controller script API and the deployment's cloud hosts, written into the project
 // properties (0/0).
 void applyInitialiser(DatabaseId databaseId, const PellixProjectInitialiser& initialiser)
@@ -242,7 +243,7 @@ void applyInitialiser(DatabaseId databaseId, const PellixProjectInitialiser& ini
     properties->setProfile({initialiser.projectNames[0], initialiser.projectNames[1], initialiser.projectNames[2]});
     properties->location = initialiser.location;
     properties->lengthUnit = initialiser.lengthUnit;
-    properties->locale = ProjectProperties::defaultDateFormat();
+    properties->locale = ProjectProperties::defaultDateFormat(QLocale::system(), initialiser.region);
     properties->projectLevel = NEWEST_SCRIPT_API_LEVEL;
     properties->cloudOrigin = EditionConstants::cloudServiceHost();
     properties->cloudApiDomain = EditionConstants::cloudApiHost();

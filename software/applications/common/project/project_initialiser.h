@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QtCore/QLocale>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 
@@ -20,4 +21,7 @@ public:
     // Unset until the new-project dialog names the site.
     LocationData location;
     Korvel::LengthUnit lengthUnit = Korvel::LengthUnit::Centimeters;
+    // The region of the site, when the dialog knows it (a city of its list): it chooses how
+    // dates are written where the system locale names no region.
+    QLocale::Territory region = QLocale::AnyTerritory;
 };

@@ -16,6 +16,7 @@
 #include "project/project_properties.h"
 #include "project/project_provenance.h"
 #include "project/project_replication.h"
+#include "project/build_info.h"
 #include "project/save_info.h"
 #include "project_test_support.h"
 #include "view_states/project_view_states.h"
@@ -415,6 +416,29 @@ TEST(SaveInfo, RecordsOfEachVersion)
     QDataStream shortIn(truncated);
     SaveInfo broken;
     EXPECT_FALSE(SaveInfo::read(shortIn, broken));
+}
+
+// The build date's text as the compiler writes it, read back as a day for the texts a user
+// reads; the build's own text reads so too.
+TEST(BuildInfo, TheBuildDateTextReadsAsTheDayItNames)
+{
+    const struct
+    {
+        const char* text;
+        QDate day;
+    } rows[] = {
+        {"Jan  2 2027", QDate(2027, 1, 2)},
+        {"Dec 31 2026", QDate(2026, 12, 31)},
+        {"Sep 10 2030", QDate(2030, 9, 10)},
+        {"", QDate()},
+        {"2027-01-02", QDate()},
+        {"Foo  2 2027", QDate()},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(BuildInfo::dayOfBuildDateText(QString::fromLatin1(row.text)), row.day) << row.text;
+    EXPECT_TRUE(BuildInfo::buildDay().isValid()) << BuildInfo::buildDate().toStdString();
+    EXPECT_EQ(BuildInfo::buildDay().year(), BuildInfo::buildDate().right(4).toInt());
+    EXPECT_TRUE(BuildInfo::buildTimeOfDay().isValid()) << BuildInfo::buildTime().toStdString();
 }
 
 } // namespace project_save_test

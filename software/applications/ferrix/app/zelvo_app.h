@@ -162,6 +162,9 @@ public:
     // The pre-save step of every save (the framework calls it prepareSave): Save As New
     // first drops the legacy folders; every kind then records the saving software.
     bool beforeSave(int kind, const QString& path, ArchiveProject& project, MessageHandler& handler);
+    // Why no save of any kind may run now, while work that is not part of the project yet
+    // is open (a helper's, a pixel grid edit's); empty when a save may run.
+    QString uncommittedWorkRefusal() const;
     // The version of the software that last saved the database of the descriptor.
     static SoftwareVersion savedSoftwareVersion(const Archive::LoadParameters& descriptor);
     // Adds a default T at (array, id) unless an object of class T is stored there.

@@ -40,6 +40,7 @@
 #include "integrations/simple_ethernet_api_settings.h"
 #include "io/owner_only_file.h"
 #include "io/working_folder.h"
+#include "korvel_widgets/dialogs/message_handler.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "interactions/interaction_property_library.h"
 #include "kinet_library/kinet_power_supply_library.h"
@@ -328,32 +329,37 @@ bool ZelvoApp::settleOpenEdits()
     return !editor || editor->settleBeforeProjectCloses();
 }
 
-bool ZelvoApp::beforeSave(int kind, const QString& path, ArchiveProject& project, MessageHandler& handler)
+QString ZelvoApp::uncommittedWorkRefusal() const
 {
-    auto* saved = dynamic_cast<ZelvoProject*>(&project);
-    if (!saved)
-        return false;
     // A helper keeps its work in the project under an undo scope of its own until Finish: a
     // save of any kind would write work that Cancel then takes back from the project but not
     // from the file (Ctrl+S reaches Save while the helper is open), and Save As would also
     // carry it into the project the helper then no longer edits.
     for (const HelperWidget* helper : HelperWidget::shownHelpers()) {
-        if (helper->undoManager() && helper->undoManager()->canUndo()) {
-            handler.report(tr("Finish or cancel %1 first: its changes are not part of the project until Finish.")
-                               .arg(helper->title()));
-            return false;
-        }
+        if (helper->undoManager() && helper->undoManager()->canUndo())
+            return tr("Finish or cancel %1 first: its changes are not part of the project until Finish.")
+                .arg(helper->title());
     }
     // The pixel-grid edit writes its steps into the project as it goes and takes them back
     // on Cancel: a save now would put in the file what Cancel then takes back from the
     // project alone, which then looks saved.
     if (m_engine) {
         const FixtureSamplerEditor* grid = m_engine->canvasServices().fixtureSamplerEditor();
-        if (grid && grid->holdsUncommittedChanges()) {
-            handler.report(tr("Commit or cancel the pixel grid edit first: its changes are not part of the "
-                              "project until Commit."));
-            return false;
-        }
+        if (grid && grid->holdsUncommittedChanges())
+            return tr("Commit or cancel the pixel grid edit first: its changes are not part of the project until "
+                      "Commit.");
+    }
+    return QString();
+}
+
+bool ZelvoApp::beforeSave(int kind, const QString& path, ArchiveProject& project, MessageHandler& handler)
+{
+    auto* saved = dynamic_cast<ZelvoProject*>(&project);
+    if (!saved)
+        return false;
+    if (const QString refusal = uncommittedWorkRefusal(); !refusal.isEmpty()) {
+        handler.report(refusal);
+        return false;
     }
     if (kind == SaveKindSaveAsNew) {
         // The new working folder takes the open project's resources and frame arrays, so
@@ -465,6 +471,15 @@ void ZelvoApp::saveProjectForController()
     if (!zelvoProjectOf(*this))
         return;
     commitTypedInput();
+    // Refused as every save is, before a file is asked for: the controller would get work
+    // that Cancel then takes back from the project.
+    if (const QString refusal = uncommittedWorkRefusal(); !refusal.isEmpty()) {
+        MessageBoxMessageHandler(uiText(UiText::SaveFailed),
+                                 appProjectText("The project for %1 was not saved.")
+                                     .arg(QString::fromLatin1(MainWindowHost::CONTROLLER_PRODUCT_NAME)))
+            .report(refusal);
+        return;
+    }
     const QString path = Korvel::getSaveFileName(
         activeWindow(), appProjectText("Choose a file to save the project to"), uiText(UiText::ProjectFileType),
         projectFileExtension(), controllerProjectFileName(),

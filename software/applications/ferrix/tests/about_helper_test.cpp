@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QLocale>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
@@ -183,7 +184,8 @@ TEST_F(AboutHelperTest, CardsLeadToThePagesOfTheInstalledDocumentsAndTheLicences
         EXPECT_EQ(about->versionLabel()->text(), currentSoftwareVersion().toString() + QStringLiteral(" (Revision ") +
                                                      BuildInfo::sourceRevision() + QStringLiteral(")"));
         EXPECT_EQ(about->buildLabel()->text(),
-                  QStringLiteral("Built on ") + BuildInfo::buildDate() + QLatin1Char(' ') + BuildInfo::buildTime());
+                  QStringLiteral("Built on ") + QLocale().toString(BuildInfo::buildDay(), QLocale::LongFormat) +
+                      QLatin1Char(' ') + QLocale().toString(BuildInfo::buildTimeOfDay(), QLocale::ShortFormat));
         EXPECT_TRUE(about->copyrightLabel()->text().contains(QStringLiteral("Orvane Dederuva")));
 
         const struct

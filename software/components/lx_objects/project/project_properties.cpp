@@ -155,6 +155,17 @@ LocaleData ProjectProperties::defaultDateFormat()
     return defaultDateFormat(QLocale::system());
 }
 
+LocaleData ProjectProperties::defaultDateFormat(const QLocale& system, QLocale::Territory region)
+{
+    if (system.territory() != QLocale::AnyTerritory || region == QLocale::AnyTerritory)
+        return defaultDateFormat(system);
+    // The language most used in the region, as the region writes its dates.
+    LocaleData data = defaultDateFormat(QLocale(QLocale::AnyLanguage, region));
+    // The clock stays the system's: the C locale's is a 24-hour one.
+    data.twelveHourClock = defaultDateFormat(system).twelveHourClock;
+    return data;
+}
+
 LocaleData ProjectProperties::defaultDateFormat(const QLocale& locale)
 {
     LocaleData data;

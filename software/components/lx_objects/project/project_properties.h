@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QLocale>
 #include <QtCore/QString>
 
 #include "archive/persistent_class.h"
@@ -67,6 +68,9 @@ public:
     // time format has "AP".
     static LocaleData defaultDateFormat();
     static LocaleData defaultDateFormat(const QLocale& locale);
+    // For a new project in the region: the system locale's choice, unless that locale
+    // names no region (the C locale), where the region's own way of writing dates decides.
+    static LocaleData defaultDateFormat(const QLocale& system, QLocale::Territory region);
 
     // A second name; the IO-module runtime falls back to it when `name` is empty.
     QString fallbackName;

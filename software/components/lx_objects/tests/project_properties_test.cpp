@@ -374,6 +374,37 @@ TEST(ProjectProperties, ProfileAndLocale)
     }
 }
 
+// A new project's dates follow the system locale, but where that names no region (the C
+// locale of a machine set up without one), the site's region decides: a London project
+// writes the day first, a New York one the month.
+TEST(ProjectProperties, TheDateFormatOfANewProjectFollowsItsRegionWhereTheSystemNamesNone)
+{
+    const QLocale c = QLocale::c();
+    ASSERT_EQ(c.territory(), QLocale::AnyTerritory);
+    const struct
+    {
+        QLocale system;
+        QLocale::Territory region;
+        QString dateFormat;
+    } rows[] = {
+        {c, QLocale::UnitedKingdom, QStringLiteral("dd/MM/yyyy")},
+        {c, QLocale::UnitedStates, QStringLiteral("MM/dd/yyyy")},
+        {c, QLocale::France, QStringLiteral("dd/MM/yyyy")},
+        // No region anywhere: the system locale's choice.
+        {c, QLocale::AnyTerritory, ProjectProperties::defaultDateFormat(c).dateFormat},
+        // A system locale with a region of its own keeps its choice.
+        {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::UnitedKingdom, QStringLiteral("MM/dd/yyyy")},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale::UnitedStates, QStringLiteral("dd/MM/yyyy")},
+    };
+    for (const auto& row : rows) {
+        const LocaleData data = ProjectProperties::defaultDateFormat(row.system, row.region);
+        EXPECT_EQ(data.dateFormat, row.dateFormat)
+            << row.system.name().toStdString() << " in " << QLocale::territoryToString(row.region).toStdString();
+        EXPECT_EQ(data.twelveHourClock, ProjectProperties::defaultDateFormat(row.system).twelveHourClock)
+            << "the clock stays the system's";
+    }
+}
+
 TEST(ProjectProvenance, AddingRecords)
 {
     ProjectProvenance provenance;

@@ -68,6 +68,36 @@ TEST(GeoModels, TheShippedTablesGiveTheCitiesAndZonesOfTheLocationPages)
     EXPECT_TRUE(adelaide);
     EXPECT_TRUE(newYork);
     EXPECT_EQ(cities.index(0).data(Qt::DecorationRole), QVariant());
+
+    // Each city's country is known by its region, by which a project there writes its dates.
+    for (int row = 0; row < cities.rowCount(); ++row) {
+        const QModelIndex city = cities.index(row);
+        EXPECT_NE(cities.territoryOfLocation(city.data(CityModel::LatitudeRole).value<GeoCoord>(),
+                                             city.data(CityModel::LongitudeRole).value<GeoCoord>()),
+                  QLocale::AnyTerritory)
+            << city.data().toString().toStdString();
+    }
+    const struct
+    {
+        const char* city;
+        QLocale::Territory region;
+    } rows[] = {
+        {"London, Britain (UK)", QLocale::UnitedKingdom},
+        {"New York, New York, United States", QLocale::UnitedStates},
+        {"A Coruña, Spain", QLocale::Spain},
+        {"Adelaide, Australia", QLocale::Australia},
+    };
+    for (const auto& row : rows) {
+        const QModelIndexList found =
+            cities.match(cities.index(0), Qt::DisplayRole, QString::fromUtf8(row.city), 1, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << row.city;
+        EXPECT_EQ(cities.territoryOfLocation(found[0].data(CityModel::LatitudeRole).value<GeoCoord>(),
+                                             found[0].data(CityModel::LongitudeRole).value<GeoCoord>()),
+                  row.region)
+            << row.city;
+    }
+    EXPECT_EQ(cities.territoryOfLocation(GeoCoord{0, 1, 2, 3}, GeoCoord{0, 4, 5, 6}), QLocale::AnyTerritory)
+        << "a place of no city";
 }
 
 TEST(GeoModels, RulesReadAsTheRuleLinesOfTheTimeZoneDatabase)

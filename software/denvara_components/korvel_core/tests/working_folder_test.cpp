@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -89,6 +90,8 @@ public:
         return 20;
     }
 
+    bool afterExtract(const QString&) override { return afterExtractAnswer; }
+
     bool saveToDevice(QIODevice& device, int64_t& size, ProgressHandler*) override
     {
         if (failSave)
@@ -116,6 +119,7 @@ public:
     int prepared = 0;
     std::function<void(const QString&)> onPrepared;
     bool failSave = false;
+    bool afterExtractAnswer = true;
 };
 
 QByteArray readAll(const QString& path)
@@ -287,6 +291,108 @@ TEST_F(WorkingFolderTest, ExtractReusesAnUnlockedExistingFolder)
     EXPECT_EQ(second.prepared, 1);
     EXPECT_EQ(second.breakAsked, 0);
     EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/framearrays/kept.ffa")), "kept");
+}
+
+// Every file and its content under the folder, the lock aside.
+std::map<QString, QByteArray> contentUnder(const QString& folder)
+{
+    std::map<QString, QByteArray> content;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        if (relative != QLatin1String(WorkingFolder::LOCK_FILE_NAME))
+            content[relative] = QFileInfo(path).isDir() ? QByteArray("<folder>") : readAll(path);
+    }
+    return content;
+}
+
+// The folder an earlier run left for the file, and the file damaged since: a refusal on
+// the way (the content does not unpack, or holds what is never unpacked) leaves that
+// folder whole and unlocked, and the same file found good again reuses it. A failure once
+// the folder was readied for the file (its database cleared as the application's project
+// does), and an open that gives up what extract unpacked, remove it: nothing half-done is
+// left.
+TEST_F(WorkingFolderTest, AFileRefusedOnItsWayLeavesTheFolderAnEarlierRunLeftWhole)
+{
+    saveProject();
+    const QByteArray good = readAll(m_projectFile);
+    const auto earlierRun = [&] {
+        writeFile(m_projectFile, good);
+        TestFolder first(m_root, true);
+        ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
+        writeFile(first.folderPath() + QStringLiteral("/framearrays/kept.ffa"), "kept");
+    };
+    const auto clearsItsDatabase = [](TestFolder& folder) {
+        folder.onPrepared = [](const QString& path) {
+            QDir(path + QStringLiteral("/archive.dolk")).removeRecursively();
+        };
+    };
+    const QByteArray header = HeaderMagic + ProjectUuid.toRfc4122();
+    const struct
+    {
+        const char* what;
+        std::function<void()> damage;
+    } refusals[] = {
+        {"no archive behind the header", [&] { writeFile(m_projectFile, header + QByteArray("\x1f\x8b garbage")); }},
+        {"cut short", [&] { writeFile(m_projectFile, good.left(good.size() / 2)); }},
+        {"an entry that would replace the lock",
+         [&] { writeProjectOf({{QStringLiteral("archive.dolk/a"), "a"}, {QStringLiteral(".lock"), "x"}}); }},
+    };
+    for (const auto& row : refusals) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(earlierRun());
+        const std::map<QString, QByteArray> before = contentUnder(expectedFolder());
+        ASSERT_EQ(before.count(QStringLiteral("archive.dolk/.pellix_project")), 1u);
+        row.damage();
+        {
+            TestFolder refused(m_root, true);
+            clearsItsDatabase(refused);
+            EXPECT_EQ(refused.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed);
+            EXPECT_EQ(refused.prepared, 0);
+            EXPECT_FALSE(refused.holdsLock());
+            EXPECT_TRUE(refused.folderPath().isEmpty());
+            refused.discardFolder();
+        }
+        EXPECT_EQ(contentUnder(expectedFolder()), before) << "the earlier run's folder is whole";
+        QLockFile free(expectedFolder() + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
+        EXPECT_TRUE(free.tryLock(0)) << "and unlocked";
+        free.unlock();
+
+        writeFile(m_projectFile, good);
+        TestFolder again(m_root, true);
+        ASSERT_EQ(again.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
+        EXPECT_EQ(again.prepared, 1);
+        EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/framearrays/kept.ffa")), "kept");
+    }
+
+    const struct
+    {
+        const char* what;
+        std::function<void(TestFolder&, const QString&)> fail;
+    } failures[] = {
+        {"what was unpacked not taken",
+         [](TestFolder& folder, const QString& file) {
+             folder.afterExtractAnswer = false;
+             EXPECT_EQ(folder.extract(file, nullptr), WorkingFolder::ExtractFailed);
+         }},
+        {"the open given up after the unpacking",
+         [](TestFolder& folder, const QString& file) {
+             EXPECT_EQ(folder.extract(file, nullptr), WorkingFolder::Extracted);
+             folder.discardFolder();
+         }},
+    };
+    for (const auto& row : failures) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(earlierRun());
+        TestFolder failed(m_root, true);
+        clearsItsDatabase(failed);
+        row.fail(failed, m_projectFile);
+        EXPECT_EQ(failed.prepared, 1);
+        EXPECT_FALSE(failed.holdsLock());
+        EXPECT_TRUE(failed.folderPath().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(expectedFolder())) << "the readied folder goes whole";
+    }
 }
 
 TEST_F(WorkingFolderTest, PrepareExistingFolderCanEndExtractKeepingTheLock)
@@ -499,17 +605,19 @@ TEST_F(WorkingFolderTest, HostileProjectFilesAreRefusedBeforeAnythingIsWritten)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         row.write();
-        // An unlocked folder of the project from an earlier run: the open reuses it.
+        // An unlocked folder of the project from an earlier run: the open would reuse it.
         ASSERT_TRUE(QDir().mkpath(expectedFolder()));
-        std::unique_ptr<korvel::test::FolderWriteWatch> watch;
+        const auto watch = std::make_unique<korvel::test::FolderWriteWatch>(expectedFolder());
+        ASSERT_TRUE(watch->isWatching());
         TestFolder folder(m_root);
-        folder.onPrepared = [&](const QString& path) { watch = std::make_unique<korvel::test::FolderWriteWatch>(path); };
         EXPECT_EQ(folder.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed);
         EXPECT_EQ(folder.errorReason(), row.reason);
-        ASSERT_TRUE(watch && watch->isWatching());
-        // The lock, released after the refusal, is the open's own file.
+        EXPECT_EQ(folder.prepared, 0) << "the folder is readied only for a file found good";
+        // The lock, released after the refusal, is the open's own file, and the folder's
+        // modes are made private as it is locked.
         QStringList touched = watch->touchedNames();
         touched.removeAll(QLatin1String(WorkingFolder::LOCK_FILE_NAME));
+        touched.removeAll(QStringLiteral("."));
         EXPECT_EQ(touched, QStringList()) << "nothing was written into the working folder";
     }
 }

@@ -1,6 +1,7 @@
 #include "helpers/about/about_helper.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QLocale>
 #include <QtGui/QAction>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
@@ -141,7 +142,13 @@ void AboutPage::retranslateUi()
 {
     m_copyright->setText(AboutDocuments::copyrightNotice());
     m_version->setText(currentSoftwareVersion().toString() + tr(" (Revision %1)").arg(BuildInfo::sourceRevision()));
-    m_build->setText(tr("Built on %1 %2").arg(BuildInfo::buildDate(), BuildInfo::buildTime()));
+    // The day and time in the user's own way of writing them.
+    const QLocale locale;
+    const QDate day = BuildInfo::buildDay();
+    const QTime time = BuildInfo::buildTimeOfDay();
+    m_build->setText(tr("Built on %1 %2")
+                         .arg(day.isValid() ? locale.toString(day, QLocale::LongFormat) : BuildInfo::buildDate(),
+                              time.isValid() ? locale.toString(time, QLocale::ShortFormat) : BuildInfo::buildTime()));
 }
 
 void AboutPage::updateIcons()

@@ -34,6 +34,7 @@
 #include "output/fixture_definition_vocabulary.h"
 #include "output/fixture_model.h"
 #include "property_models/project_property_models.h"
+#include "ru_dev/models/geo_models.h"
 #include "ru_dev/operations/fixture_type_operations.h"
 
 namespace new_project_helper_detail {
@@ -476,6 +477,8 @@ ZelvoProjectInitialiser* NewProjectHelper::projectInitialiser() const
     initialiser->layoutProperties.gridSpacing = QPoint(spacing, spacing);
     initialiser->backgroundElements = m_backgroundModel->elementValues();
     initialiser->location = m_locationModel ? m_locationModel->location() : LocationData();
+    if (const CityModel* cities = m_context.services().cityModel())
+        initialiser->region = cities->territoryOfLocation(initialiser->location.latitude, initialiser->location.longitude);
     initialiser->fixtureModelRequests = m_fixtureModule->model().keysWithFlags(FixtureModelHelperModel::Added);
     initialiser->cloudConnection = m_cloudConnection;
     initialiser->controllerName = m_controllerKeyText;

@@ -34,6 +34,7 @@
 #include "widgets/schedule/schedule_renderers.h"
 #include "widgets/schedule/schedule_views.h"
 #include "widgets/util/helper/helper_undo_manager.h"
+#include "widgets/action_texts.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace edit_event_time_page_detail {
@@ -187,6 +188,9 @@ void EditEventTimePage::createScheduleView()
     m_zoom->setZoomRange(0, 400);
     m_zoom->setZoom(0);
     m_zoom->setZoomStep(25);
+    // At either end of the zoom the button that goes further is off, and says why.
+    sayWhyWhenOff(m_zoom->zoomInAction(), [] { return tr("The day is shown at its largest zoom."); });
+    sayWhyWhenOff(m_zoom->zoomOutAction(), [] { return tr("The day is shown at its smallest zoom."); });
     m_colours = std::make_unique<ScheduleColours>(m_context.services().spaceMetaData());
     m_view = new ZelvoScheduleColumnView();
     m_view->setObjectName(QStringLiteral("eventTimeScheduleView"));
@@ -471,6 +475,9 @@ void EditEventTimePage::retranslateUi()
     m_goToEnd->setText(tr("Go to end of event"));
     m_dateActions->retranslate();
     m_zoom->retranslate();
+    // The controller sets the buttons' own tips.
+    ownToolTipWasSet(m_zoom->zoomInAction());
+    ownToolTipWasSet(m_zoom->zoomOutAction());
 }
 
 void EditEventTimePage::updateIcons()

@@ -380,7 +380,22 @@ void EditEndTimeWidget::retranslateUi()
     m_endType->setSegmentText(3, tr("Auto"));
     m_endError->setText(tr("The event's end must be later than its start"));
     updateDateAndTimeSegmentText();
+    updateOffSegments();
     m_autoText->setText(autoEndText());
+}
+
+void EditEndTimeWidget::updateOffSegments()
+{
+    const bool generated = generatingKind != NOT_GENERATED;
+    m_endType->setSegmentEnabled(0, !generated);
+    m_endType->setSegmentToolTip(0, generated ? tr("An event made from the times of a tag set ends at a time of "
+                                                   "day, not after a duration.")
+                                              : QString());
+    const bool tagEvent = targetTagId() >= 0;
+    m_endType->setSegmentEnabled(3, tagEvent);
+    m_endType->setSegmentToolTip(3, tagEvent ? QString()
+                                             : tr("Only an event that sets a tag can end automatically, when the "
+                                                  "tag is next scheduled to change."));
 }
 
 void EditEndTimeWidget::updateDateAndTimeSegmentText()
@@ -487,8 +502,7 @@ void EditEndTimeWidget::refresh(Archive::ObjectId)
     m_endType->setVisible(!generated || isTimeOfDayKind(generatingKind));
     if (m_endType->isVisibleTo(this))
         m_endType->setCurrentIndex(int(endType));
-    m_endType->setSegmentEnabled(0, !generated);
-    m_endType->setSegmentEnabled(3, targetTagId() >= 0);
+    updateOffSegments();
     m_endDate->setVisible(!generated);
     m_astroEndDate->setVisible(!generated);
     m_endDayMonth->setVisible(generatingKind == SEASON);

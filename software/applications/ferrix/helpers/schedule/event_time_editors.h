@@ -153,6 +153,9 @@ public:
 private:
     void computeDefaultAstroEnd(const Scheduling::Extent& extent);
     void updateDateAndTimeSegmentText();
+    // Duration is off for an event made from a tag set's times, Auto for one that sets no
+    // tag; a segment that is off says why in its tip.
+    void updateOffSegments();
     QString autoEndText() const;
     // The tag after the event's tag in its set; -1 when there is none.
     int32_t followingTag() const;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QtCore/QLocale>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -36,6 +37,7 @@
 #include "archive/typed_access.h"
 #include "canvas/zelvo_plan_items.h"
 #include "canvas/zelvo_plan_scene.h"
+#include "helper_gui_driver.h"
 #include "helpers/about/about_helper.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/canvas/plan_view.h"
@@ -46,6 +48,7 @@
 #include "appengine/zelvo_length_strategy.h"
 #include "loopback_http_server.h"
 #include "output/remote_device.h"
+#include "project/build_info.h"
 #include "review_pictures.h"
 #include "running_app.h"
 #include "ru_dev/operations/space_operations.h"
@@ -186,6 +189,40 @@ TEST_F(AboutInboxStationGuiTest, AboutFromTheMainMenuShowsTheVersionTheLogosAndE
     EXPECT_TRUE(drove);
     EXPECT_TRUE(sawDocuments);
     EXPECT_EQ(window().findChild<AboutHelper*>(), nullptr) << "gone once it closed";
+}
+
+// The About page from the main menu says when the program was built as a day and a time in
+// the user's own way of writing them, where it showed the compiler's "Jan  2 2027"; pictured
+// at both screen sizes.
+TEST_F(AboutInboxStationGuiTest, AboutSaysTheBuildDayAsADate)
+{
+    QMenu* menu = window().mainMenu();
+    ASSERT_NE(menu, nullptr);
+    const QLocale locale;
+    const QDate day = BuildInfo::buildDay();
+    ASSERT_TRUE(day.isValid()) << BuildInfo::buildDate().toStdString();
+    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        SCOPED_TRACE(screen.width());
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        QString said;
+        EXPECT_TRUE(driveModalHelper<AboutHelper>(
+            [menu] {
+                menu->popup(window().mapToGlobal(QPoint(20, 40)));
+                QCoreApplication::processEvents();
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(KorvelApp::aboutAction).center());
+            },
+            [&](AboutHelper& helper) {
+                QLabel* built = helper.aboutPage()->buildLabel();
+                said = built->text();
+                EXPECT_TRUE(helper_gui_driver::shownWhole(built));
+                review(&helper, QStringLiteral("about_built_on_%1").arg(screen.width()));
+                clickCentre(helper.finishButton());
+            }));
+        EXPECT_EQ(said, QStringLiteral("Built on ") + locale.toString(day, QLocale::LongFormat) + QLatin1Char(' ') +
+                            locale.toString(BuildInfo::buildTimeOfDay(), QLocale::ShortFormat));
+        EXPECT_FALSE(said.contains(BuildInfo::buildDate())) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("  "))) << said.toStdString();
+    }
 }
 
 // Escape closes About as it closes the other helpers: on its own page and on a document

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <vector>
 
 #include <linux/capability.h>
@@ -32,6 +33,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -75,6 +77,10 @@
 
 namespace file_refusals_gui_test {
 namespace {
+
+// What a refused open says of the open project that was never saved.
+const QString kNeverSavedStaysOpen =
+    QStringLiteral("The project that is open stays open as it was. It has never been saved: Save As keeps it in a file.");
 
 using helper_gui_driver::app;
 using helper_gui_driver::deliverPosted;
@@ -490,6 +496,218 @@ TEST_F(FileRefusalsGuiTest, AFileRefusedAfterItsHeaderLeavesNothingInTheDataFold
     }
 }
 
+// A new project, never saved, with a space drawn; File > Open of a file refused before or
+// after it unpacks, the question about the changes answered with Discard: the refusal says
+// the project stays open and offers Save As, which the project never had. Close leaves it
+// open with its change and still without a file; Save As asks where and saves it there, and
+// the file opened again holds the change.
+TEST_F(FileRefusalsGuiTest, ARefusedOpenOverANeverSavedProjectSaysItStaysAndOffersSaveAs)
+{
+    ASSERT_TRUE(app().projectFilePath().isEmpty()) << "the test starts from a new project";
+    const int8_t edition = int8_t(app().flavour().editionId());
+    // Content that does not compress, so that the file's first half ends inside its archive.
+    QByteArray noise(20000, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    QByteArray cutShort = project_file_test::projectFileOf(edition, {{QStringLiteral("archive.dolk/a"), noise}});
+    cutShort = cutShort.left(cutShort.size() / 2);
+    const struct
+    {
+        const char* what;
+        QByteArray content;
+        QString words;
+    } rows[] = {
+        {"cut short", cutShort, QStringLiteral("The file is cut short or damaged.")},
+        {"a database folder holding only a text file",
+         project_file_test::projectFileOf(edition, {{QStringLiteral("archive.dolk/notes.txt"), "Notes."}}),
+         QStringLiteral("The file is damaged or is not a project.")},
+    };
+    const int spaces = spaceCount();
+    ASSERT_NO_FATAL_FAILURE(drawASpace());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.content.isEmpty());
+        const QString refused = file(QStringLiteral("refused %1.vnproj").arg(&row - rows));
+        ASSERT_TRUE(replaceOnDisk(refused, row.content));
+        m_boxes.clear();
+        m_files = {refused};
+        m_replies = {QStringLiteral("Discard"), QStringLiteral("Close")};
+        m_pictureName = &row == rows ? QStringLiteral("open_refused_never_saved") : QString();
+        ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+        ASSERT_EQ(m_boxes.size(), 2u);
+        EXPECT_EQ(m_boxes[0].title, QStringLiteral("Project is modified"));
+        const ShownBox& refusal = m_boxes[1];
+        EXPECT_TRUE(refusal.informative.startsWith(row.words)) << refusal.informative.toStdString();
+        EXPECT_TRUE(refusal.informative.endsWith(kNeverSavedStaysOpen)) << refusal.informative.toStdString();
+        EXPECT_TRUE(refusal.buttons.contains(QStringLiteral("Save As..."))) << refusal.buttons.join(' ').toStdString();
+        ASSERT_NE(app().project(), nullptr) << "the project stays open";
+        EXPECT_TRUE(app().projectFilePath().isEmpty()) << "still without a file";
+        EXPECT_EQ(spaceCount(), spaces + 1) << "with its unsaved change";
+        EXPECT_TRUE(window().isWindowModified());
+    }
+    helper_gui_driver::onSmallScreen([&] {
+        m_files = {file(QStringLiteral("refused 0.vnproj"))};
+        m_replies = {QStringLiteral("Discard"), QStringLiteral("Close")};
+        m_pictureName = QStringLiteral("open_refused_never_saved_small");
+        openFromTheMainMenu();
+    });
+
+    // Save As: the place asked for, the project saved there.
+    const QString kept = file(QStringLiteral("kept.vnproj"));
+    m_boxes.clear();
+    m_files = {file(QStringLiteral("refused 1.vnproj")), kept};
+    m_replies = {QStringLiteral("Discard"), QStringLiteral("Save As...")};
+    ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+    EXPECT_EQ(m_boxes.size(), 2u) << "no question after Save As";
+    EXPECT_TRUE(m_files.empty()) << "the place was asked for";
+    EXPECT_EQ(app().projectFilePath(), kept);
+    EXPECT_FALSE(window().isWindowModified());
+    ASSERT_NO_FATAL_FAILURE(reopen(kept));
+    EXPECT_EQ(spaceCount(), spaces + 1) << "the file holds the change";
+}
+
+// Every file under the folder with its bytes, the lock aside.
+std::map<QString, QByteArray> contentUnder(const QString& folder)
+{
+    std::map<QString, QByteArray> content;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        if (relative != QLatin1String(WorkingFolder::LOCK_FILE_NAME))
+            content[relative] = QFileInfo(path).isDir() ? QByteArray("<folder>") : contentOf(path);
+    }
+    return content;
+}
+
+// A project saved, closed, and its file damaged since; File > Open of it. The working folder
+// the earlier open left for the file had been emptied of its database and left behind. A file
+// refused before it unpacks leaves that folder whole and free, and the good file opens from
+// it again; one that unpacks and is then refused (its database does not load) takes the
+// folder it unpacked into with it.
+TEST_F(FileRefusalsGuiTest, ARefusedReopenLeavesTheFilesOldWorkingFolderWholeOrTakesItAway)
+{
+    const QString path = file(QStringLiteral("Earlier.vnproj"));
+    m_files = {path};
+    ASSERT_TRUE(app().saveProject());
+    ASSERT_NO_FATAL_FAILURE(drawASpace());
+    ASSERT_TRUE(app().saveProject());
+    const int spaces = spaceCount();
+    const QString folder =
+        QDir(app().project()->workingFolderRoot()).filePath(WorkingFolder::folderName(path, app().project()->projectUuid()));
+    const QByteArray whole = contentOf(path);
+    ASSERT_GT(whole.size(), 2000);
+    running_app::deselectAndCloseProject();
+    deliverPosted();
+    ASSERT_EQ(app().project(), nullptr);
+    ASSERT_TRUE(QFileInfo(folder).isDir()) << "the open left the file's folder";
+    const std::map<QString, QByteArray> left = contentUnder(folder);
+    ASSERT_FALSE(left.empty());
+
+    const struct
+    {
+        const char* what;
+        QByteArray content;
+        // Whether the folder stays as the earlier open left it, rather than going.
+        bool folderStays;
+    } rows[] = {
+        {"cut short", whole.left(whole.size() / 2), true},
+        {"a database folder holding only a text file",
+         project_file_test::archivedAfter(whole.left(ProjectFileHeader::WRITTEN_SIZE),
+                                          {{QStringLiteral("archive.dolk/notes.txt"), "These are notes."}}),
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.content.isEmpty());
+        ASSERT_TRUE(replaceOnDisk(path, row.content));
+        m_boxes.clear();
+        m_files = {path};
+        m_replies = {QStringLiteral("OK")};
+        ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(path));
+        EXPECT_EQ(app().project(), nullptr);
+        if (row.folderStays) {
+            EXPECT_EQ(contentUnder(folder), left) << "the folder is as the earlier open left it";
+            QLockFile free(folder + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
+            EXPECT_TRUE(free.tryLock(0)) << "and free";
+            free.unlock();
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing half-unpacked is left";
+        }
+
+        // The good file again: it opens, with the space.
+        ASSERT_TRUE(replaceOnDisk(path, whole));
+        m_files = {path};
+        ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+        ASSERT_EQ(app().projectFilePath(), path);
+        EXPECT_EQ(spaceCount(), spaces);
+        running_app::deselectAndCloseProject();
+        deliverPosted();
+    }
+}
+
+// A good project that another instance of the program has open, its working folder locked as
+// a running instance holds it; File > Open of it here, and Break Lock answered. The lock
+// cannot be broken while its owner runs, and the refusal said the file was damaged or no
+// project; it says what happened now. The open project stays, and the other instance's
+// folder is left alone.
+TEST_F(FileRefusalsGuiTest, ALockThatCannotBeBrokenIsSaidAsSuchNotAsADamagedFile)
+{
+    const QString own = file(QStringLiteral("Own.vnproj"));
+    m_files = {own};
+    ASSERT_TRUE(app().saveProject());
+    const QString held = file(QStringLiteral("Held.vnproj"));
+    ASSERT_TRUE(QFile::copy(own, held));
+    const QString heldFolder =
+        QDir(app().project()->workingFolderRoot()).filePath(WorkingFolder::folderName(held, app().project()->projectUuid()));
+    ASSERT_TRUE(QDir().mkpath(heldFolder));
+    const QString marker = heldFolder + QStringLiteral("/theirs.txt");
+    ASSERT_TRUE(replaceOnDisk(marker, "the other instance's"));
+    QLockFile otherInstance(heldFolder + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
+    ASSERT_TRUE(otherInstance.lock());
+    ASSERT_NO_FATAL_FAILURE(drawASpace());
+    const int spaces = spaceCount();
+
+    // The question about the lock is a modal box of its own: Break Lock is clicked in its loop.
+    QString lockTitle;
+    QTimer breakTheLock;
+    QObject::connect(&breakTheLock, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("Break Lock")) {
+                lockTitle = box->windowTitle();
+                breakTheLock.stop();
+                return button->click();
+            }
+        }
+    });
+    m_boxes.clear();
+    m_files = {held};
+    m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
+    m_pictureName = QStringLiteral("open_lock_not_broken");
+    breakTheLock.start(0);
+    ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+    breakTheLock.stop();
+    EXPECT_EQ(lockTitle, QStringLiteral("Project is locked"));
+    ASSERT_EQ(m_boxes.size(), 2u);
+    const ShownBox& refusal = m_boxes[1];
+    EXPECT_EQ(refusal.text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(held));
+    EXPECT_TRUE(refusal.informative.startsWith(
+        QStringLiteral("The project is open in another instance of %1, which still holds its lock: the lock could not "
+                       "be broken. Close the project there, then open it here again.")
+            .arg(QCoreApplication::applicationName())))
+        << refusal.informative.toStdString();
+    EXPECT_FALSE(refusal.informative.contains(QStringLiteral("damaged"))) << refusal.informative.toStdString();
+    EXPECT_EQ(app().projectFilePath(), own) << "the open project stays";
+    EXPECT_EQ(spaceCount(), spaces);
+    EXPECT_TRUE(window().isWindowModified());
+    EXPECT_TRUE(otherInstance.isLocked());
+    EXPECT_EQ(contentOf(marker), QByteArray("the other instance's")) << "their folder is left alone";
+}
+
 // Save Project as New into a folder that cannot be written: the message names the folder
 // and says why in words (no error number), and its Save As saves the project elsewhere.
 TEST_F(FileRefusalsGuiTest, SaveAsIntoAFolderThatCannotBeWrittenSaysWhyInWords)
@@ -644,8 +862,8 @@ TEST_F(FileRefusalsGuiTest, SaveAfterTheFilesPlaceChangedSaysWhyAndKeepsTheChang
 }
 
 // A path handed to the program (its command line, the desktop's open) that is no project
-// file: the message says what is there instead, and the project that is open stays. A
-// folder of a project's name had read as a damaged file.
+// file: the message says what is there instead, and that the project that is open, never
+// saved, stays. A folder of a project's name had read as a damaged file.
 TEST_F(FileRefusalsGuiTest, APathHandedToTheProgramThatIsNoFileSaysWhatIsThere)
 {
     const QString folder = file(QStringLiteral("Folder.vnproj"));
@@ -664,13 +882,13 @@ TEST_F(FileRefusalsGuiTest, APathHandedToTheProgramThatIsNoFileSaysWhatIsThere)
         SCOPED_TRACE(row.path.toStdString());
         m_boxes.clear();
         // The open project's changes are asked about first, as before every open.
-        m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
+        m_replies = {QStringLiteral("Discard"), QStringLiteral("Close")};
         m_pictureName = row.path == folder ? QStringLiteral("open_folder_path") : QString();
         QCoreApplication::postEvent(&app(), new FileOpenedEvent(row.path));
         deliverPosted();
         ASSERT_EQ(m_boxes.size(), 2u);
         EXPECT_EQ(m_boxes[1].text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(row.path));
-        EXPECT_EQ(m_boxes[1].informative, row.words);
+        EXPECT_EQ(m_boxes[1].informative, row.words + QStringLiteral("\n\n") + kNeverSavedStaysOpen);
         ASSERT_NE(app().project(), nullptr) << "the open project stays, with its changes";
         EXPECT_EQ(spaceCount(), spaces);
         EXPECT_TRUE(window().isWindowModified());

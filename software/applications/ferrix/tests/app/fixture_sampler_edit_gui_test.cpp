@@ -7,17 +7,20 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
 
 #include "app/zelvo_app.h"
+#include "app/zelvo_gui.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
@@ -162,6 +165,51 @@ TEST_F(FixtureSamplerEditGuiTest, ASaveInTheMiddleOfAGridEditIsRefusedAndTheFile
     EXPECT_TRUE(m_said.isEmpty()) << m_said.join(QLatin1Char('\n')).toStdString();
     ASSERT_NO_FATAL_FAILURE(closeAndOpenAgain());
     EXPECT_EQ(stored(), Grid(5, original.second));
+}
+
+// Save Project for the controller from the main menu in the middle of a grid edit wrote the
+// rows typed there into the controller's file, which Save and Save As New refuse. It is
+// refused now as they are, saying why, before a file is asked for; once the edit is
+// cancelled it asks for the file and writes it.
+TEST_F(FixtureSamplerEditGuiTest, SaveForTheControllerInTheMiddleOfAGridEditIsRefusedAsSaveIs)
+{
+    ASSERT_NO_FATAL_FAILURE(beginTheGridEdit());
+    ASSERT_NE(retypeAndConfirm(page(), "fixtureSamplerRows", "5", Qt::Key_Return, settle), nullptr);
+    const QString controllerFile = m_folder.filePath(QStringLiteral("Grid for the controller.vnproj"));
+    int asked = 0;
+    Korvel::setFileDialogRunner([&](const Korvel::FileDialogRequest&) {
+        ++asked;
+        return QStringList{controllerFile};
+    });
+    QAction* entry = window().saveForControllerAction();
+    const auto chooseTheEntry = [entry] {
+        QMenu* menu = window().mainMenu();
+        ASSERT_TRUE(menu->actions().contains(entry));
+        ASSERT_TRUE(entry->isEnabled());
+        menu->popup(window().mapToGlobal(QPoint(20, 40)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        settleEditor();
+    };
+
+    m_said.clear();
+    ASSERT_NO_FATAL_FAILURE(chooseTheEntry());
+    ASSERT_EQ(m_said.size(), 1) << m_said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_said.front().contains(
+        QStringLiteral("Commit or cancel the pixel grid edit first: its changes are not part of the project until Commit.")))
+        << m_said.front().toStdString();
+    EXPECT_EQ(asked, 0) << "no file is asked for";
+    EXPECT_FALSE(QFileInfo::exists(controllerFile));
+    EXPECT_TRUE(grid()->isEditing()) << "the grid edit stays open";
+
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(grid()->cancelAction())));
+    settle();
+    ASSERT_FALSE(grid()->isEditing());
+    m_said.clear();
+    ASSERT_NO_FATAL_FAILURE(chooseTheEntry());
+    EXPECT_TRUE(m_said.isEmpty()) << m_said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(QFileInfo(controllerFile).isFile());
 }
 
 // A count or an angle the grid's page could not take is said under the counts, "it stays 5";

@@ -482,6 +482,39 @@ TEST_F(NewProjectHelperGuiTest, CancelStopsNewProjectAndLeavesTheOpenProject)
     EXPECT_NE(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->profile().name, QStringLiteral("Never made"));
 }
 
+// A new project placed in London, its city picked from the list: it writes its dates (on the
+// stations' clocks and schedules) as London does, the day first, on a machine whose locale
+// names no region; a machine with a region of its own keeps its way.
+TEST_F(NewProjectHelperGuiTest, AProjectInACityOfTheListWritesItsDatesAsItsRegionDoes)
+{
+    const QLocale system = QLocale::system();
+    const QString expected = system.territory() == QLocale::AnyTerritory
+                                 ? QStringLiteral("dd/MM/yyyy")
+                                 : ProjectProperties::defaultDateFormat(system).dateFormat;
+    const bool ran = runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
+        replaceText(helper.profilePage()->profileWidget()->nameEdit(), QStringLiteral("Gallery"));
+        for (int step = 0; step < 3; ++step)
+            click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, Helper::LocationMenuPage));
+        auto* menu = static_cast<SetLocationHelperMenuPage*>(helper.page(Helper::LocationMenuPage));
+        click(menu->button(QVariant::fromValue(SetLocationHelperMenuPage::ChooseCity)));
+        auto* cities = static_cast<ChooseCityHelperPage*>(helper.page(Helper::ChooseCityPage));
+        QTest::keyClicks(cities->searchField(), QStringLiteral("london"));
+        QTest::keyClick(cities->searchField(), Qt::Key_Down);
+        QTest::keyClick(cities->searchField(), Qt::Key_Return);
+        ASSERT_TRUE(isAt(helper, Helper::LocationPropertiesPage));
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    deliverPosted();
+    ASSERT_NE(app().project(), nullptr);
+    const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID);
+    EXPECT_EQ(properties->profile().name, QStringLiteral("Gallery"));
+    EXPECT_EQ(properties->location.latitude, (GeoCoord{0, 51, 30, 30})) << "London";
+    EXPECT_EQ(properties->locale.dateFormat, expected) << "the system locale: " << system.name().toStdString();
+}
+
 // Escape on the helper, as Cancel: with nothing chosen it closes at once; with a name typed
 // it asks, as every helper does, and stays unless the user discards.
 TEST_F(NewProjectHelperGuiTest, EscapeAsksBeforeItDropsWhatWasTyped)

@@ -13,10 +13,13 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QToolTip>
 
 #include "appengine/scene_editor.h"
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_selection_manager.h"
 #include "appengine/timeline_element_painter.h"
 #include "appengine/timeline_element_time_model.h"
 #include "appengine/zelvo_timeline_el_editor.h"
@@ -28,13 +31,17 @@
 #include "scenes/scene.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/scene_editor_test_support.h"
+#include "tests/app/helper_gui_driver.h"
 #include "tests/app/undo_text_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/scene/scene_editor_context_widget.h"
 #include "widgets/scene/scene_editor_properties_widget.h"
 #include "widgets/scene/scene_properties_widget.h"
+#include "widgets/scene/timeline/timeline_context_widget.h"
 #include "widgets/scene/timeline/timeline_element_time_widget.h"
+#include "widgets/scene/timeline/timeline_rows_widget.h"
 #include "widgets/scene/timeline/timeline_widget.h"
+#include "widgets/scene/timeline/timescale_widget.h"
 
 namespace scene_editor_entries_gui_test {
 namespace {
@@ -105,6 +112,62 @@ protected:
         settleEditor();
     }
 };
+
+// The timeline's row headers showed "Di…ow" for a space named "Display Window" with the
+// element area taking nearly all the pane: they take the width their names need now, up
+// to a quarter of the pane, at both screen sizes; a name is cut in its middle only where the
+// headers have no more room (that quarter, or the element area at its least width). The
+// names are typed into the spaces' Name field as the user names them.
+TEST_F(SceneEditorEntriesGuiTest, TheTimelinesRowsShowTheirNamesWholeWhereThereIsRoom)
+{
+    const QString shortName = QStringLiteral("Display Window");
+    const QString longName = QStringLiteral(
+        "The whole ground floor of the north building with its stairs, landings, lifts and the long corridor");
+    ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
+    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Spaces);
+    for (const auto& [space, name] : {std::pair{Archive::ObjectId(1), shortName}, std::pair{Archive::ObjectId(0), longName}}) {
+        selection->selectSpace(space, SelectionManager::SelectExclusive);
+        selection->publishChanges();
+        settle();
+        auto* field = window().propertiesPane()->findChild<QLineEdit*>(QStringLiteral("spaceName"));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isVisible());
+        clickCentre(field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, name);
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+    }
+    editor()->editScene(int32_t(m_scene));
+    settleEditor();
+    auto* pane = window().findChild<TimelineContextWidget*>();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->isVisible());
+    TimelineRowsWidget* rows = pane->rowsWidget();
+    const bool unscaled = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble() == 1.0;
+    const auto look = [&](const char* picture, bool roomForTheShortName) {
+        settleEditor();
+        QStringList shown;
+        for (int row = 0; row < editor()->rowModel()->rowCount(); ++row)
+            shown << rows->shownName(row);
+        const QString cut = shown.filter(QStringLiteral("ridor")).value(0);
+        EXPECT_TRUE(cut.startsWith(QStringLiteral("The w")) && cut.contains(QChar(0x2026)))
+            << "a name longer than the room is cut in its middle: " << cut.toStdString();
+        EXPECT_LE(rows->width(), pane->width() / 4 + 1) << "the element area keeps three quarters of the pane";
+        const bool noMoreRoom = rows->width() >= pane->width() / 4 - 1 ||
+                                pane->timelineWidget()->width() <= pane->timescaleWidget()->sizeHint().width() + 1;
+        EXPECT_TRUE(noMoreRoom) << "the headers take the room their names want";
+        if (roomForTheShortName) {
+            EXPECT_TRUE(shown.contains(shortName)) << "shown whole: " << shown.join('|').toStdString();
+        }
+        saveForReview(QString::fromLatin1(picture));
+    };
+    // At twice the scale the least width of the element area and the fixed time panel leave
+    // the headers too little room for the short name.
+    helper_gui_driver::showWindowForPictures();
+    ASSERT_NO_FATAL_FAILURE(look("timeline_row_names", unscaled));
+    helper_gui_driver::onSmallScreen([&] { look("timeline_row_names_small", unscaled); });
+}
 
 // The static scene's editor: the swatch's Save is off while the chosen fixtures hold no one
 // colour, and says so.

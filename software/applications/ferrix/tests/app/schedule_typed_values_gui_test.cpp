@@ -16,7 +16,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTimeEdit>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
+#include <QtGui/QHelpEvent>
+#include <QtWidgets/QApplication>
 
 #include "archive/typed_access.h"
 #include "helpers/schedule/calendar_page.h"
@@ -24,6 +28,7 @@
 #include "helpers/schedule/edit_recurrences_widget.h"
 #include "helpers/schedule/event_time_editors.h"
 #include "helpers/schedule/schedule_helper.h"
+#include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "tests/app/date_time_edit_rows.h"
 #include "tests/app/helper_gui_driver.h"
@@ -296,6 +301,68 @@ TEST_F(ScheduleTypedValuesGuiTest, EmptiedOffsetsOfAstronomicalTimesAreRefusedAl
     EXPECT_EQ(event->baseExtent.getStartAstroTime(), (Scheduling::AstroTime{Scheduling::AstroType::Sunset, 45 * 60}));
     EXPECT_EQ(event->baseExtent.getEndType(), Scheduling::EventEndType::AstronomicalEvent);
     EXPECT_EQ(event->baseExtent.getEndAstroTime().offset, -20 * 60);
+}
+
+// The tool tip the widget shows where the pointer rests, as the pointer resting there asks
+// for it; empty when none shows.
+QString tipAt(QWidget* widget, const QPoint& at)
+{
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    const QString text = QToolTip::isVisible() ? plainTip(QToolTip::text()) : QString();
+    QToolTip::hideText();
+    return text;
+}
+
+// The event time page of a scene's event: the end's Auto is off, and Zoom out at the day's
+// smallest zoom and Zoom in at its largest, none saying why; each says why in its tip now,
+// and a button back on shows its own tip again.
+TEST_F(ScheduleTypedValuesGuiTest, TheEventTimePagesOffChoicesSayWhy)
+{
+    const bool drove = onANewEventsTimePage("Tips", [&](ScheduleHelper& helper) {
+        EditEventTimePage& page = *helper.timePage();
+        SegmentedControl* endType = page.endEditor()->endTypeChoice();
+        page.scrollArea()->ensureWidgetVisible(endType, -1);
+        const SegmentedControl::Segment& automatic = endType->segments()[3];
+        ASSERT_EQ(automatic.text, QStringLiteral("Auto"));
+        ASSERT_FALSE(automatic.enabled) << "a scene's event does not end on its own";
+        const QPoint overAuto(int(automatic.x + automatic.width / 2), endType->height() / 2);
+        EXPECT_EQ(tipAt(endType, overAuto), QStringLiteral("Only an event that sets a tag can end automatically, "
+                                                           "when the tag is next scheduled to change."));
+        const int endTypeBefore = endType->currentIndex();
+        clickSegment(endType, 3);
+        EXPECT_EQ(endType->currentIndex(), endTypeBefore) << "the click changes nothing";
+        const SegmentedControl::Segment& duration = endType->segments()[0];
+        EXPECT_EQ(tipAt(endType, QPoint(int(duration.x + duration.width / 2), endType->height() / 2)), QString())
+            << "a segment that is on has no tip of its own";
+
+        QToolBar* bar = page.toolBar();
+        auto* zoomIn = qobject_cast<QToolButton*>(bar->widgetForAction(page.zoom().zoomInAction()));
+        auto* zoomOut = qobject_cast<QToolButton*>(bar->widgetForAction(page.zoom().zoomOutAction()));
+        ASSERT_NE(zoomIn, nullptr);
+        ASSERT_NE(zoomOut, nullptr);
+        const QPoint middle(zoomIn->width() / 2, zoomIn->height() / 2);
+        ASSERT_FALSE(zoomOut->isEnabled()) << "the day opens at its smallest zoom";
+        EXPECT_TRUE(tipAt(zoomOut, middle).contains(QStringLiteral("The day is shown at its smallest zoom.")))
+            << tipAt(zoomOut, middle).toStdString();
+        const QString ownTip = tipAt(zoomIn, middle);
+        EXPECT_TRUE(ownTip.startsWith(QStringLiteral("Zoom In"))) << ownTip.toStdString();
+        for (int click = 0; click < 100 && zoomIn->isEnabled(); ++click)
+            clickCentre(zoomIn);
+        ASSERT_FALSE(zoomIn->isEnabled()) << "Zoom in stops at the largest zoom";
+        EXPECT_TRUE(tipAt(zoomIn, middle).contains(QStringLiteral("The day is shown at its largest zoom.")))
+            << tipAt(zoomIn, middle).toStdString();
+        helper_gui_driver::picture(QStringLiteral("event_time_largest_zoom"));
+        helper_gui_driver::onSmallScreen([] { helper_gui_driver::picture(QStringLiteral("event_time_largest_zoom_small")); });
+        ASSERT_TRUE(zoomOut->isEnabled());
+        EXPECT_EQ(tipAt(zoomOut, middle).contains(QStringLiteral("smallest")), false);
+        clickCentre(zoomOut);
+        ASSERT_TRUE(zoomIn->isEnabled());
+        EXPECT_EQ(tipAt(zoomIn, middle), ownTip) << "back on, its own tip again";
+        clickCentre(helper.cancelButton());
+    });
+    EXPECT_TRUE(drove);
 }
 
 // After a refused Finish, each change of the event asks the page again whether it may

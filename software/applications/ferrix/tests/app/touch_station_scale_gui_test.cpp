@@ -40,6 +40,7 @@
 #include "models/system_time_monitor.h"
 #include "models/theme_library_model.h"
 #include "output/remote_device.h"
+#include "project/project_properties.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/remote_device_property_model.h"
 #include "property_models/station_property_model.h"
@@ -301,6 +302,10 @@ TEST_F(TouchStationScaleGuiTest, ThePreviewRendersOnceReadyAndShowsTheSimulatedT
     const QString timeText = theme->property("timeText").toString();
     EXPECT_TRUE(timeText.contains(QStringLiteral("22:55")) || timeText.contains(QStringLiteral("10:55")))
         << timeText.toStdString();
+    // The date as the project writes its dates.
+    const QString dateFormat = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->locale.dateFormat;
+    ASSERT_FALSE(dateFormat.isEmpty());
+    EXPECT_EQ(theme->property("dateText").toString(), QDate(2026, 12, 30).toString(dateFormat));
 
     // Five simulated seconds later it is the next minute on the station too, at its next tick.
     ASSERT_TRUE(simulated.isRunning());

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes citylist.txt, the cities a project's location can be picked from.
+"""Writes citylist.txt, the cities a project's location can be picked from, and
+countrycodes.txt, the two-letter code of each country it names.
 
 The cities are the representative places of the time-zone database (Debian's tzdata:
 zone.tab for the places and their coordinates, iso3166.tab for the country names), with
@@ -197,6 +198,12 @@ def main():
         for city, country, latitude, longitude, offset, rule in rows:
             hours = f"{offset / 60:g}"
             out.write(f"{city}\t{country}\t{latitude}\t{longitude}\t{hours}\t{rule}\n")
+    # The two-letter code of each country the list names, by which the program knows the
+    # region of a project placed in one of its cities (how it writes dates there).
+    codes = {name: code for code, name in countries.items()}
+    with open(os.path.join(HERE, "countrycodes.txt"), "w", encoding="utf-8", newline="\n") as out:
+        for country in sorted({row[1] for row in rows}):
+            out.write(f"{country}\t{codes[country]}\n")
     print(f"{len(rows)} cities; left out (no rule of the table fits): {', '.join(left_out) or 'none'}")
 
 

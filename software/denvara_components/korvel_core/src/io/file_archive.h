@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QtCore/QHash>
@@ -108,6 +109,11 @@ public:
     // Names (relative to the target folder, "/"-separated) that no entry may have, nor
     // lie inside: files the caller keeps in the folder itself.
     void setReservedNames(const QStringList& names);
+    // Called once an unpacking run has checked every entry, before it writes anything into
+    // the target folder: the caller readies the folder only for content found good. False
+    // ends the run (extractAll answers false) with nothing written, and the caller's own
+    // reason stands. Null (the default) writes at once.
+    void setBeforeWriting(std::function<bool()> ready);
     // Permissions given to unpacked files and folders are the entry's mode masked by
     // these (0644 and 0755 unless set); a private working folder narrows them further.
     void setPermissionMasks(uint32_t fileMask, uint32_t folderMask);

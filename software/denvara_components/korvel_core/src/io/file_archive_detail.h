@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -36,6 +37,8 @@ struct UnpackLimits
     bool heldMemoryKept = true;
     uint32_t fileMask = 0644;
     uint32_t folderMask = 0755;
+    // Readies the target folder once every entry passed; see FileArchive::setBeforeWriting.
+    std::function<bool()> beforeWriting;
 };
 
 // What a pass over the archive's entries does with each entry that passed its checks.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -258,6 +259,11 @@ void FileArchive::setReservedNames(const QStringList& names)
     m_limits->reservedNames = names;
 }
 
+void FileArchive::setBeforeWriting(std::function<bool()> ready)
+{
+    m_limits->beforeWriting = std::move(ready);
+}
+
 void FileArchive::setPermissionMasks(uint32_t fileMask, uint32_t folderMask)
 {
     m_limits->fileMask = fileMask;
@@ -307,6 +313,8 @@ bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* p
             translated("it would unpack to more than %1").arg(file_archive_detail::sizeText(limits.maxHeldBytes)));
         return false;
     }
+    if (limits.beforeWriting && !limits.beforeWriting())
+        return false;
 
     // The outermost folder this run creates, removed again when unpacking fails.
     QString created;

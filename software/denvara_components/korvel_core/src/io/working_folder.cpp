@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -178,8 +180,8 @@ void WorkingFolder::discardFolder()
     m_folderPath.clear();
     m_renameTarget.clear();
     m_lock.reset();
-    // A folder an earlier run left, and reused, is left as a kept folder is: the next open
-    // of the file prepares it again.
+    // Whatever extract wrote goes; a kept folder it never wrote into (there is none once
+    // extract succeeded) is left for the next open of the file.
     if (m_madeFolder || !m_keepFolder)
         FileSystem::removeRecursively(folder, false);
     m_madeFolder = false;
@@ -295,6 +297,7 @@ bool WorkingFolder::lockExistingFolder(const QString& folderPath, int& result)
         breaker->removeStaleLockFile();
         if (!breaker->tryLock(0)) {
             m_errorText = working_folder_detail::tr("The lock couldn't be broken.");
+            m_lockNotBroken = true;
             result = ExtractFailed;
             return false;
         }
@@ -306,10 +309,12 @@ bool WorkingFolder::lockExistingFolder(const QString& folderPath, int& result)
     return true;
 }
 
-bool WorkingFolder::unpack(QIODevice& file, const QString& folderPath, ProgressHandler* progress)
+bool WorkingFolder::unpack(QIODevice& file, const QString& folderPath, ProgressHandler* progress,
+                           std::function<bool()> beforeWriting)
 {
     FileArchive archive;
     archive.setProgressHandler(progress);
+    archive.setBeforeWriting(std::move(beforeWriting));
     // Unpacked content stays private to the user, whatever modes the archive names.
     archive.setPermissionMasks(0600, 0700);
     // The lock this instance holds stays the folder's lock.
@@ -337,6 +342,7 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     m_errorText.clear();
     m_errorReason.clear();
     m_newerFormat = false;
+    m_lockNotBroken = false;
     QString root = workingFolderRoot();
     if (root.isEmpty())
         return ExtractFailed;
@@ -372,12 +378,13 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     if (!m_folderInUse.isEmpty() && QDir::cleanPath(folderPath) == QDir::cleanPath(m_folderInUse))
         folderPath += QStringLiteral("-2");
     m_madeFolder = !QFileInfo(folderPath).isDir();
+    // A folder an earlier run left is readied (prepareExistingFolder) only once the whole
+    // file was checked and found good, just before the unpacking writes into it: a file
+    // refused on the way leaves that folder as it was.
+    std::optional<int> prepared;
     if (!m_madeFolder) {
         int result = Extracted;
         if (!lockExistingFolder(folderPath, result))
-            return result;
-        result = prepareExistingFolder(folderPath, m_errorText);
-        if (result != Extracted)
             return result;
     } else {
         if (!QFileInfo::exists(root) && QDir().mkpath(root))
@@ -386,20 +393,41 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
         if (!createAndLock(folderPath))
             return ExtractFailed;
     }
+    QString notPrepared;
+    const std::function<bool()> ready = [&] {
+        prepared = prepareExistingFolder(folderPath, notPrepared);
+        return *prepared == Extracted;
+    };
 
-    const bool ok = unpack(file, folderPath, progress);
+    const bool ok = unpack(file, folderPath, progress, m_madeFolder ? std::function<bool()>() : ready);
+    file.close();
+    if (prepared && *prepared != Extracted) {
+        // The folder could not be readied: its reason stands, and the lock stays held by
+        // this object.
+        m_errorText = notPrepared;
+        m_errorReason.clear();
+        return *prepared;
+    }
     m_filePath = filePath;
     m_folderPath = folderPath;
-    file.close();
     if (!ok) {
-        // A folder made for a file that does not unpack goes at once, even one that would
-        // be kept; one reused goes with this object, as before the open.
-        if (m_madeFolder)
-            discardFolder();
-        else
+        if (!m_madeFolder && !prepared) {
+            // Refused before the earlier run's folder was touched: it stays whole, unlocked,
+            // and this object forgets it.
             m_lock.reset();
+            m_filePath.clear();
+            m_folderPath.clear();
+            return ExtractFailed;
+        }
+        // A folder made for a file that does not unpack goes at once, even one that would
+        // be kept, and so does an earlier run's folder once readied for it: nothing
+        // half-unpacked is left.
+        m_madeFolder = true;
+        discardFolder();
         return ExtractFailed;
     }
+    // What the folder holds is now this file's: an open that cannot use it removes it.
+    m_madeFolder = true;
     removeStaleSaveFiles(filePath);
     return Extracted;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include "io/project_folder_names.h"
+#include <functional>
 #include <memory>
+
+#include "io/project_folder_names.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -44,8 +46,8 @@ public:
     virtual QString workingFolderRoot() const = 0;
     // When a working folder was last changed; invalid when that cannot be told.
     virtual QDateTime lastModified(const QString& folderPath) const;
-    // Called with the lock held before unpacking into a folder that exists; a non-zero
-    // answer ends extract with that value.
+    // Called with the lock held before unpacking into a folder that exists, once the file
+    // was checked and found good; a non-zero answer ends extract with that value.
     virtual int prepareExistingFolder(const QString& folderPath, QString& errorText);
     virtual bool confirmBreakLock();
     virtual bool writeHeader(QIODevice& device);
@@ -65,7 +67,10 @@ public:
         // Locked by another instance, and the user kept the lock.
         LockKept = 2,
     };
-    // A file refused once its header was read leaves no folder behind.
+    // A file refused once its header was read leaves no folder behind; a folder an earlier
+    // run left for the file is readied (prepareExistingFolder) only once the whole file
+    // was checked, so that a refused file leaves it whole, and one that fails after that
+    // is removed.
     int extract(const QString& filePath, ProgressHandler* progress);
     // The folder of the project this instance has open, which extract leaves alone: the
     // same file opened again is unpacked beside it ("{uuid}-<digits>-2"), so that the open
@@ -76,8 +81,9 @@ public:
     // and after every extract.
     bool save(const QString& filePath, ProgressHandler* progress);
 
-    // For an open that could not use what extract unpacked: removes the folder extract made
-    // (a reused one from an earlier run stays, unlocked) and forgets it.
+    // For an open that could not use what extract unpacked: removes the folder extract
+    // unpacked into (one it made, or one an earlier run left and extract readied) and
+    // forgets it.
     void discardFolder();
     // What a failed file call's system error number means, in a sentence a user reads
     // ("You may not write in this folder.").
@@ -107,6 +113,9 @@ public:
     // The last extract stopped at a header of a newer format than this version reads: the
     // file is good, only too new for it.
     bool newerFormat() const { return m_newerFormat; }
+    // The last extract stopped at a folder whose lock a running instance holds: the user
+    // agreed to break it, and the owner still held it. The file itself was not read.
+    bool lockNotBroken() const { return m_lockNotBroken; }
     const QString& filePath() const { return m_filePath; }
     const QString& folderPath() const { return m_folderPath; }
     const QString& renameTarget() const { return m_renameTarget; }
@@ -125,20 +134,24 @@ protected:
 
 private:
     bool lockExistingFolder(const QString& folderPath, int& result);
-    bool unpack(QIODevice& file, const QString& folderPath, ProgressHandler* progress);
+    // beforeWriting: run once every entry passed its checks, before anything is written.
+    bool unpack(QIODevice& file, const QString& folderPath, ProgressHandler* progress,
+                std::function<bool()> beforeWriting);
     // Removes what an ended save of filePath left beside it; only with the folder locked.
     void removeStaleSaveFiles(const QString& filePath);
 
     QString m_errorText;
     QString m_errorReason;
     bool m_newerFormat = false;
+    bool m_lockNotBroken = false;
     int m_folderLimit;
     bool m_keepFolder;
     QString m_filePath;
     QString m_folderPath;
     QString m_renameTarget;
     QString m_folderInUse;
-    // The last extract made the folder, rather than reusing one an earlier run left.
+    // What the folder holds is this object's to remove: the last extract made the folder,
+    // or readied one an earlier run left and unpacked into it.
     bool m_madeFolder = false;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<GzipMemberCache> m_packedMembers;

@@ -65,15 +65,17 @@ TimelineContextWidget::TimelineContextWidget(const EditingContext& editing, cons
     rightLayout->addSpacing(std::max(h, 0));
     rightLayout->addWidget(m_times);
 
-    auto* splitter = new QSplitter(Qt::Horizontal);
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(left);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(left);
+    m_splitter->addWidget(right);
+    m_splitter->setStretchFactor(1, 1);
+    // Once the user has placed the handle, the headers keep the width given them.
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_headersSizedByUser = true; });
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    layout->addWidget(m_splitter);
 
     connect(scenes, &SceneEditor::currentSceneChanged, this, [this](Archive::ObjectId sceneId) {
         if (int32_t(sceneId) == -1)
@@ -84,7 +86,24 @@ TimelineContextWidget::TimelineContextWidget(const EditingContext& editing, cons
     // Opening another timeline resets the rows while the pane keeps its size: the range
     // must follow the new row count, or rows past the old range cannot be reached.
     connect(scenes->rowModel(), &TimelineRowModel::modelReset, this, &TimelineContextWidget::updateScrollRange);
+    // The rows measure their names on the same reset, connected before this.
+    connect(scenes->rowModel(), &TimelineRowModel::modelReset, this, &TimelineContextWidget::fitHeadersToNames);
     setFocusProxy(m_timeline);
+}
+
+void TimelineContextWidget::fitHeadersToNames()
+{
+    const int total = m_splitter->width();
+    if (m_headersSizedByUser || total <= 0)
+        return;
+    // The names are shown whole where they fit in a quarter of the pane; the element area
+    // keeps the rest (the splitter keeps it at its least width).
+    const int least = m_rows->minimumSizeHint().width();
+    const int wanted = std::clamp(m_rows->sizeHint().width(), least, std::max(least, total / 4));
+    const QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() == 2 && sizes[0] == wanted)
+        return;
+    m_splitter->setSizes({wanted, std::max(0, total - m_splitter->handleWidth() - wanted)});
 }
 
 void TimelineContextWidget::updateScrollRange()
@@ -100,12 +119,14 @@ void TimelineContextWidget::updateScrollRange()
 void TimelineContextWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    fitHeadersToNames();
     updateScrollRange();
 }
 
 void TimelineContextWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    fitHeadersToNames();
     updateScrollRange();
 }
 

@@ -5,6 +5,7 @@
 #include "appengine/services/editing_context.h"
 
 class QScrollBar;
+class QSplitter;
 class SimulationServices;
 class SpaceGroupCache;
 class SpaceMetaData;
@@ -40,6 +41,9 @@ protected:
 
 private:
     void updateScrollRange();
+    // The row headers as wide as their names need, within a quarter of the pane, until the
+    // user moves the handle between them and the element area.
+    void fitHeadersToNames();
 
     EditingContext m_editing;
     TimeCursor* m_timeCursor;
@@ -49,4 +53,6 @@ private:
     TimelineWidget* m_timeline = nullptr;
     TimescaleWidget* m_timescale = nullptr;
     QScrollBar* m_scrollBar = nullptr;
+    QSplitter* m_splitter = nullptr;
+    bool m_headersSizedByUser = false;
 };

@@ -21,6 +21,16 @@ constexpr int CARD_OVERHANG = 10;
 constexpr int BAR_WIDTH = 4;
 constexpr int SECOND_FLAG_BIT = 0x1;
 
+// The margin right of a row's name, and the inset left of it beyond the row's indent.
+int textMargin()
+{
+    return int(Korvel::dpiScaled(4));
+}
+int textInset()
+{
+    return int(Korvel::dpiScaled(10) + textMargin());
+}
+
 QColor blend(const QColor& a, const QColor& b, double share)
 {
     return QColor::fromRgbF(float(a.redF() * share + b.redF() * (1 - share)),
@@ -42,6 +52,7 @@ TimelineRowsWidget::TimelineRowsWidget(TimelineRowModel* rowModel, SpaceMetaData
 {
     connect(m_rowModel, &TimelineRowModel::modelReset, this, [this] {
         dropPixmap();
+        measureNames();
         update();
     });
     setFont(ZelvoStyle::smallFont());
@@ -58,10 +69,59 @@ QSize TimelineRowsWidget::minimumSizeHint() const
     return QSize(int(Korvel::dpiScaled(100)), int(4 * m_rowHeight));
 }
 
+QSize TimelineRowsWidget::sizeHint() const
+{
+    if (m_wantedWidth < 0)
+        const_cast<TimelineRowsWidget*>(this)->measureNames();
+    const QSize least = minimumSizeHint();
+    return QSize(std::max(least.width(), m_wantedWidth), least.height());
+}
+
+void TimelineRowsWidget::measureNames()
+{
+    const QFontMetrics metrics(font());
+    // The text of a row runs from its indent and inset to the margin before the right edge.
+    int wanted = 0;
+    for (int row = 0; row < m_rowModel->rowCount(); ++row) {
+        const QString name = nameOf(row);
+        if (!name.isEmpty())
+            wanted = std::max(wanted, levelOf(row) * INDENT_PER_LEVEL + textInset() + metrics.horizontalAdvance(name) +
+                                          textMargin() + 1);
+    }
+    if (wanted == m_wantedWidth)
+        return;
+    m_wantedWidth = wanted;
+    updateGeometry();
+}
+
+QString TimelineRowsWidget::nameOf(int row) const
+{
+    const FixOrGroupKey* key = m_rowModel->rowKey(row);
+    if (!key)
+        return QString();
+    if (key->kind() == FixOrGroupKey::Kind::Space)
+        return ObjectNames::spaceName(Archive::ObjectId(key->objectId()));
+    if (key->kind() == FixOrGroupKey::Kind::Group)
+        return ObjectNames::groupName(Archive::ObjectId(key->objectId()));
+    return QString();
+}
+
+int TimelineRowsWidget::textWidth(int row, int width) const
+{
+    return width - levelOf(row) * INDENT_PER_LEVEL - textInset() - textMargin();
+}
+
+QString TimelineRowsWidget::shownName(int row) const
+{
+    return QFontMetrics(font()).elidedText(nameOf(row), Qt::ElideMiddle, textWidth(row, width()));
+}
+
 bool TimelineRowsWidget::event(QEvent* event)
 {
     if (event->type() == QEvent::StyleChange)
         dropPixmap();
+    if (event->type() == QEvent::FontChange && m_wantedWidth >= 0)
+        measureNames();
     return QWidget::event(event);
 }
 
@@ -132,8 +192,8 @@ void TimelineRowsWidget::render(int firstRow, int rowCount)
     painter.fillRect(QRectF(0, 0, w, rowCount * m_rowHeight), pal.window());
     painter.setPen(pal.color(QPalette::WindowText));
     painter.setFont(font());
-    const int m = int(Korvel::dpiScaled(4));
-    const int textInset = int(Korvel::dpiScaled(10) + m);
+    const int m = textMargin();
+    const int inset = textInset();
 
     CardStyle card;
     card.kind = CardStyle::Row;
@@ -192,11 +252,11 @@ void TimelineRowsWidget::render(int firstRow, int rowCount)
             painter.fillRect(QRect(x, row.top() - 1, BAR_WIDTH, row.height() / 2), own);
         }
 
-        const QString name = space ? ObjectNames::spaceName(Archive::ObjectId(id))
-                                   : ObjectNames::groupName(Archive::ObjectId(id));
-        const QRect textRect = row.adjusted(level * INDENT_PER_LEVEL + textInset, 0, -m, 0);
+        const QRect textRect = row.adjusted(level * INDENT_PER_LEVEL + inset, 0, -m, 0);
+        // The card drew its (empty) title in a font of its own: the name is in the widget's,
+        // the one its width was measured in.
+        painter.setFont(font());
         painter.setPen(pal.color(QPalette::WindowText));
-        painter.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(name, Qt::ElideMiddle, textRect.width()));
+        painter.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, shownName(firstRow + i));
     }
 }

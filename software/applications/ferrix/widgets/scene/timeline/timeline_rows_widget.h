@@ -29,6 +29,12 @@ public:
     void setScrollOffset(int px);
     int scrollOffset() const { return m_scrollOffset; }
     QSize minimumSizeHint() const override;
+    // As wide as the widest row name needs to show whole (never narrower than the minimum).
+    QSize sizeHint() const override;
+
+    // The row's name as its header shows it: elided in the middle where the column is too
+    // narrow for it; empty for a row without a header.
+    QString shownName(int row) const;
 
     // How often the pixmap was rendered; for tests of the cache.
     int renderCount() const { return m_renderCount; }
@@ -48,6 +54,12 @@ private:
     void render(int firstRow, int rowCount);
     void dropPixmap();
     int32_t groupSpace(uint16_t groupId) const;
+    // The name of the row's target; empty for a row that is neither a space nor a group.
+    QString nameOf(int row) const;
+    // What the row's name may take of the width: the row less its indent and insets.
+    int textWidth(int row, int width) const;
+    // The widths the headers need are measured once per model reset or font change.
+    void measureNames();
 
     TimelineRowModel* m_rowModel;
     SpaceMetaData* m_spaceMetaData;
@@ -58,4 +70,6 @@ private:
     int m_firstRow = 0;
     int m_rowsRendered = 0;
     int m_renderCount = 0;
+    // The width the widest name needs to show whole; -1 until measured.
+    mutable int m_wantedWidth = -1;
 };

@@ -131,6 +131,17 @@ CityModel::CityModel(const QString& folder, QObject* parent)
                                 GeoTables::coordinateFromDegrees(m.captured(4).toDouble()), minutesOfHours(m.captured(5)),
                                 m.captured(6)});
     });
+    // Each country's two-letter code; a country the codes leave out has no known region.
+    std::map<QString, QLocale::Territory> territories;
+    static const QRegularExpression codeLine(QStringLiteral("^(.+)\\t([A-Z]{2})$"));
+    readTable(folder, "countrycodes.txt", codeLine, [&territories](const QRegularExpressionMatch& m) {
+        territories.try_emplace(m.captured(1), QLocale::codeToTerritory(m.captured(2)));
+    });
+    for (City& city : m_cities) {
+        const auto found = territories.find(city.country);
+        if (found != territories.end())
+            city.territory = found->second;
+    }
     static const QRegularExpression ruleLine(
         QStringLiteral("^(.+)\\t(\\w+)\\t(.+)\\t(.+)\\t(\\w+)\\t(.+)\\t(.+)$"));
     readTable(folder, "dstrules.txt", ruleLine, [this](const QRegularExpressionMatch& m) {
@@ -183,6 +194,12 @@ QModelIndex CityModel::indexOfLocation(const GeoCoord& latitude, const GeoCoord&
         if (m_cities[row].latitude == latitude && m_cities[row].longitude == longitude)
             return index(static_cast<int>(row));
     return {};
+}
+
+QLocale::Territory CityModel::territoryOfLocation(const GeoCoord& latitude, const GeoCoord& longitude) const
+{
+    const QModelIndex city = indexOfLocation(latitude, longitude);
+    return city.isValid() ? m_cities[static_cast<size_t>(city.row())].territory : QLocale::AnyTerritory;
 }
 
 TimeZoneModel::TimeZoneModel(const QString& folder, QObject* parent)

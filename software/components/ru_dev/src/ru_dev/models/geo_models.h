@@ -5,13 +5,14 @@
 #include <vector>
 
 #include <QtCore/QAbstractListModel>
+#include <QtCore/QLocale>
 #include <QtCore/QString>
 
 #include "core/dst_rule.h"
 #include "core/geo_coord.h"
 
 // The cities a project's location can be picked from, read once from the geographic
-// tables (citylist.txt and dstrules.txt in the folder given): picking one fills the
+// tables (citylist.txt, countrycodes.txt and dstrules.txt in the folder given): picking one fills the
 // project's coordinates, offset and daylight-saving rules. Constant after construction;
 // GUI thread only.
 class CityModel : public QAbstractListModel
@@ -36,6 +37,7 @@ public:
         GeoCoord longitude;
         int32_t utcOffset = 0;  // minutes
         QString ruleName;
+        QLocale::Territory territory = QLocale::AnyTerritory;
     };
 
     // A missing table leaves the model without its rows, silently.
@@ -48,6 +50,9 @@ public:
     DstRules dstRules(const QString& ruleName) const;
     // The first city whose coordinates equal these in all four bytes; invalid when none.
     QModelIndex indexOfLocation(const GeoCoord& latitude, const GeoCoord& longitude) const;
+    // The region of the city at those coordinates (countrycodes.txt names each country's
+    // code); AnyTerritory for a place that is no city of the list.
+    QLocale::Territory territoryOfLocation(const GeoCoord& latitude, const GeoCoord& longitude) const;
 
 private:
     std::vector<City> m_cities;

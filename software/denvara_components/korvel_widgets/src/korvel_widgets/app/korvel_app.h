@@ -251,10 +251,12 @@ public:
     // not the open project. Nothing is closed: the open that follows closes the project
     // once it has found the file good.
     int revertIfOpen(const QString& path, bool quiet);
-    // Opens the file with a progress of its own, then finishes it (finishOpen); a refusal of
-    // the open project's own file that the user answered with Save As saves the project so
-    // once the open has ended.
+    // Opens the file with a progress of its own, then finishes it (finishOpen); a refusal
+    // that the user answered with Save As saves the project so once the open has ended.
     bool openFile(const QString& path);
+    // The Save As the user chose on the refusal of an open (m_saveAsAfterOpen), once the
+    // open's progress has ended: a first save for a project without a file, else Save As New.
+    void saveAsAfterRefusedOpen();
     // Whether path is the file of the open project.
     bool isOpenProjectFile(const QString& path) const;
     // What is wrong with a database whose load failed with the code, in words that follow
@@ -341,7 +343,9 @@ private:
     void removeRecentFile(const QString& path);
     bool handleFileOpened(const QString& path);
     // The message that refuses the file at path to open; when it is the open project's
-    // own file, it says the project stays open and offers Save As (m_saveAsAfterOpen).
+    // own file, or the open project has never been saved, it says the project stays open
+    // and offers Save As (m_saveAsAfterOpen); an open project with unsaved changes is said
+    // to stay open with them.
     void refuseFile(const QString& path, const QString& title, const QString& text, const QString& informative,
                     const QString& detailed = QString());
 
@@ -359,6 +363,6 @@ private:
     PersistentRecentFiles* m_recentFiles = nullptr;
     ScopeLockable m_busy;
     bool m_launched = false;
-    // The user answered a refusal of the open project's own file with Save As.
+    // The user answered a refusal with Save As.
     bool m_saveAsAfterOpen = false;
 };

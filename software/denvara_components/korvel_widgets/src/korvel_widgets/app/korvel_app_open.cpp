@@ -95,19 +95,32 @@ void KorvelApp::refuseFile(const QString& path, const QString& title, const QStr
     box.setWindowTitle(title);
     box.setText(text);
     QString words = informative;
-    // The refused file is the open project's own: what is open is now its only good copy.
-    const bool ownFile = isOpenProjectFile(path);
-    if (ownFile) {
+    const auto addParagraph = [&words](const QString& paragraph) {
         if (!words.isEmpty())
             words += QStringLiteral("\n\n");
-        words += tr("The project stays open as it was. Save it under another name or in another folder to keep "
-                    "a good copy of it.");
+        words += paragraph;
+    };
+    const bool projectOpen = m_project && m_project->databaseId() != Archive::NO_DATABASE;
+    // The refused file is the open project's own: what is open is now its only good copy.
+    const bool ownFile = isOpenProjectFile(path);
+    // An open project that was never saved has no file at all: what is open is all there is.
+    const bool neverSaved = projectOpen && !ownFile && m_project->filePath().isEmpty();
+    if (ownFile) {
+        addParagraph(tr("The project stays open as it was. Save it under another name or in another folder to keep "
+                        "a good copy of it."));
+    } else if (neverSaved) {
+        addParagraph(tr("The project that is open stays open as it was. It has never been saved: Save As keeps it "
+                        "in a file."));
+    } else if (projectOpen && m_project->isModified()) {
+        // The user may have answered the question before the open with Discard.
+        addParagraph(tr("The project that is open stays open as it was, with its unsaved changes."));
     }
     box.setInformativeText(words);
     if (!detailed.isEmpty())
         box.setDetailedText(detailed);
-    QPushButton* saveAs = ownFile ? box.addButton(tr("Save As..."), QMessageBox::AcceptRole) : nullptr;
-    box.setDefaultButton(box.addButton(ownFile ? QMessageBox::Close : QMessageBox::Ok));
+    const bool offerSaveAs = ownFile || neverSaved;
+    QPushButton* saveAs = offerSaveAs ? box.addButton(tr("Save As..."), QMessageBox::AcceptRole) : nullptr;
+    box.setDefaultButton(box.addButton(offerSaveAs ? QMessageBox::Close : QMessageBox::Ok));
     Korvel::execMessageBox(box);
     // Saved once the open's progress has ended: Save As runs a save of its own.
     m_saveAsAfterOpen = saveAs && box.clickedButton() == saveAs;
@@ -169,6 +182,15 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
             QFile probe(path);
             const bool readable = file.isFile() && probe.open(QIODevice::ReadOnly);
             probe.close();
+            if (project->lockNotBroken()) {
+                // A good file, held open by a running instance: nothing of it was unpacked.
+                refuseFile(path, title, uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path),
+                           tr("The project is open in another instance of %1, which still holds its lock: the lock "
+                              "could not be broken. Close the project there, then open it here again.")
+                               .arg(QCoreApplication::applicationName()),
+                           project->errorText());
+                return false;
+            }
             if (readable && project->newerFormat()) {
                 // A good file, only too new: told as the one whose database is newer.
                 refuseFile(path, uiText(UiText::CannotOpen),
@@ -377,12 +399,15 @@ bool KorvelApp::onNewProject()
     if (!initialiser)
         return false;
     bool ok = false;
+    m_saveAsAfterOpen = false;
     {
         const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
         ok = openProject(QString(), initialiser.get(), progress.get());
     }
-    if (!ok)
+    if (!ok) {
+        saveAsAfterRefusedOpen();
         return false;
+    }
     // A new project starts modified: it has never been saved.
     setProjectModified(true);
     // Finished as an opened file is, once its progress is gone: the window shows it as it
@@ -425,9 +450,21 @@ bool KorvelApp::openFile(const QString& path)
     }
     if (opened)
         finishOpen();
-    else if (std::exchange(m_saveAsAfterOpen, false))
-        saveProjectAsNew();
+    else
+        saveAsAfterRefusedOpen();
     return opened;
+}
+
+void KorvelApp::saveAsAfterRefusedOpen()
+{
+    if (!std::exchange(m_saveAsAfterOpen, false))
+        return;
+    // A project without a file gets one as its first save does; the open project's own
+    // refused file is left as it is, the project saved as a new file.
+    if (m_project && m_project->filePath().isEmpty())
+        saveProject();
+    else
+        saveProjectAsNew();
 }
 
 void KorvelApp::finishOpen()
