@@ -21,6 +21,7 @@
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "commands/group_commands.h"
 #include "groups/space.h"
 #include "korvel_widgets/canvas/plan_view.h"
 #include "korvel_widgets/colour/colour_picker.h"
@@ -59,6 +60,8 @@ struct Made
     Archive::ObjectId space = Archive::INVALID_OBJECT;
     std::vector<Archive::ObjectId> instances;
     std::vector<int32_t> fixtureNumbers;
+    // A group of the second fixture.
+    int32_t group = -1;
     Archive::ObjectId redScene = Archive::INVALID_OBJECT;
     Archive::ObjectId blueScene = Archive::INVALID_OBJECT;
     Archive::ObjectId timelineScene = Archive::INVALID_OBJECT;
@@ -166,6 +169,20 @@ TriggerActionData setFixtureRgb(int32_t fixtureNumber, int red, int green, int b
     return data;
 }
 
+// Master Intensity of the group (by its object id) to the level, no fade and no delay.
+TriggerActionData groupMaster(int32_t group, int level)
+{
+    TriggerActionData data;
+    data.kind = ACTION_MASTER_INTENSITY;
+    auto& p = data.parameters;
+    p[D::INTENSITY_TARGET_KIND] = D::GROUP_TARGET;
+    p[D::INTENSITY_TARGET_ID] = group;
+    p[D::INTENSITY_LEVEL] = level;
+    for (const int variable : {D::INTENSITY_TARGET_VAR, D::INTENSITY_LEVEL_VAR, D::INTENSITY_FADE_VAR, D::INTENSITY_DELAY_VAR})
+        p[size_t(variable)] = NO_TRIGGER_VARIABLE;
+    return data;
+}
+
 TriggerConditionData sceneOnstage(int32_t scene)
 {
     TriggerConditionData data;
@@ -211,6 +228,7 @@ void PrintTo(const RoadCase& road, std::ostream* out)
 constexpr Colour RED{255, 0, 0};
 constexpr Colour BLUE{0, 0, 255};
 constexpr Colour GREEN{0, 255, 0};
+constexpr Colour DARK{0, 0, 0};
 
 const RoadCase ROADS[] = {
     {"StartupStartsAScene",
@@ -277,6 +295,12 @@ const RoadCase ROADS[] = {
      },
      [](const Made& m) { return std::vector<int32_t>{m.red}; }, [](const Made& m) { return std::vector<int32_t>{m.blue}; },
      {RED, GREEN}},
+    {"MasterIntensityDimsTheGroup",
+     [](const Made& m, TriggerWriter& w) {
+         w.add(TRIGGER_STARTUP, {}, {action(ACTION_START_SCENE, m.red), groupMaster(m.group, 0)});
+     },
+     [](const Made& m) { return std::vector<int32_t>{m.red}; }, [](const Made& m) { return std::vector<int32_t>{m.blue}; },
+     {RED, DARK}},
 };
 
 class TriggerRoadsGuiTest : public scene_editor_test::SceneEditorWindowTest,
@@ -299,6 +323,15 @@ protected:
         }
         ASSERT_EQ(m_made.instances.size(), 2u);
         ASSERT_NE(m_made.fixtureNumbers[0], m_made.fixtureNumbers[1]);
+        {
+            const Archive::ObjectId fixture = Archive::get<FixtureInstance>(m_made.instances[1])->fixtureId;
+            bitvector second(fixture + 1);
+            second.set(fixture);
+            auto* command = new CreateGroupCommand(second, engine().editingContext(), engine().nextSpaceColour());
+            ASSERT_TRUE(engine().editingContext().undoManager()->push(command));
+            m_made.group = command->groupId();
+            ASSERT_GE(m_made.group, 0);
+        }
         m_made.redScene = sceneInTheSpace(Scene::Static, QPointF(250, 420));
         m_made.blueScene = sceneInTheSpace(Scene::Static, QPointF(450, 420));
         m_made.timelineScene = sceneInTheSpace(Scene::Timeline, QPointF(650, 420));
