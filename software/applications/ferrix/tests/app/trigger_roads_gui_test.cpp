@@ -97,6 +97,7 @@ public:
             action->setKind(data.kind);
             action->data.parameters = data.parameters;
             action->data.controllerSelector = data.controllerSelector;
+            action->data.text = data.text;
             trigger->actionIds.push_back(uint32_t(action->objectId()));
         }
         for (const TriggerConditionData& data : conditions) {
@@ -180,6 +181,15 @@ TriggerActionData groupMaster(int32_t group, int level)
     p[D::INTENSITY_LEVEL] = level;
     for (const int variable : {D::INTENSITY_TARGET_VAR, D::INTENSITY_LEVEL_VAR, D::INTENSITY_FADE_VAR, D::INTENSITY_DELAY_VAR})
         p[size_t(variable)] = NO_TRIGGER_VARIABLE;
+    return data;
+}
+
+// Run Script with a quick script that starts the static scene by its user number.
+TriggerActionData scriptStartingScene(int32_t scene)
+{
+    TriggerActionData data = action(ACTION_RUN_SCRIPT, -1);
+    const auto stored = Archive::get<StaticScene>(Archive::ObjectId(scene));
+    data.text = QStringLiteral("get_scene(%1):start()").arg(stored ? stored->userId.number() : -1);
     return data;
 }
 
@@ -295,6 +305,10 @@ const RoadCase ROADS[] = {
      },
      [](const Made& m) { return std::vector<int32_t>{m.red}; }, [](const Made& m) { return std::vector<int32_t>{m.blue}; },
      {RED, GREEN}},
+    {"AQuickScriptStartsASceneByItsNumber",
+     [](const Made& m, TriggerWriter& w) { w.add(TRIGGER_STARTUP, {}, {scriptStartingScene(m.blue)}); },
+     [](const Made& m) { return std::vector<int32_t>{m.blue}; }, [](const Made& m) { return std::vector<int32_t>{m.red}; },
+     {BLUE, BLUE}},
     {"MasterIntensityDimsTheGroup",
      [](const Made& m, TriggerWriter& w) {
          w.add(TRIGGER_STARTUP, {}, {action(ACTION_START_SCENE, m.red), groupMaster(m.group, 0)});
