@@ -7,7 +7,9 @@
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
 #include <QtCore/QString>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QColor>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -25,6 +27,16 @@
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/scene_command_members.h"
 #include "widgets/scene/timeline/timeline_widget.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "korvel_widgets/colour/colour_picker.h"
+#include "korvel_widgets/colour/colour_picker_parts.h"
+#include "korvel_widgets/colour/colour_slider.h"
+#include "playback/playback_api.h"
+#include "ru_dev/plan/plan_feedback.h"
+#include "tests/app/helper_gui_driver.h"
+#include "widgets/scene/cards/colour_cards.h"
+#include "widgets/scene/cards/intensity_widgets.h"
+#include "widgets/scene/timeline/static_scene_context_widget.h"
 
 // The scene editor as its window tests meet it: a test makes its project's fixtures and
 // scenes, then saves the project to a file of its own and opens it again by its path with
@@ -63,6 +75,81 @@ protected:
         if (!engine().editingContext().undoManager()->push(create))
             return Archive::INVALID_OBJECT;
         return Archive::ObjectId(create->sceneId());
+    }
+
+    // The static scene opened in the editor, the fixtures chosen with a band drawn around them,
+    // the colour card's red, green and blue and the intensity typed, and the edit committed.
+    static void colourOnTheCards(Archive::ObjectId scene, const std::vector<Archive::ObjectId>& instances,
+                                 const QColor& wanted)
+    {
+        using namespace walkthrough_gui_driver;
+        editor()->editScene(int32_t(scene));
+        settleEditor();
+        ASSERT_EQ(editor()->currentSceneId(), scene);
+        auto* canvas = window().findChild<PlanView*>();
+        canvas->zoomToFit();
+        settleEditor();
+        QRect around;
+        for (Archive::ObjectId instance : instances) {
+            PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(int32_t(instance));
+            ASSERT_NE(item, nullptr);
+            around |= QRect(canvas->mapFromScene(item->scenePos()), QSize(1, 1));
+        }
+        drag(canvas->viewport(), around.topLeft() - QPoint(30, 30), around.bottomRight() + QPoint(30, 30));
+        settleEditor();
+        auto* cards = window().findChild<StaticSceneContextWidget*>();
+        ASSERT_NE(cards, nullptr);
+        const std::pair<ColourSlider::Component, int> components[] = {
+            {ColourSlider::Red, wanted.red()}, {ColourSlider::Green, wanted.green()}, {ColourSlider::Blue, wanted.blue()}};
+        for (const auto& [component, value] : components) {
+            for (ColourSpinBox* box : cards->icmyCard()->picker()->findChildren<ColourSpinBox*>()) {
+                if (box->component() == component) {
+                    ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QString::number(value)));
+                    QTest::keyClick(box, Qt::Key_Return);
+                    settleEditor();
+                }
+            }
+        }
+        QSpinBox* intensity = cards->intensityCard()->spinBox();
+        ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(intensity, QStringLiteral("255")));
+        QTest::keyClick(intensity, Qt::Key_Return);
+        settleEditor();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->commitAction())));
+        settleEditor();
+        ASSERT_FALSE(editor()->hasEditedScene());
+    }
+
+    // Whether each fixture instance shows its colour on the plan, within a rounding step.
+    static ::testing::AssertionResult planShows(const std::vector<Archive::ObjectId>& instances,
+                                                const std::vector<QColor>& wanted)
+    {
+        using namespace walkthrough_gui_driver;
+        PlanFeedback* feedback = engine().canvasServices().planFeedback();
+        feedback->forceFrameEvent();
+        feedback->forceTimerTick();
+        deliverPosted();
+        for (size_t i = 0; i < wanted.size() && i < instances.size(); ++i) {
+            const QColor shown = main_window_test::planColourOf(instances[i]);
+            const auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
+            if (!shown.isValid() || !near(shown.red(), wanted[i].red()) || !near(shown.green(), wanted[i].green())
+                || !near(shown.blue(), wanted[i].blue()))
+                return ::testing::AssertionFailure()
+                       << "fixture " << i << " shows " << main_window_test::describe(shown).toStdString();
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // The same once the playback has brought the colours there: a scene's fade runs on the
+    // engine's own clock. The deadline is far beyond any fade of the project.
+    static ::testing::AssertionResult settlesOn(const std::vector<Archive::ObjectId>& instances,
+                                                const std::vector<QColor>& wanted)
+    {
+        QDeadlineTimer deadline(30000);
+        ::testing::AssertionResult shown = planShows(instances, wanted);
+        while (!shown && !deadline.hasExpired()) {
+            PlaybackAPI::waitForEngine();
+            shown = planShows(instances, wanted);
+        }
+        return shown;
     }
 
     // Two RGB fixtures side by side in a new space and, below them, the timeline scene that

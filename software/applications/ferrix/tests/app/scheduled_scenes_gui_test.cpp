@@ -101,8 +101,8 @@ protected:
             context.commit();
         }
         ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(QStringLiteral("Lobby")));
-        ASSERT_NO_FATAL_FAILURE(colour(m_welcome, 255, 0, 0));
-        ASSERT_NO_FATAL_FAILURE(colour(m_evening, 0, 0, 255));
+        ASSERT_NO_FATAL_FAILURE(colourOnTheCards(m_welcome, m_instances, QColor(255, 0, 0)));
+        ASSERT_NO_FATAL_FAILURE(colourOnTheCards(m_evening, m_instances, QColor(0, 0, 255)));
     }
     void TearDown() override
     {
@@ -122,46 +122,6 @@ protected:
         if (!engine().editingContext().undoManager()->push(create))
             return Archive::INVALID_OBJECT;
         return Archive::ObjectId(create->sceneId());
-    }
-
-    // The scene opened in the editor, both fixtures chosen with a band, the colour card's
-    // red, green and blue and the intensity typed, and the edit committed.
-    void colour(Archive::ObjectId scene, int red, int green, int blue)
-    {
-        editor()->editScene(int32_t(scene));
-        settleEditor();
-        ASSERT_EQ(editor()->currentSceneId(), scene);
-        auto* canvas = window().findChild<PlanView*>();
-        canvas->zoomToFit();
-        settleEditor();
-        QRect around;
-        for (Archive::ObjectId instance : m_instances) {
-            PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(int32_t(instance));
-            ASSERT_NE(item, nullptr);
-            around |= QRect(canvas->mapFromScene(item->scenePos()), QSize(1, 1));
-        }
-        drag(canvas->viewport(), around.topLeft() - QPoint(30, 30), around.bottomRight() + QPoint(30, 30));
-        settleEditor();
-        auto* cards = window().findChild<StaticSceneContextWidget*>();
-        ASSERT_NE(cards, nullptr);
-        const std::pair<ColourSlider::Component, int> components[] = {
-            {ColourSlider::Red, red}, {ColourSlider::Green, green}, {ColourSlider::Blue, blue}};
-        for (const auto& [component, value] : components) {
-            for (ColourSpinBox* box : cards->icmyCard()->picker()->findChildren<ColourSpinBox*>()) {
-                if (box->component() == component) {
-                    ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QString::number(value)));
-                    QTest::keyClick(box, Qt::Key_Return);
-                    settleEditor();
-                }
-            }
-        }
-        QSpinBox* intensity = cards->intensityCard()->spinBox();
-        ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(intensity, QStringLiteral("255")));
-        QTest::keyClick(intensity, Qt::Key_Return);
-        settleEditor();
-        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->commitAction())));
-        settleEditor();
-        ASSERT_FALSE(editor()->hasEditedScene());
     }
 
     // A new scene event of the scene in the Lobby, made in the schedule helper from the
@@ -237,31 +197,9 @@ protected:
         settle();
     }
     int32_t currentScene() const { return PlaybackAPI::spaceState(int32_t(m_space)).currentScene; }
-    // Whether every fixture of the Lobby shows the colour on the plan (its brightest part).
-    ::testing::AssertionResult planShows(int red, int green, int blue) const
-    {
-        for (Archive::ObjectId instance : m_instances) {
-            const QColor shown = main_window_test::planColourOf(instance);
-            const auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
-            if (!shown.isValid() || !near(shown.red(), red) || !near(shown.green(), green) || !near(shown.blue(), blue))
-                return ::testing::AssertionFailure()
-                       << "instance " << instance << " shows " << main_window_test::describe(shown).toStdString();
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    // The plan's colour once the scene's fade, which runs on the engine's own clock, has
-    // reached it; the deadline is far beyond any fade of the project.
     ::testing::AssertionResult settlesOn(int red, int green, int blue) const
     {
-        QDeadlineTimer deadline(30000);
-        ::testing::AssertionResult shown = planShows(red, green, blue);
-        while (!shown && !deadline.hasExpired()) {
-            PlaybackAPI::waitForEngine();
-            deliverPosted();
-            shown = planShows(red, green, blue);
-        }
-        return shown;
+        return SceneEditorWindowTest::settlesOn(m_instances, {QColor(red, green, blue), QColor(red, green, blue)});
     }
 
     Archive::ObjectId m_space = Archive::INVALID_OBJECT;

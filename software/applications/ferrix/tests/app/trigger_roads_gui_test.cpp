@@ -383,75 +383,18 @@ protected:
         return stored ? stored->contentId : -1;
     }
 
-    // The scene opened in the editor, both fixtures chosen with a band, the colour card's
-    // red, green and blue and the intensity typed, and the edit committed.
     void colour(Archive::ObjectId scene, Colour wanted)
     {
-        editor()->editScene(int32_t(scene));
-        settleEditor();
-        ASSERT_EQ(editor()->currentSceneId(), scene);
-        auto* canvas = window().findChild<PlanView*>();
-        canvas->zoomToFit();
-        settleEditor();
-        QRect around;
-        for (Archive::ObjectId instance : m_made.instances) {
-            PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(int32_t(instance));
-            ASSERT_NE(item, nullptr);
-            around |= QRect(canvas->mapFromScene(item->scenePos()), QSize(1, 1));
-        }
-        drag(canvas->viewport(), around.topLeft() - QPoint(30, 30), around.bottomRight() + QPoint(30, 30));
-        settleEditor();
-        auto* cards = window().findChild<StaticSceneContextWidget*>();
-        ASSERT_NE(cards, nullptr);
-        const std::pair<ColourSlider::Component, int> components[] = {
-            {ColourSlider::Red, wanted.red}, {ColourSlider::Green, wanted.green}, {ColourSlider::Blue, wanted.blue}};
-        for (const auto& [component, value] : components) {
-            for (ColourSpinBox* box : cards->icmyCard()->picker()->findChildren<ColourSpinBox*>()) {
-                if (box->component() == component) {
-                    ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QString::number(value)));
-                    QTest::keyClick(box, Qt::Key_Return);
-                    settleEditor();
-                }
-            }
-        }
-        QSpinBox* intensity = cards->intensityCard()->spinBox();
-        ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(intensity, QStringLiteral("255")));
-        QTest::keyClick(intensity, Qt::Key_Return);
-        settleEditor();
-        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->commitAction())));
-        settleEditor();
-        ASSERT_FALSE(editor()->hasEditedScene());
+        colourOnTheCards(scene, m_made.instances, qColour(wanted));
     }
-
-    // Whether each fixture shows its colour on the plan (within a rounding step).
-    ::testing::AssertionResult planShows(const std::vector<Colour>& wanted) const
-    {
-        PlanFeedback* feedback = engine().canvasServices().planFeedback();
-        feedback->forceFrameEvent();
-        feedback->forceTimerTick();
-        deliverPosted();
-        for (size_t i = 0; i < wanted.size() && i < m_made.instances.size(); ++i) {
-            const QColor shown = main_window_test::planColourOf(m_made.instances[i]);
-            const auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
-            if (!shown.isValid() || !near(shown.red(), wanted[i].red) || !near(shown.green(), wanted[i].green)
-                || !near(shown.blue(), wanted[i].blue))
-                return ::testing::AssertionFailure()
-                       << "fixture " << i << " shows " << main_window_test::describe(shown).toStdString();
-        }
-        return ::testing::AssertionSuccess();
-    }
-    // The plan's colours once the triggers' effects have reached them; the deadline is far
-    // beyond any fade of the project.
     ::testing::AssertionResult settlesOn(const std::vector<Colour>& wanted) const
     {
-        QDeadlineTimer deadline(30000);
-        ::testing::AssertionResult shown = planShows(wanted);
-        while (!shown && !deadline.hasExpired()) {
-            PlaybackAPI::waitForEngine();
-            shown = planShows(wanted);
-        }
-        return shown;
+        std::vector<QColor> colours;
+        for (const Colour& c : wanted)
+            colours.push_back(qColour(c));
+        return SceneEditorWindowTest::settlesOn(m_made.instances, colours);
     }
+    static QColor qColour(Colour c) { return QColor(c.red, c.green, c.blue); }
 
     // The scene's context menu, as the plan and the browser show it while the project is
     // simulated, and its "Activate" chosen.
