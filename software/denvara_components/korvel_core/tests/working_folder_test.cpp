@@ -1,3 +1,4 @@
+#include "folder_content.h"
 #include "io/working_folder.h"
 #include "os/file_system/file_system.h"
 
@@ -293,19 +294,6 @@ TEST_F(WorkingFolderTest, ExtractReusesAnUnlockedExistingFolder)
     EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/framearrays/kept.ffa")), "kept");
 }
 
-// Every file and its content under the folder, the lock aside.
-std::map<QString, QByteArray> contentUnder(const QString& folder)
-{
-    std::map<QString, QByteArray> content;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(folder).relativeFilePath(path);
-        if (relative != QLatin1String(WorkingFolder::LOCK_FILE_NAME))
-            content[relative] = QFileInfo(path).isDir() ? QByteArray("<folder>") : readAll(path);
-    }
-    return content;
-}
 
 // The folder an earlier run left for the file, and the file damaged since: a refusal on
 // the way (the content does not unpack, or holds what is never unpacked) leaves that
@@ -342,7 +330,7 @@ TEST_F(WorkingFolderTest, AFileRefusedOnItsWayLeavesTheFolderAnEarlierRunLeftWho
     for (const auto& row : refusals) {
         SCOPED_TRACE(row.what);
         ASSERT_NO_FATAL_FAILURE(earlierRun());
-        const std::map<QString, QByteArray> before = contentUnder(expectedFolder());
+        const std::map<QString, QByteArray> before = korvel::test::folderContent(expectedFolder());
         ASSERT_EQ(before.count(QStringLiteral("archive.dolk/.pellix_project")), 1u);
         row.damage();
         {
@@ -354,7 +342,7 @@ TEST_F(WorkingFolderTest, AFileRefusedOnItsWayLeavesTheFolderAnEarlierRunLeftWho
             EXPECT_TRUE(refused.folderPath().isEmpty());
             refused.discardFolder();
         }
-        EXPECT_EQ(contentUnder(expectedFolder()), before) << "the earlier run's folder is whole";
+        EXPECT_EQ(korvel::test::folderContent(expectedFolder()), before) << "the earlier run's folder is whole";
         QLockFile free(expectedFolder() + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
         EXPECT_TRUE(free.tryLock(0)) << "and unlocked";
         free.unlock();

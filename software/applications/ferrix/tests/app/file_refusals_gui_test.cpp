@@ -45,6 +45,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include "folder_content.h"
 #include "appengine/flavour_definition.h"
 #include "appengine/main_window_host.h"
 #include "appengine/simulation/simulation_controller.h"
@@ -565,19 +566,6 @@ TEST_F(FileRefusalsGuiTest, ARefusedOpenOverANeverSavedProjectSaysItStaysAndOffe
     EXPECT_EQ(spaceCount(), spaces + 1) << "the file holds the change";
 }
 
-// Every file under the folder with its bytes, the lock aside.
-std::map<QString, QByteArray> contentUnder(const QString& folder)
-{
-    std::map<QString, QByteArray> content;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(folder).relativeFilePath(path);
-        if (relative != QLatin1String(WorkingFolder::LOCK_FILE_NAME))
-            content[relative] = QFileInfo(path).isDir() ? QByteArray("<folder>") : contentOf(path);
-    }
-    return content;
-}
 
 // A project saved, closed, and its file damaged since; File > Open of it. The working folder
 // the earlier open left for the file had been emptied of its database and left behind. A file
@@ -600,7 +588,7 @@ TEST_F(FileRefusalsGuiTest, ARefusedReopenLeavesTheFilesOldWorkingFolderWholeOrT
     deliverPosted();
     ASSERT_EQ(app().project(), nullptr);
     ASSERT_TRUE(QFileInfo(folder).isDir()) << "the open left the file's folder";
-    const std::map<QString, QByteArray> left = contentUnder(folder);
+    const std::map<QString, QByteArray> left = korvel::test::folderContent(folder);
     ASSERT_FALSE(left.empty());
 
     const struct
@@ -628,7 +616,7 @@ TEST_F(FileRefusalsGuiTest, ARefusedReopenLeavesTheFilesOldWorkingFolderWholeOrT
         EXPECT_EQ(m_boxes[0].text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(path));
         EXPECT_EQ(app().project(), nullptr);
         if (row.folderStays) {
-            EXPECT_EQ(contentUnder(folder), left) << "the folder is as the earlier open left it";
+            EXPECT_EQ(korvel::test::folderContent(folder), left) << "the folder is as the earlier open left it";
             QLockFile free(folder + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
             EXPECT_TRUE(free.tryLock(0)) << "and free";
             free.unlock();
