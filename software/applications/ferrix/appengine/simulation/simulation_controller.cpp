@@ -196,6 +196,12 @@ void SimulationController::onCurrentSceneChanged(Archive::ObjectId sceneId)
         m_stateMachine->setScrubber(m_scrubber.get());
         // Shown where the editor opens, at the start, and played only when the user plays it.
         showTimelineOutputIfStopped();
+        // An empty one plays nothing, and shows nothing of what the engine played before
+        // (the project's simulation, another scene): run once, it clears that away.
+        if (m_stateMachine->isStopped()) {
+            m_sceneStrategy->start(false);
+            m_sceneStrategy->stop(false);
+        }
         break;
     }
     default:

@@ -13,12 +13,17 @@
 #include "appengine/simulation/simulator_actions.h"
 #include "appengine/simulation/simulator_state_machine.h"
 #include "appengine/timeline_element_painter.h"
+#include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "output/fixture.h"
 #include "output/fixture_instance.h"
+#include "ru_dev/plan/feedback_element.h"
 #include "playback/playback_api.h"
+#include "programming/lkel.h"
 #include "programming/timeline.h"
 #include "review_pictures.h"
 #include "scenes/scene.h"
+#include "scenes/static_scene.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/scene_editor_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
@@ -71,6 +76,10 @@ protected:
         editor()->editScene(int32_t(m_scene));
         settleEditor();
         ASSERT_EQ(editor()->currentSceneId(), m_scene);
+        ASSERT_NO_FATAL_FAILURE(placeAPresetAtTheStart());
+    }
+    void placeAPresetAtTheStart()
+    {
         EXPECT_EQ(state(), SimulatorStateMachine::Stopped) << "an empty timeline has nothing to show";
         TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
         ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(painter->addAction())));
@@ -121,6 +130,66 @@ TEST_F(TimelineEditorOutputGuiTest, TheEditorShowsWhatTheTimelinePlaysAndPlaysIt
     settleEditor();
     EXPECT_EQ(state(), SimulatorStateMachine::Playing);
     EXPECT_TRUE(QTest::qWaitFor([&] { return positionAfterFrames() > held; }, 10000));
+}
+
+// A scene lit by the project's simulation, then an empty timeline opened: the plan went on
+// showing that scene's look, which the timeline does not play.
+TEST_F(TimelineEditorOutputGuiTest, AnEmptyTimelineOpenedShowsNothingOfWhatPlayedBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(placeFixturesAndATimeline());
+    const Archive::ObjectId empty = m_scene;
+    // A look of red at full on every fixture.
+    Archive::ObjectId lit = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context;
+        auto scene = Archive::create<StaticScene>();
+        scene->userId.setNumber(90);
+        uint16_t order = 1;
+        for (auto it = Archive::iterate<FixtureInstance>(); it.advance();) {
+            const auto fixture = Archive::get<Fixture>(it->fixtureId);
+            ASSERT_TRUE(fixture && !fixture->elementIds.empty());
+            for (const auto& [function, value] : {std::pair{FixtureFunctionId::Intensity, 255},
+                                                  std::pair{FixtureFunctionId::Cyan, 255}}) {
+                Lkel level;
+                level.setFixelId(uint16_t(fixture->elementIds.front()));
+                level.setFuncId(uint8_t(function));
+                level.setType(Lkel::LKEL_VALUE);
+                level.setValueOrId(value);
+                level.setOrderKey(order++);
+                scene->look.elements.push_back(level);
+            }
+        }
+        scene->look.setFadeTime(0);
+        lit = scene->objectId();
+        context.commit();
+    }
+    deliverPosted();
+
+    // The project simulated, and the look started in it.
+    ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Play));
+    settleEditor();
+    ASSERT_TRUE(simulation().projectSimulationInForce());
+    PlaybackAPI::syncArchiveChanges();
+    PlaybackAPI::startScene(int32_t(lit), PlaybackAPI::engineTime());
+    EXPECT_TRUE(QTest::qWaitFor([this] { settleEditor(); return planShowsTheTimeline(); }, 10000))
+        << "the scene lights the fixtures";
+
+    m_scene = empty;
+    editor()->editScene(int32_t(empty));
+    settleEditor();
+    ASSERT_EQ(editor()->currentSceneId(), empty);
+    EXPECT_EQ(state(), SimulatorStateMachine::Stopped);
+    for (auto it = Archive::iterate<FixtureInstance>(); it.advance();) {
+        EXPECT_EQ(main_window_test::describe(main_window_test::planColourOf(it.current().objectId())).toStdString(),
+                  "(0, 0, 0)")
+            << "fixture " << it.current().objectId() << ": the empty timeline plays nothing";
+    }
+
+    // Its first preset shows what it plays, not the look from before.
+    ASSERT_NO_FATAL_FAILURE(placeAPresetAtTheStart());
+    ASSERT_NO_FATAL_FAILURE(expectHeldAndShown("its first preset placed"));
+    for (auto it = Archive::iterate<FixtureInstance>(); it.advance();)
+        EXPECT_NE(main_window_test::planColourOf(it.current().objectId()), QColor(255, 0, 0));
 }
 
 } // namespace
