@@ -429,17 +429,50 @@ TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWel
 }
 
 // A controller whose status reports a capacity of 0 has said nothing of what it holds: the
-// unpatch page asked for 24 channels to be unpatched, which would not have made it fit. It
-// says the capacity is not reported, offers nothing to unpatch, and takes the controller
-// once its capacity arrives.
+// unpatch page asked for 24 channels to be unpatched, which would not have made it fit, and
+// Commit with nothing patched called it unconfigured. Both say the capacity is not
+// reported; the page offers nothing to unpatch and takes the controller once its capacity
+// arrives.
 TEST_F(AssignControllerGuiTest, AControllerThatReportsNoCapacityIsNotGivenChannelsToUnpatch)
 {
+    setCapacity(0);
+    ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).lastStatus != 0; }, 10000));
+    const QString name = QStringLiteral("Vantix Control (%1)").arg(m_fake.key().identifier());
+
+    // With nothing patched, Commit refuses it for what it is: silent, not unconfigured.
+    ASSERT_EQ(UsageTracker::controllerLoad(0), 0);
+    QStringList messages;
+    QTimer catcher;
+    QObject::connect(&catcher, &QTimer::timeout, [&] {
+        for (ZelvoMessageOverlayDialog* dialog : app().mainWindow()->findChildren<ZelvoMessageOverlayDialog*>()) {
+            if (!dialog->isVisible())
+                continue;
+            messages << dialog->header()->titleLabel()->text() + QStringLiteral(" / ")
+                            + dialog->header()->subtitleLabel()->text();
+            dialog->accept();
+        }
+    });
+    catcher.start(5);
+    bool refused = false;
+    runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
+                                                  [&](AssignControllerHelper& helper) {
+        chooseFake(helper);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitFor([&] { return helper.finishButton()->isVisible() && helper.finishButton()->isEnabled(); }));
+        helper_gui_driver::click(helper.finishButton());
+        refused = helper.isVisible();
+    });
+    catcher.stop();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("The selected Vantix Control can't be assigned. / ") + name
+                                    + QStringLiteral(" has not reported its capacity.")});
+    EXPECT_TRUE(Archive::get<Controller>(0)->indexedName(0).isEmpty());
+
     const std::vector<Archive::ObjectId> universes = patchUniverses({24});
     ASSERT_EQ(universes.size(), 1u);
     ASSERT_GE(UsageTracker::controllerLoad(0), 24);
     const QString patched = patchCount(universes[0]);
-    setCapacity(0);
-    ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).lastStatus != 0; }, 10000));
 
     QString title;
     QString subtitle;
@@ -467,7 +500,6 @@ TEST_F(AssignControllerGuiTest, AControllerThatReportsNoCapacityIsNotGivenChanne
         takenOnceReported = waitFor([&] { return helper.finishButton()->isEnabled(); });
         helper_gui_driver::click(helper.finishButton());
     });
-    const QString name = QStringLiteral("Vantix Control (%1)").arg(m_fake.key().identifier());
     EXPECT_EQ(title, name + QStringLiteral(" has not reported its capacity."));
     EXPECT_EQ(subtitle, QStringLiteral("The project's patch is checked against it once it does: wait, or go Back and "
                                        "choose another Vantix Control."));
