@@ -98,7 +98,7 @@ protected:
     void expectHeldAndShown(const char* when)
     {
         SCOPED_TRACE(when);
-        (void)QTest::qWaitFor([this] { settleEditor(); return planShowsTheTimeline(); }, 10000);
+        (void)QTest::qWaitFor([] { settleEditor(); return planShowsTheTimeline(); }, 10000);
         EXPECT_TRUE(planShowsTheTimeline());
         EXPECT_EQ(state(), SimulatorStateMachine::Paused);
         const int64_t held = positionAfterFrames();
@@ -171,7 +171,7 @@ TEST_F(TimelineEditorOutputGuiTest, AnEmptyTimelineOpenedShowsNothingOfWhatPlaye
     ASSERT_TRUE(simulation().projectSimulationInForce());
     PlaybackAPI::syncArchiveChanges();
     PlaybackAPI::startScene(int32_t(lit), PlaybackAPI::engineTime());
-    EXPECT_TRUE(QTest::qWaitFor([this] { settleEditor(); return planShowsTheTimeline(); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([] { settleEditor(); return planShowsTheTimeline(); }, 10000))
         << "the scene lights the fixtures";
 
     m_scene = empty;
