@@ -8,6 +8,7 @@
 #include "archive/typed_access.h"
 #include "comms/node_controller.h"
 #include "comms/node_watcher.h"
+#include "project/edition_constants.h"
 #include "korvel_widgets/selection/selection_manager.h"
 #include "output/controller.h"
 #include "output/remote_device.h"
@@ -178,6 +179,9 @@ void SelectedNodeBeacon::onNodeChanged()
         whyNot = translated("Select one controller or device.");
     else if (m_watcher->nodeKey().isNull())
         whyNot = translated("Assign a device first: Beacon flashes the status LEDs of the assigned device.");
+    else if (m_watcher->nodeKey().identifier().isEmpty())
+        // The project's controller with no unit assigned: nothing to look for on the network.
+        whyNot = translated("No %1 is assigned to the project.").arg(QString(EditionConstants::controllerProductName));
     else
         whyNot = translated("The assigned device is not online.");
     setEnabledOrSayWhy(m_action, false, whyNot);

@@ -306,8 +306,11 @@ void ZelvoGui::createActions()
             connect(machine->select(), &QAbstractState::activeChanged, features, &QAction::setEnabled);
     }
 
-    if (KorvelApp::saveAction)
-        QWidget::addAction(KorvelApp::saveAction);
+    // The file actions' keys work in the window, not only while the main menu is open.
+    for (QAction* file : {KorvelApp::saveAction, KorvelApp::saveAsNewAction}) {
+        if (file)
+            QWidget::addAction(file);
+    }
 }
 
 void ZelvoGui::connectStates()

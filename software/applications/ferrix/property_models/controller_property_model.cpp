@@ -18,6 +18,7 @@
 #include "comms/node_watcher.h"
 #include "korvel_widgets/state/tool_button_without_menu_arrow.h"
 #include "output/controller.h"
+#include "project/edition_constants.h"
 #include "project/project_provenance.h"
 #include "widgets/action_texts.h"
 
@@ -36,6 +37,15 @@ constexpr uint32_t SESSION = 0x20;
 QString notFoundText()
 {
     return QCoreApplication::translate("ControllerPropertyModel", "The controller is not found on the network.");
+}
+
+// Why the network's side is out of reach: no controller to look for, or not found.
+QString unreachableText(const QString& serialNumber)
+{
+    if (serialNumber.isEmpty())
+        return QCoreApplication::translate("ControllerPropertyModel", "No %1 is assigned to the project.")
+            .arg(QString(EditionConstants::controllerProductName));
+    return notFoundText();
 }
 
 // Follows the controller through the engine's node controller.
@@ -153,7 +163,7 @@ ControllerPropertyModel::ControllerPropertyModel(const Members& members, std::un
         setSharedActions(nullptr, m_cloudFacade->action());
     retranslate();
     // Under its title, which the texts have just given it.
-    setEnabledOrSayWhy(m_actions[ViewWebInterface], false, notFoundText());
+    setEnabledOrSayWhy(m_actions[ViewWebInterface], false, unreachableText(m_serialNumber));
     connect(m_node.get(), &ControllerNodeState::nodeChanged, this, &ControllerPropertyModel::onNodeChanged);
     if (m_cloudFacade) {
         connect(m_cloudFacade, &ZelvoCloudFacade::connectedToSiteChanged, this,
@@ -311,6 +321,9 @@ void ControllerPropertyModel::refreshFromProject()
             notifyValueChanged(id);
         for (int id : {Capacity, FirmwareVersion, IpAddress, ProjectStateProperty, RemoteProjectName})
             notifyFlagsChanged(id);
+        // Assigned or unassigned, the reason it is off says which.
+        if (!(m_stateBits & FOUND))
+            setEnabledOrSayWhy(m_actions[ViewWebInterface], false, unreachableText(m_serialNumber));
     }
     if (capacity != m_capacity) {
         m_capacity = capacity;
@@ -348,7 +361,7 @@ void ControllerPropertyModel::onProjectDeactivated()
     m_projectOpen = false;
     m_actions[UploadProject]->setEnabled(false);
     updateUploadTexts();
-    setEnabledOrSayWhy(m_actions[ViewWebInterface], false, notFoundText());
+    setEnabledOrSayWhy(m_actions[ViewWebInterface], false, unreachableText(m_serialNumber));
 }
 
 void ControllerPropertyModel::onNodeChanged()
@@ -426,7 +439,7 @@ void ControllerPropertyModel::onNodeChanged()
     setEnabledOrSayWhy(m_actions[ViewWebInterface], found && !webInterfaceUrl().isEmpty(),
                        found ? QCoreApplication::translate("ControllerPropertyModel",
                                                            "The controller offers no web interface.")
-                             : notFoundText());
+                             : unreachableText(m_serialNumber));
     m_actions[AddToRemoteSite]->setVisible(hasProjectConnection() && !status.testFlag(Cloud::DeviceStatusFlag::Identity)
                                            && !status.testFlag(Cloud::DeviceStatusFlag::StateSet));
     const bool secured = found && m_node->securitySetting() != 0;

@@ -608,6 +608,7 @@ inline constexpr const char* WIRING_BUILT[] = {
     "simulation.simulationController: <-- QAction::unnamed <unknown>",
     "simulation.simulationController: <-- QAction::unnamed <unknown>",
     "simulation.simulationController: <-- TimelineElementPainterState::TimelineElementPainter <unknown>",
+    "simulation.simulationController: <-- TimelineElementPainterState::TimelineElementPainter <unknown>",
     "simulation.simulationController: <-- SceneEditorState::SceneEditor <unknown>",
     "simulation.simulationController: <-- SceneEditorState::SceneEditor <unknown>",
     "simulation.simulationController: <-- ProjectSimulationState::ProjectSimulationActive <unknown>",

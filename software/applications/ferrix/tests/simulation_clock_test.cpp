@@ -221,15 +221,20 @@ TEST(ForceableTimerTest, ForceEmitsOnceAndLeavesTheTimerAsItWas)
     EXPECT_TRUE(timer.isActive());
 }
 
-TEST(TimeScrubberTest, ThePlaybackTimeInFrontFinishesWithoutStarting)
+// The playback's own time coming to the front, or the pointer's going when no scrub ran, is
+// no scrub: it neither starts nor finishes one, which would set a held simulation playing.
+TEST(TimeScrubberTest, ThePlaybackTimeInFrontIsNoScrub)
 {
     TimeCursor cursor;
     TimeScrubber scrubber(cursor);
     QSignalSpy started(&scrubber, &TimeScrubber::started);
     QSignalSpy finished(&scrubber, &TimeScrubber::finished);
     cursor.setTime(1500ms, TimeCursor::PlaybackTime);
+    cursor.clearTime(TimeCursor::PointerTime);
+    cursor.setTime(2500ms, TimeCursor::SelectedTime);
+    cursor.clearTime(TimeCursor::PlaybackTime);
     EXPECT_EQ(started.count(), 0);
-    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.count(), 0);
     EXPECT_FALSE(scrubber.isPolling());
 }
 

@@ -42,10 +42,13 @@ TEST_F(KorvelAppTest, FileActionsHaveTheirShortcutsInTheirToolTips)
     ASSERT_FALSE(save.isEmpty());
     EXPECT_EQ(KorvelApp::saveAction->toolTip(),
               QStringLiteral("Save Project   ") + save.toString(QKeySequence::NativeText));
-    const QKeySequence saveAs(QKeySequence::SaveAs);
+    // Save As has a key where the platform theme gives it none.
+    const QList<QKeySequence> themeKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    const QKeySequence saveAs =
+        themeKeys.isEmpty() ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) : themeKeys.front();
+    EXPECT_EQ(KorvelApp::saveAsNewAction->shortcut(), saveAs);
     EXPECT_EQ(KorvelApp::saveAsNewAction->toolTip(),
-              saveAs.isEmpty() ? QStringLiteral("Save Project As New")
-                               : QStringLiteral("Save Project As New   ") + saveAs.toString(QKeySequence::NativeText));
+              QStringLiteral("Save Project As New   ") + saveAs.toString(QKeySequence::NativeText));
     EXPECT_EQ(KorvelApp::exitAction->menuRole(), QAction::QuitRole);
     EXPECT_EQ(KorvelApp::aboutAction->text(), QStringLiteral("About"));
     EXPECT_TRUE(KorvelApp::newAction->isEnabled());

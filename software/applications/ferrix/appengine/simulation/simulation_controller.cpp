@@ -51,8 +51,15 @@ void SimulationController::connectSignals()
         connect(sceneEditor, &QAbstractState::entered, this, [this] { m_savedStateAwaitsEditor = false; });
         connect(sceneEditor, &QAbstractState::exited, this, [this] { restoreProjectSimulation(); });
     }
-    if (auto* painter = static_cast<QAbstractState*>(machine->timelineElementPainter()))
+    if (auto* painter = static_cast<QAbstractState*>(machine->timelineElementPainter())) {
         connect(painter, &QAbstractState::entered, this, [this] { m_stateMachine->stop(true); });
+        // Back from placing presets, the editor shows what they play rather than what the
+        // engine showed last. After the machine has settled: leaving the painter may also
+        // be leaving the scene editor, which drops the scene's strategy.
+        connect(painter, &QAbstractState::exited, this, [this] {
+            QMetaObject::invokeMethod(this, [this] { showTimelineOutputIfStopped(); }, Qt::QueuedConnection);
+        });
+    }
     // The helpers that change what a simulation would show.
     for (const int index : {HelperActions::ConfigureCanvas, HelperActions::ConfigureTags,
                             HelperActions::TagScenesOfScenes, HelperActions::TagScenesOfSpaces,
@@ -62,12 +69,21 @@ void SimulationController::connectSignals()
         connect(sceneEditor, &SceneEditor::currentSceneChanged, this,
                 [this](Archive::ObjectId sceneId) { onCurrentSceneChanged(sceneId); });
         // Play on an empty timeline is off: a preset placed, moved away or undone decides.
+        // A timeline emptied has nothing to hold or play: it stops, and Play goes off. One
+        // given presets again shows what they play, once the edit has settled.
         if (TimelineRowModel* rows = sceneEditor->rowModel()) {
-            connect(rows, qOverload<bitvector>(&TimelineRowModel::elementsAdded), this,
-                    [this] { updateTimelineControls(); });
-            connect(rows, qOverload<bitvector>(&TimelineRowModel::elementsDeleted), this,
-                    [this] { updateTimelineControls(); });
-            connect(rows, &TimelineRowModel::modelReset, this, [this] { updateTimelineControls(); });
+            connect(rows, qOverload<bitvector>(&TimelineRowModel::elementsAdded), this, [this] {
+                updateTimelineControls();
+                QMetaObject::invokeMethod(this, [this] { showTimelineOutputIfStopped(); }, Qt::QueuedConnection);
+            });
+            connect(rows, qOverload<bitvector>(&TimelineRowModel::elementsDeleted), this, [this] {
+                stopIfTimelineEmpty();
+                updateTimelineControls();
+            });
+            connect(rows, &TimelineRowModel::modelReset, this, [this] {
+                stopIfTimelineEmpty();
+                updateTimelineControls();
+            });
         }
     }
     // A stopped project simulation leaves the station previews nothing to show: they close.
@@ -178,9 +194,14 @@ void SimulationController::onCurrentSceneChanged(Archive::ObjectId sceneId)
         m_stateMachine->setControls(m_timelineControls.get());
         m_stateMachine->setTimer(m_timer.get());
         m_stateMachine->setScrubber(m_scrubber.get());
-        const auto timeline = Archive::get<Timeline>(Archive::ObjectId(scene->contentId));
-        if (timeline && timeline->elementCount() != 0)
-            m_stateMachine->start();
+        // Shown where the editor opens, at the start, and played only when the user plays it.
+        showTimelineOutputIfStopped();
+        // An empty one plays nothing, and shows nothing of what the engine played before
+        // (the project's simulation, another scene): run once, it clears that away.
+        if (m_stateMachine->isStopped()) {
+            m_sceneStrategy->start(false);
+            m_sceneStrategy->stop(false);
+        }
         break;
     }
     default:
@@ -192,6 +213,36 @@ void SimulationController::updateTimelineControls()
 {
     if (m_stateMachine->controls() == m_timelineControls.get())
         m_timelineControls->updateActions(m_actions, m_stateMachine->state());
+}
+
+std::optional<uint32_t> SimulationController::editedTimelineElements() const
+{
+    if (!m_sceneStrategy || m_activeStrategy != m_sceneStrategy.get()
+        || m_stateMachine->controls() != m_timelineControls.get())
+        return std::nullopt;
+    const auto* played = dynamic_cast<const TimelineSimulatorStrategy*>(m_sceneStrategy.get());
+    const auto timeline = played ? Archive::get<Timeline>(Archive::ObjectId(played->timelineId()))
+                                 : Archive::ConstObjectPtr<Timeline>();
+    return timeline ? uint32_t(timeline->elementCount()) : 0u;
+}
+
+void SimulationController::stopIfTimelineEmpty()
+{
+    if (!m_stateMachine->isStopped() && editedTimelineElements() == std::optional<uint32_t>(0u))
+        m_stateMachine->stop(false);
+}
+
+void SimulationController::showTimelineOutputIfStopped()
+{
+    if (!m_stateMachine->isStopped())
+        return;
+    // The painter holds the engine still while it places presets.
+    ZelvoStateMachine* machine = m_members.stateMachine;
+    if (machine && machine->timelineElementPainter() && machine->timelineElementPainter()->active())
+        return;
+    const std::optional<uint32_t> presets = editedTimelineElements();
+    if (presets && *presets != 0)
+        m_stateMachine->startPaused();
 }
 
 void SimulationController::onProjectSimulationExited()

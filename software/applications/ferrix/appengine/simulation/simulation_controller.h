@@ -77,6 +77,13 @@ private:
     // The timeline controls in force once more, for a timeline that gained or lost its
     // content while stopped.
     void updateTimelineControls();
+    // The timeline scene edited, when it holds presets and nothing runs, started and held at
+    // its start: the editor shows what the timeline plays there.
+    void showTimelineOutputIfStopped();
+    void stopIfTimelineEmpty();
+    // How many presets the timeline scene the editor holds has, while its strategy is in
+    // force; none (nullopt) otherwise.
+    std::optional<uint32_t> editedTimelineElements() const;
 
     // Destroyed from the bottom up: the simulated time first, the scene strategy last.
     SimulatorStrategy* m_activeStrategy = nullptr;

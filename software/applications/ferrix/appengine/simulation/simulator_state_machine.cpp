@@ -107,6 +107,15 @@ void SimulatorStateMachine::start()
     setState(Playing);
 }
 
+void SimulatorStateMachine::startPaused()
+{
+    if (!m_strategy)
+        return;
+    m_strategy->start(false);
+    m_strategy->pause();
+    setState(Paused);
+}
+
 void SimulatorStateMachine::stop(bool clear)
 {
     if (!m_strategy)

@@ -47,6 +47,8 @@ public:
     void clear();
 
     void start();
+    // Started and held at its first moment: what it shows there, without playing on.
+    void startPaused();
     void stop(bool clear);
     SavedState saveState() const;
     void restoreState(const SavedState& saved);

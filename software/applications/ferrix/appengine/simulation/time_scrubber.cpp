@@ -30,14 +30,19 @@ void TimeScrubber::onTimeTypeChanged()
             send(*m_pointerTime);
         emit started();
     } else {
+        // Only a scrub ends here: the playback's own time coming to the front (the first
+        // tick of a timeline held at its start, say) is no release, and would set playing a
+        // simulation nobody asked to play.
+        const bool scrubbing = m_timer->isActive();
         // A release between two polls let the playback go on from the time polled last, and
         // the cursor sprang back there from where the user let go.
-        if (m_timer->isActive() && m_pointerTime && m_pointerTime != m_sentTime)
+        if (scrubbing && m_pointerTime && m_pointerTime != m_sentTime)
             send(*m_pointerTime);
         m_timer->stop();
         m_pointerTime.reset();
         m_sentTime.reset();
-        emit finished();
+        if (scrubbing)
+            emit finished();
     }
 }
 

@@ -342,8 +342,15 @@ bool AssignControllerHelper::canAccept()
 {
     using assign_controller_helper_detail::controllerName;
     if (m_model.hasDevice() && !m_model.canAssign()) {
-        HelperWidget::showMessage(this, tr("The selected %1 can't be assigned.").arg(controllerName()),
-                                  tr("The device requires configuration."), tr("Ok"));
+        // A controller ready but silent about its capacity needs no configuration: it is
+        // waited for, or another chosen.
+        const NodeEditor& chosen = m_model.editor();
+        const bool ready = !chosen.isOnLocalNetwork()
+                           || (chosen.isInitialised() && chosen.isSameNetwork() && chosen.isSameFirmware());
+        const QString why = ready && m_model.capacity() == 0
+                                ? tr("%1 has not reported its capacity.").arg(chosen.displayName())
+                                : tr("The device requires configuration.");
+        HelperWidget::showMessage(this, tr("The selected %1 can't be assigned.").arg(controllerName()), why, tr("Ok"));
         return false;
     }
     return m_model.commit() || holdsChanges();

@@ -8,6 +8,7 @@
 #include "appengine/universe_name_cache.h"
 #include "helpers/assign_controller/assign_controller_helper.h"
 #include "models/zelvo_universe_proxy_model.h"
+#include "project/edition_constants.h"
 #include "ru_dev/models/universe_model.h"
 #include "widgets/style/card_style.h"
 #include "widgets/zelvo_header_label.h"
@@ -120,6 +121,8 @@ ValidatePatchHelperPage::ValidatePatchHelperPage(HelperWidget* helper, UniverseM
     layout->addWidget(m_header);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_status);
+    // Takes the room of the list while it is hidden, so that the header stays at the top.
+    layout->addStretch(0);
     setFocusProxy(m_list);
 
     connect(&m_model, &AssignControllerHelperModel::excessChannelCountChanged, this,
@@ -134,23 +137,43 @@ bool ValidatePatchHelperPage::isValid() const
 
 void ValidatePatchHelperPage::pageEntered()
 {
-    updateSubtitle();
-    m_status->setVisible(m_model.hasExcess());
+    updateTexts();
 }
 
 void ValidatePatchHelperPage::retranslateUi()
 {
-    m_header->setTitle(tr("Unpatch some outputs"));
-    updateSubtitle();
-    m_status->setText(statusText());
+    updateTexts();
     m_delegate->loadIcons();
 }
 
-void ValidatePatchHelperPage::updateSubtitle()
+bool ValidatePatchHelperPage::capacityKnown() const
 {
-    m_header->setSubtitle(
-        tr("%1 cannot support the current number of patched channels. Select the universes to unpatch.")
-            .arg(m_model.editor().displayName()));
+    // A controller that has reported no capacity (0) holds no channels as far as anyone
+    // knows: unpatching the whole project would not make it fit, and asking for it would
+    // send the user unpatching for nothing.
+    return m_model.capacity() > 0;
+}
+
+QString ValidatePatchHelperPage::capacityUnknownText() const
+{
+    return tr("%1 has not reported its capacity.").arg(m_model.editor().displayName());
+}
+
+void ValidatePatchHelperPage::updateTexts()
+{
+    if (capacityKnown()) {
+        m_header->setTitle(tr("Unpatch some outputs"));
+        m_header->setSubtitle(
+            tr("%1 cannot support the current number of patched channels. Select the universes to unpatch.")
+                .arg(m_model.editor().displayName()));
+    } else {
+        m_header->setTitle(capacityUnknownText());
+        m_header->setSubtitle(tr("The project's patch is checked against it once it does: wait, or go Back and choose another %1.")
+                                  .arg(QString(EditionConstants::controllerProductName)));
+    }
+    m_list->setVisible(capacityKnown());
+    m_status->setText(statusText());
+    m_status->setVisible(capacityKnown() && m_model.hasExcess());
 }
 
 QString ValidatePatchHelperPage::statusText() const
@@ -158,9 +181,15 @@ QString ValidatePatchHelperPage::statusText() const
     return tr("You need to unpatch %n more channel(s)", nullptr, m_model.excessChannelCount());
 }
 
+QString ValidatePatchHelperPage::invalidReason() const
+{
+    if (isValid())
+        return QString();
+    return capacityKnown() ? statusText() : capacityUnknownText();
+}
+
 void ValidatePatchHelperPage::refreshStatus()
 {
-    m_status->setText(statusText());
-    m_status->setVisible(m_model.hasExcess());
+    updateTexts();
     emit validityChanged();
 }

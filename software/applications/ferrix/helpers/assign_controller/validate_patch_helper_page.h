@@ -57,8 +57,9 @@ public:
                             AssignControllerHelperModel& model);
 
     bool isValid() const override;
-    // The status line's words: how many channels are still to be unpatched.
-    QString invalidReason() const override { return isValid() ? QString() : statusText(); }
+    // The status line's words: how many channels are still to be unpatched, or that the
+    // controller has said nothing of its capacity.
+    QString invalidReason() const override;
     void pageEntered() override;
     void retranslateUi() override;
 
@@ -70,7 +71,9 @@ public:
 
 private:
     QString statusText() const;
-    void updateSubtitle();
+    bool capacityKnown() const;
+    QString capacityUnknownText() const;
+    void updateTexts();
     void refreshStatus();
 
     AssignControllerHelperModel& m_model;

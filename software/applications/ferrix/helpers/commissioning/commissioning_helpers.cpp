@@ -111,9 +111,21 @@ void runControllerHelper(const ServiceBundles& bundles, ControllerPropertyModel:
         break;
     }
     case ControllerPropertyModel::UploadProject: {
+        QString identifier = serialNumber;
+        // Without a controller there is nowhere to upload to: the way to assign one comes
+        // first, as for a discovery, and the upload goes on to the one assigned.
+        if (identifier.isEmpty()) {
+            AssignControllerHelper assign(helperContextOf<DeviceServices>(bundles),
+                                          bundles.libraryServices().cloudProviderLibrary(), nullptr);
+            assign.setWelcomeText(UploadProjectHelper::assignControllerTitle(),
+                                  UploadProjectHelper::assignControllerSubtitle());
+            assign.exec();
+            identifier = AssignControllerHelperModel::projectIdentifier();
+            if (identifier.isEmpty())
+                break;
+        }
         UploadProjectHelper helper(helperContextOf<DeviceServices>(bundles),
-                                   bundles.workspaceServices().controllerPropertyModel(), serialNumber,
-                                   nullptr);
+                                   bundles.workspaceServices().controllerPropertyModel(), identifier, nullptr);
         helper.exec();
         break;
     }

@@ -129,6 +129,10 @@ public:
     bool initialise() override;
     void retranslateUi() override;
     QString finishButtonText() const override;
+    // It shows only Close, and Escape closes it as well; it edits nothing, so the window's
+    // keys beneath do nothing while it is open.
+    bool closesOnEscape() const override { return true; }
+    bool keepsKeysFromWindow() const override { return true; }
     void showHomeDocument();
 
     HelpCenterActions& actions() { return m_actions; }

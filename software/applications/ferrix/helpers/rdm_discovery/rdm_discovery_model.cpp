@@ -143,11 +143,15 @@ bool DiscoveryModel::hasPerfectClashes() const
 
 bool DiscoveryModel::needsReaddressing(bool keepPerfectClashes) const
 {
-    return std::any_of(m_devices.begin(), m_devices.end(), [keepPerfectClashes](const auto& d) {
-        if (d->has(Kept))
-            return false;
-        return d->has(Clash) || d->has(PatchConflict) || (d->has(PerfectClash) && !keepPerfectClashes);
-    });
+    return std::any_of(m_devices.begin(), m_devices.end(),
+                       [keepPerfectClashes](const auto& d) { return movesWhenAddressing(*d, keepPerfectClashes); });
+}
+
+bool DiscoveryModel::movesWhenAddressing(const DiscoveredDevice& device, bool keepPerfectClashes)
+{
+    if (device.has(Kept))
+        return false;
+    return device.has(Clash) || device.has(PatchConflict) || (device.has(PerfectClash) && !keepPerfectClashes);
 }
 
 void DiscoveryModel::resetAddresses()
@@ -159,11 +163,20 @@ void DiscoveryModel::resetAddresses()
 DiscoveryModel::AutoAddressResult DiscoveryModel::autoAddress(bool keepPerfectClashes)
 {
     m_unplaced.clear();
+    // A device whose channels clash with nothing stays at its address, which the user set
+    // on purpose: only the devices that clash move, into what the staying ones leave free.
+    std::bitset<UniverseChannels> staying;
     std::vector<AddressGroup> groups;
     for (const auto& owned : m_devices) {
         DiscoveredDevice* device = owned.get();
         if (device->has(Kept))
             continue;
+        if (!movesWhenAddressing(*device, keepPerfectClashes)) {
+            const uint32_t end = std::min<uint32_t>(UniverseChannels, device->address + device->footprint);
+            for (uint32_t channel = device->address; channel < end; ++channel)
+                staying.set(channel);
+            continue;
+        }
         if (keepPerfectClashes && !groups.empty()) {
             AddressGroup& last = groups.back();
             if (last.rdmKey == device->rdmKey && last.footprint == device->footprint
@@ -181,6 +194,20 @@ DiscoveryModel::AutoAddressResult DiscoveryModel::autoAddress(bool keepPerfectCl
     });
     for (FreeRange& range : m_freeRanges)
         range.next = range.start;
+    std::vector<FreeRange> ranges;
+    for (const FreeRange& range : m_freeRanges) {
+        const uint32_t end = std::min<uint32_t>(UniverseChannels, range.start + range.length);
+        for (uint32_t channel = range.start; channel < end;) {
+            if (staying.test(channel)) {
+                ++channel;
+                continue;
+            }
+            const uint32_t start = channel;
+            while (channel < end && !staying.test(channel))
+                ++channel;
+            ranges.push_back({start, channel - start, start});
+        }
+    }
 
     size_t placed = 0;
     while (placed < groups.size()) {
@@ -198,7 +225,7 @@ DiscoveryModel::AutoAddressResult DiscoveryModel::autoAddress(bool keepPerfectCl
             FreeRange* best = nullptr;
             uint32_t bestFit = 0;
             uint32_t bestCount = 0;
-            for (FreeRange& range : m_freeRanges) {
+            for (FreeRange& range : ranges) {
                 const uint32_t end = range.start + range.length;
                 const uint32_t space = end > range.next ? end - range.next : 0;
                 if (space < footprint)

@@ -98,8 +98,9 @@ public:
     bool hasPerfectClashes() const;
     bool needsReaddressing(bool keepPerfectClashes) const;
     void resetAddresses();
-    // Packs every device that is not kept into the free ranges, largest footprint first.
-    // Devices that find no room keep the address they have.
+    // Packs every device that clashes into the free ranges, largest footprint first; a
+    // device that clashes with nothing stays where it is. Devices that find no room keep
+    // the address they have.
     AutoAddressResult autoAddress(bool keepPerfectClashes);
 
     const std::vector<std::unique_ptr<DiscoveredDevice>>& devices() const { return m_devices; }
@@ -113,6 +114,9 @@ public:
     const std::vector<FreeRange>& freeRanges() const { return m_freeRanges; }
 
 protected:
+    // The device has to move: it is not kept and its channels clash with another device's
+    // or with the patch (a perfect clash only when identical devices are not kept together).
+    static bool movesWhenAddressing(const DiscoveredDevice& device, bool keepPerfectClashes);
     void markClashes();
     std::vector<DiscoveredDevice*> devicesWhere(bool (DiscoveredDevice::*predicate)() const) const;
 

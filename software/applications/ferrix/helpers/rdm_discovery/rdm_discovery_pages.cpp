@@ -1,5 +1,6 @@
 #include "helpers/rdm_discovery/rdm_discovery_pages.h"
 
+#include <QtCore/QAbstractProxyModel>
 #include <QtCore/QSortFilterProxyModel>
 #include <QtGui/QAction>
 #include <QtGui/QTextDocument>
@@ -137,7 +138,22 @@ void RdmDiscoveryPatchItemDelegate::updateStyleOption(CardStyle& style, const QM
 RdmDiscoveryReaddressItemDelegate::RdmDiscoveryReaddressItemDelegate(QObject* parent)
     : AbstractZelvoItemDelegate(parent)
 {
-    card.kind = CardStyle::Row;
+    // Two lines: the device, and its move under it, whole at every scale.
+    card.kind = CardStyle::TwoLineRow;
+    card.flags |= CardStyle::DetailedText;
+}
+
+std::optional<Rdm::DeviceId> RdmDiscoveryReaddressItemDelegate::uidOf(const QModelIndex& index)
+{
+    // The row's own text names the device part of the UID alone: the device is found in
+    // the list the proxies filter.
+    QModelIndex source = index;
+    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(source.model()))
+        source = proxy->mapToSource(source);
+    const auto* devices = qobject_cast<const RdmDiscoveryDeviceModel*>(source.model());
+    if (!devices || !source.isValid() || size_t(source.row()) >= devices->devices().size())
+        return std::nullopt;
+    return devices->devices()[size_t(source.row())]->uid;
 }
 
 void RdmDiscoveryReaddressItemDelegate::updateStyleOption(CardStyle& style, const QModelIndex& index) const
@@ -145,9 +161,12 @@ void RdmDiscoveryReaddressItemDelegate::updateStyleOption(CardStyle& style, cons
     const uint current = index.data(RdmDiscoveryDeviceModel::AddressRole).toUInt();
     // A device without an address has none to show.
     const QString currentText = current == Rdm::DiscoveryModel::NoAddress ? tr("none") : QString::number(current + 1);
-    style.title = tr("Current address: %1 New Address: %2")
-                      .arg(currentText)
-                      .arg(index.data(RdmDiscoveryDeviceModel::NewAddressRole).toUInt() + 1);
+    // Which device moves, in the words of the device list: several of one type look alike.
+    const std::optional<Rdm::DeviceId> uid = uidOf(index);
+    style.title = tr("Device UID: %1").arg(uid ? uid->toString() : index.data(Qt::DisplayRole).toString());
+    style.subtitle = tr("Current address: %1 New Address: %2")
+                         .arg(currentText)
+                         .arg(index.data(RdmDiscoveryDeviceModel::NewAddressRole).toUInt() + 1);
 }
 
 // --- RdmDiscoveryStartPage -------------------------------------------------------------------

@@ -12,11 +12,13 @@
 #include "appengine/zelvo_cloud_facade.h"
 #include "archive/archive_access.h"
 #include "comms/node_controller.h"
+#include "device_types/device_model.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/commissioning/node_predicates.h"
 #include "helpers/commissioning/prepare_controller_helper_module.h"
 #include "helpers/upload_project/upload_project_progress_page.h"
 #include "naming/object_names.h"
+#include "project/edition_constants.h"
 #include "property_models/controller_property_model.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"
@@ -466,4 +468,16 @@ void UploadProjectHelper::retranslateUi()
     m_clockWait->setMainText(tr("Setting the clock..."));
     m_cloudPage->setNextButtonText(tr("Upload Project"));
     HelperWidget::retranslateUi();
+}
+
+QString UploadProjectHelper::assignControllerTitle()
+{
+    return tr("There is no %1 assigned to the project").arg(QString(EditionConstants::controllerProductName));
+}
+
+QString UploadProjectHelper::assignControllerSubtitle()
+{
+    const QString name = EditionConstants::controllerProductName;
+    return (nameTakesAn(name) ? tr("Uploading the project requires an %1.") : tr("Uploading the project requires a %1."))
+        .arg(name);
 }

@@ -185,6 +185,10 @@ public:
     void nextPage(HelperPageId id) override;
     void retranslateUi() override;
 
+    // What the way to assign a controller says before an upload when the project has none.
+    static QString assignControllerTitle();
+    static QString assignControllerSubtitle();
+
     NodeEditor& watcher() { return m_watcher; }
     bool uploadAnyway() const { return m_uploadAnyway; }
     PrepareControllerHelperModule& module() { return *m_module; }

@@ -37,6 +37,7 @@
 #include "helper_gui_driver.h"
 #include "helpers/assign_controller/assign_controller_helper.h"
 #include "helpers/rdm_discovery/rdm_discovery_helper.h"
+#include "helpers/upload_project/upload_project_helper.h"
 #include "helpers/assign_controller/validate_patch_helper_page.h"
 #include "helpers/assign_remote_device/assign_remote_device_helper.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -425,6 +426,156 @@ TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWel
     EXPECT_EQ(helperTitle, QStringLiteral("Select a Vantix Control"));
     EXPECT_TRUE(selectAfterNext);
     EXPECT_EQ(Archive::get<Controller>(0)->indexedName(0), m_fake.key().identifier());
+}
+
+// A controller whose status reports a capacity of 0 has said nothing of what it holds: the
+// unpatch page asked for 24 channels to be unpatched, which would not have made it fit, and
+// Commit with nothing patched called it unconfigured. Both say the capacity is not
+// reported; the page offers nothing to unpatch and takes the controller once its capacity
+// arrives.
+TEST_F(AssignControllerGuiTest, AControllerThatReportsNoCapacityIsNotGivenChannelsToUnpatch)
+{
+    setCapacity(0);
+    ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).lastStatus != 0; }, 10000));
+    const QString name = QStringLiteral("Vantix Control (%1)").arg(m_fake.key().identifier());
+
+    // With nothing patched, Commit refuses it for what it is: silent, not unconfigured.
+    ASSERT_EQ(UsageTracker::controllerLoad(0), 0);
+    QStringList messages;
+    QTimer catcher;
+    QObject::connect(&catcher, &QTimer::timeout, [&] {
+        for (ZelvoMessageOverlayDialog* dialog : app().mainWindow()->findChildren<ZelvoMessageOverlayDialog*>()) {
+            if (!dialog->isVisible())
+                continue;
+            messages << dialog->header()->titleLabel()->text() + QStringLiteral(" / ")
+                            + dialog->header()->subtitleLabel()->text();
+            dialog->accept();
+        }
+    });
+    catcher.start(5);
+    bool refused = false;
+    runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
+                                                  [&](AssignControllerHelper& helper) {
+        chooseFake(helper);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitFor([&] { return helper.finishButton()->isVisible() && helper.finishButton()->isEnabled(); }));
+        helper_gui_driver::click(helper.finishButton());
+        refused = helper.isVisible();
+    });
+    catcher.stop();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("The selected Vantix Control can't be assigned. / ") + name
+                                    + QStringLiteral(" has not reported its capacity.")});
+    EXPECT_TRUE(Archive::get<Controller>(0)->indexedName(0).isEmpty());
+
+    const std::vector<Archive::ObjectId> universes = patchUniverses({24});
+    ASSERT_EQ(universes.size(), 1u);
+    ASSERT_GE(UsageTracker::controllerLoad(0), 24);
+    const QString patched = patchCount(universes[0]);
+
+    QString title;
+    QString subtitle;
+    bool offered = true;
+    bool finishOff = false;
+    QString why;
+    bool takenOnceReported = false;
+    runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
+                                                  [&](AssignControllerHelper& helper) {
+        chooseFake(helper);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isVisible() && helper.nextButton()->isEnabled(); }));
+        helper_gui_driver::click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, AssignControllerHelper::VALIDATE_PAGE));
+        ValidatePatchHelperPage* page = helper.validatePage();
+        title = page->header()->titleLabel()->text();
+        subtitle = page->header()->subtitleLabel()->text();
+        offered = page->list()->isVisible() || page->statusLabel()->isVisible();
+        finishOff = helper.finishButton()->isVisible() && !helper.finishButton()->isEnabled();
+        why = helper.finishButton()->toolTip();
+        pictureOnBothScreens(&helper, helper.finishButton(), QStringLiteral("assign_validate_no_capacity"));
+
+        setCapacity(512);
+        takenOnceReported = waitFor([&] { return helper.finishButton()->isEnabled(); });
+        helper_gui_driver::click(helper.finishButton());
+    });
+    EXPECT_EQ(title, name + QStringLiteral(" has not reported its capacity."));
+    EXPECT_EQ(subtitle, QStringLiteral("The project's patch is checked against it once it does: wait, or go Back and "
+                                       "choose another Vantix Control."));
+    EXPECT_FALSE(offered) << "no universes to unpatch and no count of channels";
+    EXPECT_TRUE(finishOff);
+    EXPECT_EQ(why, title) << "the disabled Commit says why";
+    EXPECT_TRUE(takenOnceReported);
+    const auto controller = Archive::get<Controller>(0);
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->indexedName(0), m_fake.key().identifier());
+    EXPECT_EQ(controller->patchCapacity(), 512u);
+    EXPECT_EQ(patchCount(universes[0]), patched) << "nothing unpatched";
+}
+
+// "Upload project..." from the main menu of a project without a controller offered only
+// Cancel. It offers the way to assign one first, as Discover does, and goes on to the upload
+// to the controller assigned; cancelled, it uploads nowhere.
+TEST_F(AssignControllerGuiTest, UploadWithoutAControllerOffersToAssignOneAndGoesOnToTheUpload)
+{
+    setCapacity(512);
+    ASSERT_TRUE(Archive::get<Controller>(0)->indexedName(0).isEmpty());
+    app().mainWindow()->show();
+    helper_gui_driver::showWindowForPictures();
+    ASSERT_TRUE(kit_test::showActive(app().mainWindow()));
+    helper_gui_driver::deliverPosted();
+    QAction* upload = engine().workspaceServices().controllerPropertyModel()->action(ControllerPropertyModel::UploadProject);
+    ASSERT_TRUE(upload->isEnabled());
+
+    // The upload helper, when it opens, is looked at and closed.
+    QString uploadingTo;
+    int uploads = 0;
+    QTimer uploadCloser;
+    QObject::connect(&uploadCloser, &QTimer::timeout, [&] {
+        for (UploadProjectHelper* helper : app().mainWindow()->findChildren<UploadProjectHelper*>()) {
+            if (helper->isVisible()) {
+                ++uploads;
+                uploadingTo = helper->watcher().nodeKey().identifier();
+                helper->reject();
+            }
+        }
+    });
+    uploadCloser.start(5);
+
+    for (const bool assign : {false, true}) {
+        SCOPED_TRACE(assign ? "assigned" : "cancelled");
+        QString title;
+        QString subtitle;
+        const bool ran = helper_gui_driver::runFromMainMenu<AssignControllerHelper>(upload, [&](AssignControllerHelper& helper) {
+            ASSERT_TRUE(isAt(helper, AssignControllerHelper::WELCOME_PAGE));
+            title = helper.welcomePage()->header()->titleLabel()->text();
+            subtitle = helper.welcomePage()->header()->subtitleLabel()->text();
+            if (!assign) {
+                picture(&helper, QStringLiteral("assign_welcome_upload"));
+                helper_gui_driver::click(helper.cancelButton());
+                return;
+            }
+            helper_gui_driver::click(helper.nextButton());
+            chooseFake(helper);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            helper_gui_driver::click(helper.finishButton());
+        });
+        EXPECT_TRUE(ran) << "the main menu's entry opened the way to assign a controller";
+        EXPECT_EQ(title, QStringLiteral("There is no Vantix Control assigned to the project"));
+        EXPECT_EQ(subtitle, QStringLiteral("Uploading the project requires a Vantix Control."));
+        if (!assign) {
+            helper_gui_driver::deliverPosted();
+            EXPECT_EQ(uploads, 0) << "cancelled: no upload";
+            EXPECT_TRUE(Archive::get<Controller>(0)->indexedName(0).isEmpty());
+        }
+    }
+    EXPECT_TRUE(waitFor([&] { return uploads == 1; }));
+    uploadCloser.stop();
+    EXPECT_EQ(uploadingTo, m_fake.key().identifier()) << "the upload goes to the controller just assigned";
+    EXPECT_EQ(Archive::get<Controller>(0)->indexedName(0), m_fake.key().identifier());
+    EXPECT_TRUE(upload->isEnabled()) << "on again once the helpers closed";
 }
 
 // Choosing the controller already assigned changes nothing, so Commit stays disabled;

@@ -207,7 +207,7 @@ TEST_F(OffEntriesSayWhyGuiTest, WhatIsOffSaysWhyFromTheLandingPageThroughAnOpene
 }
 
 // The pages of what the user selects, on each tab: an empty group, the project's controller
-// (not on the network), two scenes, two spaces. Each control off there says why; an empty
+// (none assigned), two scenes, two spaces. Each control off there says why; an empty
 // group shows no selection entries at all, having no fixtures to select.
 TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
 {
@@ -251,8 +251,8 @@ TEST_F(OffEntriesSayWhyGuiTest, ThePagesOfEachSelectionSayWhyOnEveryTab)
          {}},
         {"the controller", ZelvoContext::Network,
          [&] { selection->selectController(0, SelectionManager::SelectExclusive); },
-         {{QStringLiteral("View web interface"), QStringLiteral("The controller is not found on the network.")},
-          {QStringLiteral("Beacon"), QStringLiteral("The assigned device is not online.")}}},
+         {{QStringLiteral("View web interface"), QStringLiteral("No Vantix Control is assigned to the project.")},
+          {QStringLiteral("Beacon"), QStringLiteral("No Vantix Control is assigned to the project.")}}},
         {"two scenes", ZelvoContext::Scenes,
          [&] {
              selection->selectScene(scenes[0], SelectionManager::Select);

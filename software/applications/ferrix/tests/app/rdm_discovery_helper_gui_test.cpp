@@ -422,8 +422,13 @@ TEST_F(RdmDiscoveryHelperGuiTest, ClashesAreReaddressedConfirmedAndPatchedAsOneU
         clickCentre(clashes->button(QVariant(false)));
         ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
         EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Readdress"));
-        EXPECT_EQ(shownRows(helper, Helper::ConfirmReaddressDevicesPage),
-                  (QStringList{"Current address: 1 New Address: 5", "Current address: 3 New Address: 9"}));
+        // Each row names its device: one of the identical pair moves, which one is open.
+        const QStringList moving = shownRows(helper, Helper::ConfirmReaddressDevicesPage);
+        ASSERT_EQ(moving.size(), 2);
+        EXPECT_TRUE(moving[0] == "Device UID: 7a11:00000001 | Current address: 1 New Address: 5"
+                    || moving[0] == "Device UID: 7a11:00000002 | Current address: 1 New Address: 5")
+            << moving[0].toStdString();
+        EXPECT_EQ(moving[1], "Device UID: 7a11:00000003 | Current address: 3 New Address: 9");
         picture(helper, QStringLiteral("confirm_readdress"));
         next(helper);
         ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ConfirmPatchFixturesPage); }, 10000)) << pageName(helper);
@@ -743,7 +748,7 @@ TEST_F(RdmDiscoveryHelperGuiTest, AFailedReaddressGoneBackOverKeepsTheDeviceWher
             next(helper);
             ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
             EXPECT_EQ(shownRows(helper, Helper::ConfirmReaddressDevicesPage),
-                      QStringList{"Current address: 1 New Address: 201"});
+                      QStringList{"Device UID: 7a11:00000001 | Current address: 1 New Address: 201"});
             clickCentre(helper.cancelButton());
         });
         EXPECT_EQ(history().count(), steps);
@@ -1019,7 +1024,7 @@ TEST_F(RdmDiscoveryHelperGuiTest, ADeviceWithoutAnAddressIsListedWithNone)
         next(helper);
         ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
         EXPECT_EQ(shownRows(helper, Helper::ConfirmReaddressDevicesPage),
-                  QStringList{"Current address: none New Address: 5"});
+                  QStringList{"Device UID: 7a11:00000001 | Current address: none New Address: 5"});
         clickCentre(helper.cancelButton());
     });
     EXPECT_TRUE(readdressed.empty()) << "Cancel before Readdress sends nothing";
@@ -1066,6 +1071,64 @@ TEST_F(RdmDiscoveryHelperGuiTest, KeepingThePatchMovesAFixtureToWhereItsDeviceIs
     EXPECT_EQ(patches, 1u) << "patched once, where its device is";
     history().undo();
     EXPECT_EQ(patchedFixtures(), (std::map<int, std::pair<FixtureModelKey, size_t>>{{1, {KnownType, 1}}, {20, {KnownType, 1}}}));
+}
+
+// Fixtures at 1-24 kept, devices found at 1 (4 channels), 10 (6) and 100 (12): all three
+// were readdressed, the one at 100 too, though its channels clashed with nothing. Only the
+// two that clash move, into the room after the patch; each readdress row names its device.
+TEST_F(RdmDiscoveryHelperGuiTest, KeepingThePatchMovesOnlyTheDevicesThatClash)
+{
+    const RdmKey barKey(Maker, 0x0400, 1);
+    const RdmKey battenKey(Maker, 0x0500, 1);
+    constexpr FixtureModelKey BarType(LibraryMaker, 4, 0);
+    constexpr FixtureModelKey BattenType(LibraryMaker, 5, 0);
+    addLibraryType(BarType, QStringLiteral("Zephyr Bar"), 6, barKey);
+    addLibraryType(BattenType, QStringLiteral("Zephyr Batten"), 12, battenKey);
+    engine().libraryServices().fixtureLibrary()->libraryModel()->rebuild();
+
+    // The patch at 1-24: six four-channel fixtures, found and patched where they stand.
+    reported.clear();
+    for (uint16_t n = 0; n < 6; ++n)
+        reported.push_back(device(100 + n, KnownKey, 4, uint16_t(1 + 4 * n)));
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        clickCentre(helper.finishButton());
+    });
+    std::map<int, std::pair<FixtureModelKey, size_t>> expected;
+    for (int n = 0; n < 6; ++n)
+        expected[1 + 4 * n] = {KnownType, 1};
+    ASSERT_EQ(patchedFixtures(), expected);
+
+    reported = {device(10, KnownKey, 4, 1), device(11, barKey, 6, 10), device(12, battenKey, 12, 100)};
+    readdressed.clear();
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ExistingPatchChoicePage)) << pageName(helper);
+        clickCentre(pageOf<ExistingPatchPage>(helper, Helper::ExistingPatchChoicePage)
+                        ->button(QVariant::fromValue(ExistingPatchPage::Keep)));
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
+        EXPECT_EQ(shownRows(helper, Helper::ConfirmReaddressDevicesPage),
+                  (QStringList{"Device UID: 7a11:0000000b | Current address: 10 New Address: 25",
+                               "Device UID: 7a11:0000000a | Current address: 1 New Address: 31"}));
+        picture(helper, QStringLiteral("confirm_readdress_kept_patch"));
+        next(helper);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ConfirmPatchFixturesPage); }, 10000)) << pageName(helper);
+        EXPECT_EQ(shownRows(helper, Helper::ConfirmPatchFixturesPage),
+                  (QStringList{"New Zephyr Bar | Start address: 25", "New Zephyr Spot | Start address: 31",
+                               "New Zephyr Batten | Start address: 100"}));
+        clickCentre(helper.finishButton());
+    });
+    EXPECT_EQ(readdressed, (std::map<uint64_t, uint16_t>{{reported[0].id.toUint64(), 31}, {reported[1].id.toUint64(), 25}}))
+        << "the device at 100 is sent nothing";
+    ASSERT_EQ(history().count(), steps + 1);
+    expected[25] = {BarType, 1};
+    expected[31] = {KnownType, 1};
+    expected[100] = {BattenType, 1};
+    EXPECT_EQ(patchedFixtures(), expected);
 }
 
 } // namespace

@@ -851,6 +851,11 @@ bool HelperWidget::event(QEvent* event)
                 return true;
             }
         }
+        // Taken as a key press here, it reaches no shortcut of the window.
+        if (keepsKeysFromWindow()) {
+            event->accept();
+            return true;
+        }
     }
     const bool handled = TranslatableWidget<QDialog, Ui::NoForm>::event(event);
     // The pages hear a language change after the helper, and may take their reasons from

@@ -127,6 +127,9 @@ public:
     // A helper that shows no Cancel, only its Close: Escape closes it all the same, through
     // reject() as Cancel would, so a change to discard is asked about as there.
     virtual bool closesOnEscape() const { return false; }
+    // A helper that edits nothing keeps every key from the window beneath, whose shortcuts
+    // would act on a project the user cannot see while it is open (Ctrl+S saving it).
+    virtual bool keepsKeysFromWindow() const { return false; }
     virtual void updateIcons() {}
 
     // The parts, for tests and subclasses.

@@ -40,13 +40,23 @@ QAction* makeFileAction(KorvelApp* app, QKeySequence::StandardKey shortcut, QAct
 {
     auto* action = new QAction(app);
     if (shortcut != QKeySequence::UnknownKey)
-        action->setShortcuts(shortcut);
+        action->setShortcuts(KorvelApp::fileActionShortcuts(shortcut));
     action->setMenuRole(role);
     action->setEnabled(enabled);
     return action;
 }
 
 } // namespace
+
+QList<QKeySequence> KorvelApp::fileActionShortcuts(QKeySequence::StandardKey key)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    // Some platform themes give Save As no key at all, which leaves Save As New out of
+    // reach of the keyboard: there it takes the key the other platforms give it.
+    if (keys.isEmpty() && key == QKeySequence::SaveAs)
+        keys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    return keys;
+}
 
 QEvent::Type RunOnMainEvent::eventType()
 {

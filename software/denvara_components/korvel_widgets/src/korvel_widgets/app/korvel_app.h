@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -135,6 +136,10 @@ public:
     ~KorvelApp() override;
 
     // The file actions, made by the constructor with the application as parent.
+    // The keys of a file action's standard key on this platform; Save As, which some
+    // platform themes leave without a key, has Ctrl+Shift+S there.
+    static QList<QKeySequence> fileActionShortcuts(QKeySequence::StandardKey key);
+
     static QAction* newAction;
     static QAction* openAction;
     static QAction* saveAction;
