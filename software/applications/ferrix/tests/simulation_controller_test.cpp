@@ -190,8 +190,7 @@ TEST_F(SimulationControllerTest, ScenesInstallTheirStrategies)
     const Row rows[] = {
         // Nothing to play: Play is off too, saying why.
         {"empty timeline", empty, SimulatorStateMachine::Stopped, "d-ddd", INT_MAX},
-        // Held at its start, shown and not playing until Play.
-        {"filled timeline", filled, SimulatorStateMachine::Paused, "e-eee", INT_MAX},
+        {"filled timeline", filled, SimulatorStateMachine::Playing, "-eeee", INT_MAX},
         {"dynamic scene", dynamic, SimulatorStateMachine::Playing, "ddddd", 0},
         {"static scene", still, SimulatorStateMachine::Playing, "ddddd", -1},
     };
@@ -227,9 +226,6 @@ TEST_F(SimulationControllerTest, TheTimelineCursorFollowsThePlayback)
     const int32_t filled = makeTimelineScene(childB);
     addFrameArrayElement(filled);
     open(filled);
-    ASSERT_EQ(state(), SimulatorStateMachine::Paused);
-    EXPECT_FALSE(simulation->timer().isActive()) << "held, not playing";
-    trigger(SimulatorActions::Play);
     ASSERT_EQ(state(), SimulatorStateMachine::Playing);
     EXPECT_TRUE(simulation->timer().isActive());
     simulation->timer().force();
@@ -395,7 +391,6 @@ TEST_F(SimulationControllerTest, TransportAndClockPicture)
     const int32_t filled = makeTimelineScene(childB);
     addFrameArrayElement(filled);
     open(filled);
-    trigger(SimulatorActions::Play);
     ASSERT_EQ(state(), SimulatorStateMachine::Playing);
     SimulatedAbsoluteTime& time = simulation->simulatedTime();
     time.setDateTime(QDate(2026, 12, 19), QTime(17, 5, 42));

@@ -194,8 +194,11 @@ void SimulationController::onCurrentSceneChanged(Archive::ObjectId sceneId)
         m_stateMachine->setControls(m_timelineControls.get());
         m_stateMachine->setTimer(m_timer.get());
         m_stateMachine->setScrubber(m_scrubber.get());
-        // Shown where the editor opens, at the start, and played only when the user plays it.
-        showTimelineOutputIfStopped();
+        // A timeline that holds presets plays from its start as it opens; an empty one
+        // waits, and shows what its first preset plays, held, once it is given one.
+        const auto timeline = Archive::get<Timeline>(Archive::ObjectId(scene->contentId));
+        if (timeline && timeline->elementCount() != 0)
+            m_stateMachine->start();
         // An empty one plays nothing, and shows nothing of what the engine played before
         // (the project's simulation, another scene): run once, it clears that away.
         if (m_stateMachine->isStopped()) {

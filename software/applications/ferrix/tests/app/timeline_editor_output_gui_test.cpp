@@ -1,6 +1,7 @@
 // The timeline editor as the user opens it in the main window: what the plan shows is what the
-// timeline plays at the editor's time, held there until the user plays it. A new timeline
-// showed nothing of its presets until Play; opened again, it played by itself.
+// timeline plays. A new timeline showed nothing of its first preset until Play: it is shown,
+// held at the start, until the user plays it. A timeline that holds presets plays from its
+// start as it opens.
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ protected:
     }
 };
 
-TEST_F(TimelineEditorOutputGuiTest, TheEditorShowsWhatTheTimelinePlaysAndPlaysItOnlyOnPlay)
+TEST_F(TimelineEditorOutputGuiTest, ANewTimelineShowsItsFirstPresetHeldAndOneThatHoldsPresetsPlaysAsItOpens)
 {
     ASSERT_NO_FATAL_FAILURE(placeFixturesAndATimeline());
     ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(QStringLiteral("Lobby")));
@@ -119,17 +120,21 @@ TEST_F(TimelineEditorOutputGuiTest, TheEditorShowsWhatTheTimelinePlaysAndPlaysIt
     korvel::test::saveReviewPicture(&window(), kit_test::pictureName(QStringLiteral("timeline_held"),
                                                                     QStringLiteral("editor")));
 
-    ASSERT_NO_FATAL_FAILURE(commitSaveAndOpenAgain());
-    editor()->editScene(int32_t(m_scene));
-    settleEditor();
-    ASSERT_NO_FATAL_FAILURE(expectHeldAndShown("opened again"));
-
     // Play plays it on.
     const int64_t held = positionAfterFrames();
     ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Play));
     settleEditor();
     EXPECT_EQ(state(), SimulatorStateMachine::Playing);
     EXPECT_TRUE(QTest::qWaitFor([&] { return positionAfterFrames() > held; }, 10000));
+
+    // Opened again, it holds presets: it plays from its start, shown on the plan.
+    ASSERT_NO_FATAL_FAILURE(commitSaveAndOpenAgain());
+    editor()->editScene(int32_t(m_scene));
+    settleEditor();
+    EXPECT_EQ(state(), SimulatorStateMachine::Playing);
+    EXPECT_TRUE(QTest::qWaitFor([] { settleEditor(); return planShowsTheTimeline(); }, 10000));
+    const int64_t opened = positionAfterFrames();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return positionAfterFrames() > opened; }, 10000));
 }
 
 // A scene lit by the project's simulation, then an empty timeline opened: the plan went on
