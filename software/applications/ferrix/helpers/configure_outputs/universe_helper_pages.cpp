@@ -375,8 +375,8 @@ CreateArtNetUniverseHelperPage::CreateArtNetUniverseHelperPage(HelperWidget* hel
     grid->addWidget(m_net, 1, 0);
     grid->addWidget(m_subNet, 1, 1);
     grid->addWidget(m_universe, 1, 2);
-    // Under each box, what it cannot take: a key past the top of its range leaves no trace in
-    // the field, while the addresses went on with the number of the keys before it.
+    // Under each box, what it cannot take: a number past the top of its range stays as typed
+    // with the refusal under it, rather than the addresses going on with the keys before it.
     for (const auto& [column, box, caption] : {std::tuple{0, m_net, m_netLabel}, std::tuple{1, m_subNet, m_subNetLabel},
                                                std::tuple{2, m_universe, m_universeLabel}}) {
         auto* label = new QLabel();

@@ -588,14 +588,18 @@ TEST_F(ConfigureIntegrationsGuiTest, SimpleEthernetApiRefusesAPortOutsideItsRang
             EXPECT_TRUE(helper.finishButton()->isEnabled()) << row.what << ": 8000 is taken";
             EXPECT_FALSE(row.refusal->isVisible()) << row.what;
             EXPECT_EQ(row.box->value(), 8000) << row.what;
-            // Left while it shows 80, the box goes back to the port it had.
+            // Left while it shows 80, the box keeps what was typed and its refusal: it never
+            // puts a port back that Commit would then keep unseen.
             row.box->selectAll();
             QTest::keyClicks(row.box, QStringLiteral("80"));
             api->feedbackAddressEdit()->setFocus(Qt::TabFocusReason);
             ASSERT_FALSE(row.box->hasFocus());
-            EXPECT_EQ(row.box->value(), 8000) << row.what;
-            EXPECT_TRUE(row.box->hasAcceptableInput()) << row.what;
-            EXPECT_FALSE(row.refusal->isVisible()) << row.what;
+            EXPECT_EQ(row.box->text(), QStringLiteral("80")) << row.what;
+            EXPECT_TRUE(row.refusal->isVisible()) << row.what;
+            EXPECT_FALSE(helper.finishButton()->isEnabled()) << row.what;
+            row.box->setFocus(Qt::MouseFocusReason);
+            row.box->selectAll();
+            QTest::keyClicks(row.box, QStringLiteral("8000"));
             EXPECT_TRUE(helper.finishButton()->isEnabled()) << row.what;
         }
         helper_gui_driver::onSmallScreen([&] {
@@ -607,6 +611,95 @@ TEST_F(ConfigureIntegrationsGuiTest, SimpleEthernetApiRefusesAPortOutsideItsRang
         helper.QDialog::reject();
     });
     ASSERT_TRUE(ran);
+}
+
+// A port past the top of its box's range, typed over the port shown: the box keeps every
+// key ("70000", never the 7000 a spin box makes of it), Tab leaves the text and its refusal
+// standing with Commit off, and only the port typed right is stored.
+TEST_F(ConfigureIntegrationsGuiTest, APortPastItsRangeStaysAsTypedAndOnlyThePortTypedRightIsStored)
+{
+    struct Row
+    {
+        const char* what;
+        Integrations::Protocol protocol;
+        Helper::Page page;
+        const char* why;
+        std::function<QSpinBox*(HelperPage*)> prepare;
+        std::function<int()> stored;
+    };
+    const Row rows[] = {
+        {"listen port", Integrations::SimpleEthernetApi, Helper::SimpleEthernetApi,
+         "The port to listen on is a number from 1024 to 65535.",
+         [](HelperPage* page) { return static_cast<ConfigureSimpleEthernetApiPage*>(page)->listenPortBox(); },
+         [] { return int(Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID)->listenPort); }},
+        {"broker port", Integrations::Mqtt, Helper::Mqtt, "The broker's port is a number from 1 to 65535.",
+         [](HelperPage* page) {
+             MqttIntegrationSettingsEditorWidget* widget = static_cast<ConfigureMqttIntegrationPage*>(page)->editorWidget();
+             replaceText(widget->brokerEdit(), QStringLiteral("broker.example"));
+             return widget->portBox();
+         },
+         [] { return int(Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID)->brokerPort); }},
+        {"device port", Integrations::EthernetOutput, Helper::EthernetOutput,
+         "The device's port is a number from 1 to 65535.",
+         [](HelperPage* page) {
+             EthernetOutputIntegrationDeviceEditorWidget* device = static_cast<ConfigureEthernetOutputIntegrationPage*>(page)->deviceWidget();
+             IPAddressEdit* address = device->addressEdit();
+             QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(6, address->height() / 2));
+             QTest::keyClicks(address, QStringLiteral("10.0.0.9"));
+             return device->portBox();
+         },
+         [] {
+             return int(Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)->port);
+         }},
+        {"feedback port", Integrations::SimpleEthernetApi, Helper::SimpleEthernetApi,
+         "The port to send feedback to is a number from 1024 to 65535.",
+         [](HelperPage* page) {
+             auto* api = static_cast<ConfigureSimpleEthernetApiPage*>(page);
+             if (!api->feedbackSwitch()->isChecked())
+                 click(api->feedbackSwitch());
+             IPAddressEdit* address = api->feedbackAddressEdit();
+             typeOver(address, address, QStringLiteral("10.0.0.5"));
+             return api->feedbackPortBox();
+         },
+         [] { return int(Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID)->feedbackPort); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+            if (enabledProtocol() != row.protocol)
+                clickCard(helper, row.protocol);
+            openSettings(helper, row.protocol);
+            ASSERT_EQ(helper.currentPageId(), row.page);
+            QSpinBox* box = row.prepare(helper.currentPage());
+            ASSERT_NE(box, nullptr);
+            QLabel* refusal = box->parentWidget()->findChild<QLabel*>(box->objectName().replace(
+                QStringLiteral("Box"), QStringLiteral("Refusal")));
+            ASSERT_NE(refusal, nullptr);
+
+            retypeBox(box, QStringLiteral("70000"));
+            EXPECT_EQ(box->text(), QStringLiteral("70000")) << "every key stays";
+            QTest::keyClick(box, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(box->hasFocus());
+            EXPECT_EQ(box->text(), QStringLiteral("70000")) << "left as typed";
+            EXPECT_TRUE(refusal->isVisible());
+            EXPECT_EQ(refusal->text(), QString::fromLatin1(row.why));
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(row.why));
+            pictures(QStringLiteral("integrations_port_past_range_%1").arg(QString::fromLatin1(row.what).replace(' ', '_')));
+
+            retypeBox(box, QStringLiteral("7000"));
+            QTest::keyClick(box, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(refusal->isVisible());
+            ASSERT_TRUE(helper.finishButton()->isEnabled());
+            click(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+            click(helper.finishButton());
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(row.stored(), 7000);
+    }
 }
 
 // A topic root typed with a '/' keeps one level, and the page says why the '/' went.
