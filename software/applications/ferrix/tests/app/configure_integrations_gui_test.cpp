@@ -318,15 +318,15 @@ TEST_F(ConfigureIntegrationsGuiTest, SimpleEthernetApiAndMqttPagesCommitIntoOneS
         EXPECT_TRUE(widget->validateSwitch()->isChecked()) << "new settings check certificates";
         EXPECT_FALSE(widget->validateSwitch()->isEnabled()) << "only with TLS";
 
-        // What the validators let through.
+        // What the fields keep of the keys: the broker's field every key (what it cannot hold
+        // is refused aloud), the topic root's only what a root can hold.
         struct Typed
         {
             QLineEdit* edit;
             const char* keys;
             const char* text;
         } typed[] = {
-            {widget->brokerEdit(), "broker one", "brokerone"},
-            {widget->brokerEdit(), "broker:1883", "broker1883"},
+            {widget->brokerEdit(), "broker one", "broker one"},
             {widget->brokerEdit(), "broker.example", "broker.example"},
             {widget->topicRootEdit(), "site/a#b+c", "siteabc"},
         };
@@ -1148,7 +1148,8 @@ TEST_F(ConfigureIntegrationsGuiTest, EscapeInAnAddressFieldCancelsThePage)
 }
 
 // The broker's field dropped what it cannot hold without a word: "broker.example:1883" typed
-// became the host "broker.example1883". It now says why the colon went; and an address it
+// became the host "broker.example1883", and "my_broker" the host "mybroker". What no address
+// can hold now stays as typed with the note under it and Commit off; and an address it
 // lets through only as a beginning ("broker-", "broker.") or numbers that are no IPv4 address
 // ("10.0.0.300", which the host-name pattern takes) is no longer committed as the broker:
 // Commit waits and says why. One label, such as "localhost", is a host and is kept.
@@ -1163,6 +1164,8 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndW
         auto* mqtt = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
         MqttIntegrationSettingsEditorWidget* widget = mqtt->editorWidget();
         EXPECT_FALSE(widget->brokerNote()->isVisible());
+        const QString refused = QStringLiteral("A broker's address is a host name or an IPv4 address, without spaces "
+                                               "or a port: the port has a box of its own.");
         const QString notIpv4 = QStringLiteral(
             "The broker's address is not a whole IPv4 address: four numbers from 0 to 255, such as 192.168.1.10.");
         struct Row
@@ -1173,7 +1176,8 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndW
             const QString* why;
         } rows[] = {
             {"broker.example", "broker.example", false, nullptr},
-            {"broker.example:1883", "broker.example1883", true, nullptr},
+            {"my_broker", "my_broker", true, &refused},
+            {"broker example", "broker example", true, &refused},
             {"broker-", "broker-", false, &incomplete},
             {"broker.", "broker.", false, &incomplete},
             {"10.0.0.", "10.0.0.", false, &notIpv4},
@@ -1198,7 +1202,7 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndW
             }
             if (!commit) {
                 EXPECT_EQ(mqtt->commitNote()->text(), *row.why);
-                if (row.typed == rows[2].typed)
+                if (row.why == &incomplete)
                     pictures(QStringLiteral("integrations_mqtt_broker_incomplete"));
                 // Return does not commit it either.
                 QTest::keyClick(widget->brokerEdit(), Qt::Key_Return);
@@ -1214,6 +1218,60 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndW
     EXPECT_EQ(Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID)->brokerAddress,
               QStringLiteral("localhost"));
     projectHistory().undo();
+}
+
+// "broker.example:1883" typed into the broker's field, key by key as the user types it: the
+// host stays in the field, the port after the colon goes to the port box, and Commit stores
+// both; pasted, the address splits the same way.
+TEST_F(ConfigureIntegrationsGuiTest, MqttAPortTypedAfterTheBrokerGoesToItsOwnBox)
+{
+    const struct
+    {
+        const char* how;
+        bool pasted;
+        const char* address;
+        const char* broker;
+        int port;
+    } rows[] = {
+        {"typed", false, "broker.example:1883", "broker.example", 1883},
+        {"pasted", true, "10.0.0.7:8883", "10.0.0.7", 8883},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+            if (enabledProtocol() != Integrations::Mqtt)
+                clickCard(helper, Integrations::Mqtt);
+            openSettings(helper, Integrations::Mqtt);
+            ASSERT_EQ(helper.currentPageId(), Helper::Mqtt);
+            MqttIntegrationSettingsEditorWidget* widget =
+                static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage())->editorWidget();
+            QLineEdit* broker = widget->brokerEdit();
+            if (row.pasted) {
+                QApplication::clipboard()->setText(QString::fromLatin1(row.address));
+                typeOver(broker, broker, QString());
+                QTest::keyClick(broker, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                typeOver(broker, broker, QString());
+                // Each key goes where the focus is, as the user's do.
+                for (const QChar key : QString::fromLatin1(row.address))
+                    QTest::keyClicks(QApplication::focusWidget(), QString(key));
+            }
+            EXPECT_EQ(broker->text(), QString::fromLatin1(row.broker));
+            EXPECT_TRUE(widget->portBox()->hasFocus());
+            EXPECT_EQ(widget->portBox()->text(), QString::number(row.port));
+            EXPECT_TRUE(widget->brokerNote()->isVisible()) << "the note says where the port went";
+            pictures(QStringLiteral("integrations_mqtt_port_to_its_box_%1").arg(QLatin1String(row.how)));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(helper.finishButton()->isEnabled()) << helper.finishButton()->toolTip().toStdString();
+            click(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+            click(helper.finishButton());
+        });
+        ASSERT_TRUE(ran);
+        const auto stored = Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID);
+        EXPECT_EQ(stored->brokerAddress, QString::fromLatin1(row.broker));
+        EXPECT_EQ(stored->brokerPort, row.port);
+    }
 }
 
 // The names of the helper's controls shown off without a tool tip that says why.
