@@ -686,7 +686,12 @@ TEST_F(ConfigureIntegrationsGuiTest, APortPastItsRangeStaysAsTypedAndOnlyThePort
             EXPECT_EQ(refusal->text(), QString::fromLatin1(row.why));
             EXPECT_FALSE(helper.finishButton()->isEnabled());
             EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(row.why));
-            pictures(QStringLiteral("integrations_port_past_range_%1").arg(QString::fromLatin1(row.what).replace(' ', '_')));
+            const QString name = QStringLiteral("integrations_port_past_range_%1").arg(QString::fromLatin1(row.what).replace(' ', '_'));
+            pictures(name);
+            helper_gui_driver::onSmallScreen([&] {
+                EXPECT_TRUE(helper_gui_driver::noteShownUnder(box, refusal));
+                pictures(name + QStringLiteral("_small_screen"));
+            });
 
             retypeBox(box, QStringLiteral("7000"));
             QTest::keyClick(box, Qt::Key_Tab);
@@ -1260,7 +1265,9 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttAPortTypedAfterTheBrokerGoesToItsOwnBox
             EXPECT_TRUE(widget->portBox()->hasFocus());
             EXPECT_EQ(widget->portBox()->text(), QString::number(row.port));
             EXPECT_TRUE(widget->brokerNote()->isVisible()) << "the note says where the port went";
-            pictures(QStringLiteral("integrations_mqtt_port_to_its_box_%1").arg(QLatin1String(row.how)));
+            const QString name = QStringLiteral("integrations_mqtt_port_to_its_box_%1").arg(QLatin1String(row.how));
+            pictures(name);
+            helper_gui_driver::onSmallScreen([&] { pictures(name + QStringLiteral("_small_screen")); });
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             ASSERT_TRUE(helper.finishButton()->isEnabled()) << helper.finishButton()->toolTip().toStdString();
             click(helper.finishButton());
