@@ -190,6 +190,25 @@ void showNote(QLabel* note)
         Qt::QueuedConnection);
 }
 
+// The widget scrolled into sight once the layouts have settled: a field the focus was moved
+// to from code, which the scroll area does not follow as it follows Tab.
+void bringIntoSight(QWidget* widget)
+{
+    QMetaObject::invokeMethod(
+        widget,
+        [widget] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* area = dynamic_cast<SemiScrollArea*>(up)) {
+                    if (widget->isVisible())
+                        area->ensureWidgetVisible(widget, 0);
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace mqtt_integration_settings_detail
 
 MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttIntegrationSettingsEditor* editor,
@@ -308,6 +327,7 @@ bool MqttIntegrationSettingsEditorWidget::splitHostAndPort(const QString& text)
         port->setCursorPosition(int(port->text().size()));
     }
     mqtt_integration_settings_detail::showNote(m_brokerNote);
+    mqtt_integration_settings_detail::bringIntoSight(m_port);
     return true;
 }
 
@@ -354,8 +374,9 @@ void MqttIntegrationSettingsEditorWidget::onBrokerEdited(const QString& text)
 
 QString MqttIntegrationSettingsEditorWidget::brokerReason() const
 {
+    // The note under the field says what an address is; Commit's reason says only why it waits.
     if (brokerRefused())
-        return m_brokerNote->text();
+        return tr("The broker's address holds characters no address can have.");
     // The validator lets through what may still become an address ("broker-", "broker.",
     // "10.0.0."), and the field hands on every text; one label is a host of the local
     // network and is kept as typed.

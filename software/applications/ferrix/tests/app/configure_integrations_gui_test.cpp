@@ -688,7 +688,14 @@ TEST_F(ConfigureIntegrationsGuiTest, APortPastItsRangeStaysAsTypedAndOnlyThePort
             EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(row.why));
             const QString name = QStringLiteral("integrations_port_past_range_%1").arg(QString::fromLatin1(row.what).replace(' ', '_'));
             pictures(name);
+            // On a small screen the note is in sight once the box is left, the page scrolled
+            // to the next field.
             helper_gui_driver::onSmallScreen([&] {
+                retypeBox(box, QStringLiteral("70000"));
+                QTest::keyClick(box, Qt::Key_Tab);
+                deliverPosted();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(box->text(), QStringLiteral("70000"));
                 EXPECT_TRUE(helper_gui_driver::noteShownUnder(box, refusal));
                 pictures(name + QStringLiteral("_small_screen"));
             });
@@ -1169,8 +1176,7 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndW
         auto* mqtt = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
         MqttIntegrationSettingsEditorWidget* widget = mqtt->editorWidget();
         EXPECT_FALSE(widget->brokerNote()->isVisible());
-        const QString refused = QStringLiteral("A broker's address is a host name or an IPv4 address, without spaces "
-                                               "or a port: the port has a box of its own.");
+        const QString refused = QStringLiteral("The broker's address holds characters no address can have.");
         const QString notIpv4 = QStringLiteral(
             "The broker's address is not a whole IPv4 address: four numbers from 0 to 255, such as 192.168.1.10.");
         struct Row
@@ -1267,7 +1273,17 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttAPortTypedAfterTheBrokerGoesToItsOwnBox
             EXPECT_TRUE(widget->brokerNote()->isVisible()) << "the note says where the port went";
             const QString name = QStringLiteral("integrations_mqtt_port_to_its_box_%1").arg(QLatin1String(row.how));
             pictures(name);
-            helper_gui_driver::onSmallScreen([&] { pictures(name + QStringLiteral("_small_screen")); });
+            helper_gui_driver::onSmallScreen([&] {
+                // Typed again there: the box the keys go to is in sight.
+                typeOver(broker, broker, QString());
+                for (const QChar key : QString::fromLatin1(row.address))
+                    QTest::keyClicks(QApplication::focusWidget(), QString(key));
+                deliverPosted();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(broker->text(), QString::fromLatin1(row.broker));
+                EXPECT_TRUE(helper_gui_driver::shownWhole(widget->portBox()));
+                pictures(name + QStringLiteral("_small_screen"));
+            });
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             ASSERT_TRUE(helper.finishButton()->isEnabled()) << helper.finishButton()->toolTip().toStdString();
             click(helper.finishButton());
