@@ -290,6 +290,7 @@ TEST(UniverseRangeEdit, ListsOneAddressPerUniverse)
         {"Art-Net port-address 0", UniverseAddress::ArtNet, "0-1", {0, 1}},
         {"the highest Art-Net port-address", UniverseAddress::ArtNet, "32767", {32767}},
         {"nothing typed", UniverseAddress::Sacn, "", {}},
+        {"numbers past the last name no universe", UniverseAddress::Sacn, "63998-64005", {63997, 63998}},
     };
     for (const auto& row : rows) {
         UniverseRangeEdit edit;
@@ -306,26 +307,37 @@ TEST(UniverseRangeEdit, ListsOneAddressPerUniverse)
     EXPECT_EQ(universeNumbers(edit), (Numbers{1})) << "0 is no sACN universe";
 }
 
-TEST(UniverseRangeEdit, OnlyTheKindsNumbersCanBeTyped)
+// Every key stays as typed: a field that dropped the keys it cannot take joined the others
+// into another list ("63999,64000" read as 63999 and 6400). Only text of the kind's
+// numbering is acceptable; the rest is said to be outside it, and a list not yet finished
+// is neither.
+TEST(UniverseRangeEdit, KeysOutsideTheKindsNumberingStayAsTypedAndAreNotAcceptable)
 {
     const struct
     {
         int16_t kind;
         const char* keys;
-        const char* kept;
+        bool acceptable;
+        bool outside;
     } rows[] = {
-        {UniverseAddress::Sacn, "1-4, 8x, 10", "1-4, 8, 10"},
-        {UniverseAddress::Sacn, "63999,64000", "63999,6400"},
-        {UniverseAddress::Sacn, "0", ""},
-        {UniverseAddress::ArtNet, "0-32768", "0-3276"},
-        {UniverseAddress::Velloc, "64, 65", "64, 6"},
-        {UniverseAddress::KVessaQuibbet, "1-4", "1-4"},
+        {UniverseAddress::Sacn, "1-4, 8, 10", true, false},
+        {UniverseAddress::Sacn, "1-4, 8x, 10", false, true},
+        {UniverseAddress::Sacn, "63999,64000", false, true},
+        {UniverseAddress::Sacn, "0", false, true},
+        {UniverseAddress::Sacn, "0-3", false, true},
+        {UniverseAddress::Sacn, "1-", false, false},
+        {UniverseAddress::ArtNet, "0-32768", false, true},
+        {UniverseAddress::ArtNet, "0-3", true, false},
+        {UniverseAddress::Velloc, "64, 65", false, true},
+        {UniverseAddress::KVessaQuibbet, "1-4", true, false},
     };
     for (const auto& row : rows) {
         UniverseRangeEdit edit;
         edit.setKind(row.kind);
         QTest::keyClicks(&edit, QString::fromLatin1(row.keys));
-        EXPECT_EQ(edit.text(), QString::fromLatin1(row.kept)) << row.keys << " as kind " << row.kind;
+        EXPECT_EQ(edit.text(), QString::fromLatin1(row.keys)) << row.keys << " as kind " << row.kind;
+        EXPECT_EQ(edit.hasAcceptableInput(), row.acceptable) << row.keys << " as kind " << row.kind;
+        EXPECT_EQ(edit.isOutsideNumbering(), row.outside) << row.keys << " as kind " << row.kind;
     }
 }
 
@@ -360,7 +372,8 @@ TEST(UniverseRangeEdit, ChangingTheKindKeepsOnlyTextThatStillFits)
     EXPECT_EQ(edit->placeholderText(), QStringLiteral("1"));
     EXPECT_FALSE(edit->hasFocus()) << "the one DMX universe is not typed";
     QTest::keyClicks(edit, QStringLiteral("0"));
-    EXPECT_TRUE(edit->text().isEmpty()) << "the previous kind's numbering still holds";
+    EXPECT_EQ(edit->text(), QStringLiteral("0")) << "kept as typed";
+    EXPECT_FALSE(edit->hasAcceptableInput()) << "the previous kind's numbering still holds";
 }
 
 TEST_F(NumberEntryTest, ReviewPictures)

@@ -14,6 +14,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolTip>
 
+#include "widgets/kept_text_validator.h"
 #include "widgets/negative_text.h"
 #include "widgets/typed_field.h"
 
@@ -36,17 +37,16 @@ inline void sayUnderField(QWidget* field, const QString& text, std::function<boo
 }
 
 // What a number box cannot take, said under it as it is typed: a spin box takes only the
-// numbers of its range and announces only those, so a number below the range (a port of 0, a
-// quantity of 0) or an emptied box would stand in the field while the number it had stays
-// behind it, and Commit or Add would go on with that number without a word. While the text is
-// no number of the range the label says which are, and the owner hears of each change, so
-// that Commit can wait; Return leaves the typed text standing rather than putting the old
-// number back unseen. Left, the box puts its number back, as a spin box does, and the label
-// goes with it. A key the box refuses outright (a digit that would take the number past the
-// top of the range) leaves no trace in the field, and Commit would go on with a number the
-// user did not type: the box counts as refused then too, until its text changes again or it
-// is left with the number it shows. On a page that scrolls, the label is scrolled into view as it comes,
-// so that it is not said below the fold. Box is any spin box, whole or decimal.
+// numbers of its range and announces only those, so a number outside the range (a port of 0,
+// a port of 70000, a quantity of 0) or an emptied box would stand for the number it had, and
+// Commit or Add would go on with that number without a word. Every key typed stays in the
+// field, a digit that takes the number past the top of the range too (a spin box drops it,
+// joining the keys beside it into another number); while the text is no number of the range
+// the label says which are, and the owner hears of each change, so that Commit can wait.
+// Return leaves the typed text standing, and so does leaving the box: the text stays as typed
+// with the label under it until it is typed right or the box is given a number. On a page
+// that scrolls, the label is scrolled into view as it comes, so that it is not said below the
+// fold. Box is any spin box, whole or decimal.
 class SpinBoxRefusal : public QObject
 {
 public:
@@ -59,18 +59,15 @@ public:
         m_label->hide();
         useNegativeColour(m_label);
         if (auto* line = lineEditOf(box)) {
-            connect(line, &QLineEdit::textChanged, this, &SpinBoxRefusal::takeBackKey);
-            connect(line, &QLineEdit::inputRejected, this, [this] {
-                m_keyRefused = true;
-                update();
-            });
+            line->setValidator(new KeptTextValidator(line->validator(), this));
+            connect(line, &QLineEdit::textChanged, this, &SpinBoxRefusal::update);
         }
-        connect(box, &QAbstractSpinBox::editingFinished, this, &SpinBoxRefusal::takeBackKey);
+        connect(box, &QAbstractSpinBox::editingFinished, this, &SpinBoxRefusal::update);
         box->installEventFilter(this);
     }
 
-    // Empty while the box shows a number it takes, and took the last key typed.
-    QString reason() const { return m_box->hasAcceptableInput() && !m_keyRefused ? QString() : m_text(); }
+    // Empty while the box shows a number it takes.
+    QString reason() const { return m_box->hasAcceptableInput() ? QString() : m_text(); }
 
     // The label as the box stands, in the current language.
     void update()
@@ -88,19 +85,36 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_box && event->type() == QEvent::KeyPress) {
+        // A box being destroyed is a spin box no more (its focus goes as it goes), and cannot
+        // be asked what it takes.
+        if (watched != m_box || !qobject_cast<QAbstractSpinBox*>(watched))
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !reason().isEmpty())
                 return true;
         }
+        if (event->type() == QEvent::FocusOut && !m_leaving && !reason().isEmpty())
+            return leaveKeepingText(event);
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void takeBackKey()
+    // A spin box left with text it cannot take puts its number back in the field: the box
+    // is left as it leaves, then shows the text typed again.
+    bool leaveKeepingText(QEvent* event)
     {
-        m_keyRefused = false;
+        QLineEdit* line = lineEditOf(m_box);
+        if (!line)
+            return false;
+        const QString typed = line->text();
+        m_leaving = true;
+        QCoreApplication::sendEvent(m_box, event);
+        m_leaving = false;
+        if (line->text() != typed)
+            line->setText(typed);
         update();
+        return true;
     }
 
     void showLabel()
@@ -133,5 +147,5 @@ private:
     QLabel* m_label;
     std::function<QString()> m_text;
     std::function<void()> m_changed;
-    bool m_keyRefused = false;
+    bool m_leaving = false;
 };

@@ -1,10 +1,13 @@
 #include "widgets/universe_range_edit.h"
 
+#include <algorithm>
+
 #include <QtCore/QEvent>
 #include <QtGui/QRegularExpressionValidator>
 
 #include "core/number_list.h"
 #include "naming/object_names.h"
+#include "widgets/kept_text_validator.h"
 
 UniverseRangeEdit::UniverseRangeEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -13,7 +16,7 @@ UniverseRangeEdit::UniverseRangeEdit(QWidget* parent)
     , m_sacnExpression(ObjectNames::rangeListValidator(UniverseAddress::Sacn))
     , m_validator(new QRegularExpressionValidator(this))
 {
-    setValidator(m_validator);
+    setValidator(new KeptTextValidator(m_validator, this));
 }
 
 UniverseRangeEdit::~UniverseRangeEdit() = default;
@@ -55,6 +58,15 @@ std::pair<uint32_t, uint32_t> UniverseRangeEdit::numberRange() const
     if (&expression == &m_vellocExpression)
         return {1, 64};
     return {1, 63999};
+}
+
+bool UniverseRangeEdit::isOutsideNumbering() const
+{
+    if (m_kind == -1)
+        return false;
+    QString current = text();
+    int position = cursorPosition();
+    return m_validator->validate(current, position) == QValidator::Invalid;
 }
 
 QString UniverseRangeEdit::numberRangeText() const
@@ -99,11 +111,13 @@ void UniverseRangeEdit::setKind(int16_t kind)
 QList<UniverseAddress> UniverseRangeEdit::addresses() const
 {
     const bool artNet = m_kind == UniverseAddress::ArtNet;
+    const uint32_t highest = numberRange().second;
     // A typed list may name a universe twice ("1-4, 3"); each is created once.
     QList<bool> seen(0x10000, false);
     QList<UniverseAddress> result;
     for (const uint32_t range : parseNumberList(text())) {
-        for (uint32_t number = numberRangeLower(range); number <= numberRangeUpper(range); ++number) {
+        const uint32_t upper = std::min<uint32_t>(numberRangeUpper(range), highest);
+        for (uint32_t number = numberRangeLower(range); number <= upper; ++number) {
             // Only Art-Net counts from 0: a 0 of the other kinds names no universe.
             if (seen[number] || (!artNet && number == 0))
                 continue;

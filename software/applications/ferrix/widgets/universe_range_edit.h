@@ -12,7 +12,10 @@
 class QRegularExpressionValidator;
 
 // Takes a list of universe numbers and ranges ("1-4, 8, 10") for creating several
-// outputs of one protocol at once; only text of the protocol's numbering can be typed.
+// outputs of one protocol at once. Every key typed stays in the field: text outside the
+// protocol's numbering ("0-3" where universes count from 1) is not acceptable input, and
+// its owner says why (isOutsideNumbering), rather than the field dropping the keys it
+// cannot take and joining the others into another list ("3").
 class UniverseRangeEdit : public QLineEdit
 {
     Q_OBJECT
@@ -30,8 +33,13 @@ public:
     // One address per universe the text names, in the order of the text, each universe
     // once. Art-Net numbers are port-addresses as typed; the other kinds count from 1 on
     // screen and from 0 in the address. Parsing stops at the first item that is not a
-    // number or a range.
+    // number or a range; numbers outside the kind's numbering name no universe.
     QList<UniverseAddress> addresses() const;
+
+    // Whether the text holds what no list of the kind's numbering can become (a 0 where
+    // universes count from 1, a number past the last, a letter); false for a list not yet
+    // finished ("1-").
+    bool isOutsideNumbering() const;
 
     // The lowest and highest universe number the kind's list takes, as typed.
     std::pair<uint32_t, uint32_t> numberRange() const;

@@ -357,6 +357,46 @@ TEST(SectionSelectingClicks, ADragKeepsItsSelectionAndDatesTakeSectionsToo)
     EXPECT_EQ(date.date(), QDate(2026, 7, 14));
 }
 
+// A whole value typed over a selected value, or from the start after Home, is the value
+// typed: Qt's edit refused the first digit (the text would not fit the format) and kept
+// the old value, or took an hour typed after Home beside the one it held.
+TEST(SectionSelectingClicks, AWholeValueTypedOverTheSelectionOrAfterHomeIsTheValueTyped)
+{
+    enum How { SelectAll, Home };
+    const struct
+    {
+        const char* what;
+        const char* format;
+        How how;
+        const char* typed;
+        QDateTime expected;
+    } rows[] = {
+        {"a time over all of it", "HH:mm:ss", SelectAll, "16:02:45", QDateTime(QDate(2026, 3, 14), QTime(16, 2, 45))},
+        {"digits alone over all of it", "HH:mm:ss", SelectAll, "160245", QDateTime(QDate(2026, 3, 14), QTime(16, 2, 45))},
+        {"hours and minutes", "hh:mm", SelectAll, "04:00", QDateTime(QDate(2026, 3, 14), QTime(4, 0))},
+        {"one digit before the colon", "H:mm", SelectAll, "4:30", QDateTime(QDate(2026, 3, 14), QTime(4, 30))},
+        {"an hour after Home", "HH:mm:ss", Home, "16", QDateTime(QDate(2026, 3, 14), QTime(16, 0))},
+        {"a date over all of it", "dd/MM/yyyy", SelectAll, "02/01/2027", QDateTime(QDate(2027, 1, 2), QTime(12, 0))},
+        {"a date and time", "dd/MM/yyyy HH:mm", SelectAll, "02/01/2027 08:15",
+         QDateTime(QDate(2027, 1, 2), QTime(8, 15))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QDateTimeEdit edit;
+        edit.setDisplayFormat(QString::fromLatin1(row.format));
+        edit.setDateTime(QDateTime(QDate(2026, 3, 14), QTime(12, 0)));
+        ASSERT_TRUE(showForSectionClicks(edit));
+        edit.setFocus(Qt::TabFocusReason);
+        if (row.how == SelectAll)
+            QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::keyClick(&edit, Qt::Key_Home);
+        QTest::keyClicks(&edit, QString::fromLatin1(row.typed));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        EXPECT_EQ(edit.dateTime(), row.expected) << edit.text().toStdString();
+    }
+}
+
 TEST(DayInMonthSpinBox, RangeFollowsTheMonthAndFebruary)
 {
     DayInMonthSpinBox box;

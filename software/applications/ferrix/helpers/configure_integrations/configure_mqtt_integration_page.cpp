@@ -2,6 +2,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
@@ -19,6 +22,7 @@
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "ru_dev/commands/integration_settings_commands.h"
 #include "widgets/password_edit_widget.h"
+#include "widgets/kept_text_validator.h"
 #include "widgets/spin_box_refusal.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"
@@ -186,12 +190,32 @@ void showNote(QLabel* note)
         Qt::QueuedConnection);
 }
 
+// The widget scrolled into sight once the layouts have settled: a field the focus was moved
+// to from code, which the scroll area does not follow as it follows Tab.
+void bringIntoSight(QWidget* widget)
+{
+    QMetaObject::invokeMethod(
+        widget,
+        [widget] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* area = dynamic_cast<SemiScrollArea*>(up)) {
+                    if (widget->isVisible())
+                        area->ensureWidgetVisible(widget, 0);
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace mqtt_integration_settings_detail
 
 MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttIntegrationSettingsEditor* editor,
                                                                          QWidget* parent)
     : AbstractPropertyWidget(parent),
       m_broker(new QLineEdit(this)),
+      m_brokerPattern(new QRegularExpressionValidator(hostNameRegex(), this)),
       m_brokerNote(new QLabel(this)),
       m_port(new QSpinBox(this)),
       m_portRefusal(new QLabel(this)),
@@ -219,7 +243,7 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
     m_brokerNote->setWordWrap(true);
     m_brokerNote->hide();
 
-    m_broker->setValidator(new QRegularExpressionValidator(hostNameRegex(), m_broker));
+    m_broker->setValidator(new KeptTextValidator(m_brokerPattern, m_broker));
     m_port->setRange(1, 65535);
     m_portCheck = new SpinBoxRefusal(
         m_port, m_portRefusal,
@@ -265,10 +289,11 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
     // A refused character is dropped without a sound: the note says why it did not appear.
     connect(m_topicRoot, &QLineEdit::inputRejected, this,
             [this] { mqtt_integration_settings_detail::showNote(m_topicRootNote); });
-    // The same for the broker: a colon and port typed after the host, or a pasted URL, went
-    // without a trace, leaving another host in the field.
-    connect(m_broker, &QLineEdit::inputRejected, this,
-            [this] { mqtt_integration_settings_detail::showNote(m_brokerNote); });
+    // The broker's field dropped a colon and the port after it without a trace, leaving
+    // another host in the field ("broker.example1883"): the port goes to its own box now,
+    // and what no address can hold stays as typed, refused.
+    connect(m_broker, &QLineEdit::textEdited, this, &MqttIntegrationSettingsEditorWidget::onBrokerEdited);
+    m_broker->installEventFilter(this);
     retranslate();
     setPropertyModel(editor);
 }
@@ -278,8 +303,80 @@ QString MqttIntegrationSettingsEditorWidget::portReason() const
     return m_portCheck->reason();
 }
 
+bool MqttIntegrationSettingsEditorWidget::brokerRefused() const
+{
+    QString text = m_broker->text();
+    int position = m_broker->cursorPosition();
+    return m_brokerPattern->validate(text, position) == QValidator::Invalid;
+}
+
+bool MqttIntegrationSettingsEditorWidget::splitHostAndPort(const QString& text)
+{
+    // "host:" or "host:1883": the host stays, the port goes to its box, where the keys typed
+    // next land.
+    static const QRegularExpression hostAndPort(QStringLiteral("^([^:]*):([0-9]*)$"));
+    const QRegularExpressionMatch match = hostAndPort.match(text);
+    if (!match.hasMatch() || !m_port->isEnabled())
+        return false;
+    m_broker->setText(match.captured(1));
+    m_port->setFocus(Qt::TabFocusReason);
+    if (match.captured(2).isEmpty()) {
+        m_port->selectAll();
+    } else if (QLineEdit* port = lineEditOf(m_port)) {
+        port->setText(match.captured(2));
+        port->setCursorPosition(int(port->text().size()));
+    }
+    mqtt_integration_settings_detail::showNote(m_brokerNote);
+    mqtt_integration_settings_detail::bringIntoSight(m_port);
+    return true;
+}
+
+bool MqttIntegrationSettingsEditorWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // A colon typed, or a "host:port" pasted, is split before the field holds it: the field's
+    // own edit would go on after the split and put the text back.
+    if (watched == m_broker && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QString inserted;
+        if (key->text() == QLatin1String(":"))
+            inserted = key->text();
+        else if (key->matches(QKeySequence::Paste) && !m_broker->isReadOnly())
+            inserted = QGuiApplication::clipboard()->text();
+        if (!inserted.isEmpty()) {
+            QString text = m_broker->text();
+            int at = m_broker->cursorPosition();
+            if (m_broker->hasSelectedText()) {
+                at = m_broker->selectionStart();
+                text.remove(at, int(m_broker->selectedText().size()));
+            }
+            if (splitHostAndPort(text.insert(at, inserted)))
+                return true;
+        }
+    }
+    return AbstractPropertyWidget::eventFilter(watched, event);
+}
+
+void MqttIntegrationSettingsEditorWidget::onBrokerEdited(const QString& text)
+{
+    // Text dropped or pasted from the field's menu splits as typed does, once the field is
+    // done with the edit.
+    static const QRegularExpression withPort(QStringLiteral("^[^:]*:[0-9]*$"));
+    if (withPort.match(text).hasMatch()) {
+        QMetaObject::invokeMethod(
+            this, [this] { splitHostAndPort(m_broker->text()); }, Qt::QueuedConnection);
+        return;
+    }
+    if (brokerRefused())
+        mqtt_integration_settings_detail::showNote(m_brokerNote);
+    else
+        m_brokerNote->hide();
+}
+
 QString MqttIntegrationSettingsEditorWidget::brokerReason() const
 {
+    // The note under the field says what an address is; Commit's reason says only why it waits.
+    if (brokerRefused())
+        return tr("The broker's address holds characters no address can have.");
     // The validator lets through what may still become an address ("broker-", "broker.",
     // "10.0.0."), and the field hands on every text; one label is a host of the local
     // network and is kept as typed.

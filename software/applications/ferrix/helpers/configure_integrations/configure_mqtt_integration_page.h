@@ -17,6 +17,7 @@ class SpinBoxRefusal;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QValidator;
 class SwitchControl;
 class UndoManager;
 class ZelvoTitleLabel;
@@ -93,7 +94,9 @@ public:
     PasswordWidget* passwordWidget() const { return m_password; }
     QLineEdit* topicRootEdit() const { return m_topicRoot; }
     QLabel* topicRootNote() const { return m_topicRootNote; }
-    // Shown once a typed character was refused: what a broker's address cannot hold.
+    // Shown while the broker field holds what no address can (a space, an underscore), and
+    // once a port typed after the host went to its own box: what a broker's address cannot
+    // hold.
     QLabel* brokerNote() const { return m_brokerNote; }
     // Empty while the broker field is empty or holds an address Commit can keep: a host
     // name or an IPv4 address, or one label (such as "localhost").
@@ -108,13 +111,23 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The certificate switch on or off, with the reason while it is off.
     void showValidateState(bool enabled);
+    // What the user typed into the broker field: a port after a colon goes to its own box;
+    // what no address can hold stays as typed, with the note under it.
+    void onBrokerEdited(const QString& text);
+    // True when the text is a host and a port after a colon, now each in its own field.
+    bool splitHostAndPort(const QString& text);
+    // Whether the field holds what no broker's address can become.
+    bool brokerRefused() const;
 
     QLabel* m_labels[7];
     QLineEdit* m_broker;
+    // What a broker's address can be; the field itself keeps every key (KeptTextValidator).
+    QValidator* m_brokerPattern;
     QLabel* m_brokerNote;
     QSpinBox* m_port;
     QLabel* m_portRefusal;

@@ -260,18 +260,9 @@ CreateUniverseHelperPage::CreateUniverseHelperPage(HelperWidget* helper, int16_t
     m_error->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_universesLabel->setBuddy(m_rangeEdit);
     setFocusProxy(m_rangeEdit);
-    // A key the field refuses (a 0 where universes count from 1, a number past the last)
-    // would otherwise vanish without a word.
-    connect(m_rangeEdit, &QLineEdit::inputRejected, this, [this] {
-        m_inputRejected = true;
-        updateErrorText();
-    });
-    // The note stays while the text goes on from what the field made of the keys, and goes
-    // when the user starts again (clears it, deletes, or types over it).
-    connect(m_rangeEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text.isEmpty() || !text.startsWith(m_lastEdited))
-            m_inputRejected = false;
-        m_lastEdited = text;
+    // What the field cannot take (a 0 where universes count from 1, a number past the last)
+    // stays in it as typed, and the note under it says why while it does.
+    connect(m_rangeEdit, &QLineEdit::textEdited, this, [this] {
         updateErrorText();
         emit validityChanged();
     });
@@ -313,10 +304,10 @@ bool CreateUniverseHelperPage::parse()
 
 void CreateUniverseHelperPage::updateErrorText()
 {
-    if (m_allExist)
-        m_error->setText(universeText("CreateUniverseHelperPage", "All of the specified outputs already exist."));
-    else if (m_inputRejected)
+    if (m_rangeEdit->isOutsideNumbering())
         m_error->setText(m_rangeEdit->numberRangeText());
+    else if (m_allExist)
+        m_error->setText(universeText("CreateUniverseHelperPage", "All of the specified outputs already exist."));
     else if (!m_rangeEdit->text().isEmpty() && !m_rangeEdit->hasAcceptableInput())
         m_error->setText(m_rangeEdit->unfinishedListText());
     else
@@ -339,8 +330,6 @@ bool CreateUniverseHelperPage::pageLeft(HelperLeaveReason)
     }
     m_addresses.clear();
     m_allExist = false;
-    m_inputRejected = false;
-    m_lastEdited.clear();
     updateErrorText();
     return true;
 }
@@ -375,8 +364,8 @@ CreateArtNetUniverseHelperPage::CreateArtNetUniverseHelperPage(HelperWidget* hel
     grid->addWidget(m_net, 1, 0);
     grid->addWidget(m_subNet, 1, 1);
     grid->addWidget(m_universe, 1, 2);
-    // Under each box, what it cannot take: a key past the top of its range leaves no trace in
-    // the field, while the addresses went on with the number of the keys before it.
+    // Under each box, what it cannot take: a number past the top of its range stays as typed
+    // with the refusal under it, rather than the addresses going on with the keys before it.
     for (const auto& [column, box, caption] : {std::tuple{0, m_net, m_netLabel}, std::tuple{1, m_subNet, m_subNetLabel},
                                                std::tuple{2, m_universe, m_universeLabel}}) {
         auto* label = new QLabel();

@@ -163,11 +163,6 @@ protected:
     QLabel* m_error;
     QList<UniverseAddress> m_addresses;
     bool m_allExist = false;
-    // The field refused a key: the page says which numbers it takes until the user starts
-    // the text again.
-    bool m_inputRejected = false;
-    // The text after the user's last edit, to tell typing on from starting again.
-    QString m_lastEdited;
 };
 
 // New Art-Net universes: typed as port addresses and ranges, or picked as one universe or

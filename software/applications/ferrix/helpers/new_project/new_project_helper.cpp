@@ -394,9 +394,12 @@ bool NewProjectHelper::checkFixtureCapacity()
 void NewProjectHelper::finishTypedInput()
 {
     // A length still being typed is stored when its field loses the focus, which would come
-    // only after the helper has handed its choices over.
-    for (QAbstractSpinBox* box : findChildren<QAbstractSpinBox*>())
-        box->interpretText();
+    // only after the helper has handed its choices over. Text a box cannot take stays as
+    // typed: interpreting it would put the box's old number back unseen.
+    for (QAbstractSpinBox* box : findChildren<QAbstractSpinBox*>()) {
+        if (box->hasAcceptableInput())
+            box->interpretText();
+    }
 }
 
 bool NewProjectHelper::canAccept()

@@ -318,15 +318,15 @@ TEST_F(ConfigureIntegrationsGuiTest, SimpleEthernetApiAndMqttPagesCommitIntoOneS
         EXPECT_TRUE(widget->validateSwitch()->isChecked()) << "new settings check certificates";
         EXPECT_FALSE(widget->validateSwitch()->isEnabled()) << "only with TLS";
 
-        // What the validators let through.
+        // What the fields keep of the keys: the broker's field every key (what it cannot hold
+        // is refused aloud), the topic root's only what a root can hold.
         struct Typed
         {
             QLineEdit* edit;
             const char* keys;
             const char* text;
         } typed[] = {
-            {widget->brokerEdit(), "broker one", "brokerone"},
-            {widget->brokerEdit(), "broker:1883", "broker1883"},
+            {widget->brokerEdit(), "broker one", "broker one"},
             {widget->brokerEdit(), "broker.example", "broker.example"},
             {widget->topicRootEdit(), "site/a#b+c", "siteabc"},
         };
@@ -588,14 +588,18 @@ TEST_F(ConfigureIntegrationsGuiTest, SimpleEthernetApiRefusesAPortOutsideItsRang
             EXPECT_TRUE(helper.finishButton()->isEnabled()) << row.what << ": 8000 is taken";
             EXPECT_FALSE(row.refusal->isVisible()) << row.what;
             EXPECT_EQ(row.box->value(), 8000) << row.what;
-            // Left while it shows 80, the box goes back to the port it had.
+            // Left while it shows 80, the box keeps what was typed and its refusal: it never
+            // puts a port back that Commit would then keep unseen.
             row.box->selectAll();
             QTest::keyClicks(row.box, QStringLiteral("80"));
             api->feedbackAddressEdit()->setFocus(Qt::TabFocusReason);
             ASSERT_FALSE(row.box->hasFocus());
-            EXPECT_EQ(row.box->value(), 8000) << row.what;
-            EXPECT_TRUE(row.box->hasAcceptableInput()) << row.what;
-            EXPECT_FALSE(row.refusal->isVisible()) << row.what;
+            EXPECT_EQ(row.box->text(), QStringLiteral("80")) << row.what;
+            EXPECT_TRUE(row.refusal->isVisible()) << row.what;
+            EXPECT_FALSE(helper.finishButton()->isEnabled()) << row.what;
+            row.box->setFocus(Qt::MouseFocusReason);
+            row.box->selectAll();
+            QTest::keyClicks(row.box, QStringLiteral("8000"));
             EXPECT_TRUE(helper.finishButton()->isEnabled()) << row.what;
         }
         helper_gui_driver::onSmallScreen([&] {
@@ -607,6 +611,107 @@ TEST_F(ConfigureIntegrationsGuiTest, SimpleEthernetApiRefusesAPortOutsideItsRang
         helper.QDialog::reject();
     });
     ASSERT_TRUE(ran);
+}
+
+// A port past the top of its box's range, typed over the port shown: the box keeps every
+// key ("70000", never the 7000 a spin box makes of it), Tab leaves the text and its refusal
+// standing with Commit off, and only the port typed right is stored.
+TEST_F(ConfigureIntegrationsGuiTest, APortPastItsRangeStaysAsTypedAndOnlyThePortTypedRightIsStored)
+{
+    struct Row
+    {
+        const char* what;
+        Integrations::Protocol protocol;
+        Helper::Page page;
+        const char* why;
+        std::function<QSpinBox*(HelperPage*)> prepare;
+        std::function<int()> stored;
+    };
+    const Row rows[] = {
+        {"listen port", Integrations::SimpleEthernetApi, Helper::SimpleEthernetApi,
+         "The port to listen on is a number from 1024 to 65535.",
+         [](HelperPage* page) { return static_cast<ConfigureSimpleEthernetApiPage*>(page)->listenPortBox(); },
+         [] { return int(Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID)->listenPort); }},
+        {"broker port", Integrations::Mqtt, Helper::Mqtt, "The broker's port is a number from 1 to 65535.",
+         [](HelperPage* page) {
+             MqttIntegrationSettingsEditorWidget* widget = static_cast<ConfigureMqttIntegrationPage*>(page)->editorWidget();
+             replaceText(widget->brokerEdit(), QStringLiteral("broker.example"));
+             return widget->portBox();
+         },
+         [] { return int(Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID)->brokerPort); }},
+        {"device port", Integrations::EthernetOutput, Helper::EthernetOutput,
+         "The device's port is a number from 1 to 65535.",
+         [](HelperPage* page) {
+             EthernetOutputIntegrationDeviceEditorWidget* device = static_cast<ConfigureEthernetOutputIntegrationPage*>(page)->deviceWidget();
+             IPAddressEdit* address = device->addressEdit();
+             QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(6, address->height() / 2));
+             QTest::keyClicks(address, QStringLiteral("10.0.0.9"));
+             return device->portBox();
+         },
+         [] {
+             return int(Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)->port);
+         }},
+        {"feedback port", Integrations::SimpleEthernetApi, Helper::SimpleEthernetApi,
+         "The port to send feedback to is a number from 1024 to 65535.",
+         [](HelperPage* page) {
+             auto* api = static_cast<ConfigureSimpleEthernetApiPage*>(page);
+             if (!api->feedbackSwitch()->isChecked())
+                 click(api->feedbackSwitch());
+             IPAddressEdit* address = api->feedbackAddressEdit();
+             typeOver(address, address, QStringLiteral("10.0.0.5"));
+             return api->feedbackPortBox();
+         },
+         [] { return int(Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID)->feedbackPort); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+            if (enabledProtocol() != row.protocol)
+                clickCard(helper, row.protocol);
+            openSettings(helper, row.protocol);
+            ASSERT_EQ(helper.currentPageId(), row.page);
+            QSpinBox* box = row.prepare(helper.currentPage());
+            ASSERT_NE(box, nullptr);
+            QLabel* refusal = box->parentWidget()->findChild<QLabel*>(box->objectName().replace(
+                QStringLiteral("Box"), QStringLiteral("Refusal")));
+            ASSERT_NE(refusal, nullptr);
+
+            retypeBox(box, QStringLiteral("70000"));
+            EXPECT_EQ(box->text(), QStringLiteral("70000")) << "every key stays";
+            QTest::keyClick(box, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(box->hasFocus());
+            EXPECT_EQ(box->text(), QStringLiteral("70000")) << "left as typed";
+            EXPECT_TRUE(refusal->isVisible());
+            EXPECT_EQ(refusal->text(), QString::fromLatin1(row.why));
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(row.why));
+            const QString name = QStringLiteral("integrations_port_past_range_%1").arg(QString::fromLatin1(row.what).replace(' ', '_'));
+            pictures(name);
+            // On a small screen the note is in sight once the box is left, the page scrolled
+            // to the next field.
+            helper_gui_driver::onSmallScreen([&] {
+                retypeBox(box, QStringLiteral("70000"));
+                QTest::keyClick(box, Qt::Key_Tab);
+                deliverPosted();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(box->text(), QStringLiteral("70000"));
+                EXPECT_TRUE(helper_gui_driver::noteShownUnder(box, refusal));
+                pictures(name + QStringLiteral("_small_screen"));
+            });
+
+            retypeBox(box, QStringLiteral("7000"));
+            QTest::keyClick(box, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(refusal->isVisible());
+            ASSERT_TRUE(helper.finishButton()->isEnabled());
+            click(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+            click(helper.finishButton());
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(row.stored(), 7000);
+    }
 }
 
 // A topic root typed with a '/' keeps one level, and the page says why the '/' went.
@@ -1055,7 +1160,8 @@ TEST_F(ConfigureIntegrationsGuiTest, EscapeInAnAddressFieldCancelsThePage)
 }
 
 // The broker's field dropped what it cannot hold without a word: "broker.example:1883" typed
-// became the host "broker.example1883". It now says why the colon went; and an address it
+// became the host "broker.example1883", and "my_broker" the host "mybroker". What no address
+// can hold now stays as typed with the note under it and Commit off; and an address it
 // lets through only as a beginning ("broker-", "broker.") or numbers that are no IPv4 address
 // ("10.0.0.300", which the host-name pattern takes) is no longer committed as the broker:
 // Commit waits and says why. One label, such as "localhost", is a host and is kept.
@@ -1070,6 +1176,7 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndW
         auto* mqtt = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
         MqttIntegrationSettingsEditorWidget* widget = mqtt->editorWidget();
         EXPECT_FALSE(widget->brokerNote()->isVisible());
+        const QString refused = QStringLiteral("The broker's address holds characters no address can have.");
         const QString notIpv4 = QStringLiteral(
             "The broker's address is not a whole IPv4 address: four numbers from 0 to 255, such as 192.168.1.10.");
         struct Row
@@ -1080,7 +1187,8 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndW
             const QString* why;
         } rows[] = {
             {"broker.example", "broker.example", false, nullptr},
-            {"broker.example:1883", "broker.example1883", true, nullptr},
+            {"my_broker", "my_broker", true, &refused},
+            {"broker example", "broker example", true, &refused},
             {"broker-", "broker-", false, &incomplete},
             {"broker.", "broker.", false, &incomplete},
             {"10.0.0.", "10.0.0.", false, &notIpv4},
@@ -1105,7 +1213,7 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndW
             }
             if (!commit) {
                 EXPECT_EQ(mqtt->commitNote()->text(), *row.why);
-                if (row.typed == rows[2].typed)
+                if (row.why == &incomplete)
                     pictures(QStringLiteral("integrations_mqtt_broker_incomplete"));
                 // Return does not commit it either.
                 QTest::keyClick(widget->brokerEdit(), Qt::Key_Return);
@@ -1121,6 +1229,72 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndW
     EXPECT_EQ(Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID)->brokerAddress,
               QStringLiteral("localhost"));
     projectHistory().undo();
+}
+
+// "broker.example:1883" typed into the broker's field, key by key as the user types it: the
+// host stays in the field, the port after the colon goes to the port box, and Commit stores
+// both; pasted, the address splits the same way.
+TEST_F(ConfigureIntegrationsGuiTest, MqttAPortTypedAfterTheBrokerGoesToItsOwnBox)
+{
+    const struct
+    {
+        const char* how;
+        bool pasted;
+        const char* address;
+        const char* broker;
+        int port;
+    } rows[] = {
+        {"typed", false, "broker.example:1883", "broker.example", 1883},
+        {"pasted", true, "10.0.0.7:8883", "10.0.0.7", 8883},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+            if (enabledProtocol() != Integrations::Mqtt)
+                clickCard(helper, Integrations::Mqtt);
+            openSettings(helper, Integrations::Mqtt);
+            ASSERT_EQ(helper.currentPageId(), Helper::Mqtt);
+            MqttIntegrationSettingsEditorWidget* widget =
+                static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage())->editorWidget();
+            QLineEdit* broker = widget->brokerEdit();
+            if (row.pasted) {
+                QApplication::clipboard()->setText(QString::fromLatin1(row.address));
+                typeOver(broker, broker, QString());
+                QTest::keyClick(broker, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                typeOver(broker, broker, QString());
+                // Each key goes where the focus is, as the user's do.
+                for (const QChar key : QString::fromLatin1(row.address))
+                    QTest::keyClicks(QApplication::focusWidget(), QString(key));
+            }
+            EXPECT_EQ(broker->text(), QString::fromLatin1(row.broker));
+            EXPECT_TRUE(widget->portBox()->hasFocus());
+            EXPECT_EQ(widget->portBox()->text(), QString::number(row.port));
+            EXPECT_TRUE(widget->brokerNote()->isVisible()) << "the note says where the port went";
+            const QString name = QStringLiteral("integrations_mqtt_port_to_its_box_%1").arg(QLatin1String(row.how));
+            pictures(name);
+            helper_gui_driver::onSmallScreen([&] {
+                // Typed again there: the box the keys go to is in sight.
+                typeOver(broker, broker, QString());
+                for (const QChar key : QString::fromLatin1(row.address))
+                    QTest::keyClicks(QApplication::focusWidget(), QString(key));
+                deliverPosted();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(broker->text(), QString::fromLatin1(row.broker));
+                EXPECT_TRUE(helper_gui_driver::shownWhole(widget->portBox()));
+                pictures(name + QStringLiteral("_small_screen"));
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(helper.finishButton()->isEnabled()) << helper.finishButton()->toolTip().toStdString();
+            click(helper.finishButton());
+            ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+            click(helper.finishButton());
+        });
+        ASSERT_TRUE(ran);
+        const auto stored = Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID);
+        EXPECT_EQ(stored->brokerAddress, QString::fromLatin1(row.broker));
+        EXPECT_EQ(stored->brokerPort, row.port);
+    }
 }
 
 // The names of the helper's controls shown off without a tool tip that says why.

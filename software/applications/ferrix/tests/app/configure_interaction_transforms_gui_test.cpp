@@ -568,14 +568,14 @@ std::vector<TransformCase> transformCases()
              EXPECT_FALSE(numbers.dialog()->isVisible());
              EXPECT_EQ(rowWithText(numbers.list(), QStringLiteral("Dusk")).data(SceneNumberProxyModel::ValueRole),
                        QVariant());
-             // Dusk alone gets 16, beyond the range: the field keeps the 1, says which numbers
-             // there are, and neither Return nor Ok assigns the 1 nobody typed; the 5 typed
-             // over the refused digit is assigned.
+             // Dusk alone gets 16, beyond the range: the field keeps the 16 as typed, says which
+             // numbers there are, and neither Return nor Ok assigns a number; the 15 typed
+             // right is assigned.
              clickRow(numbers.list(), QStringLiteral("Dusk"));
              QTest::keyClick(numbers.list(), Qt::Key_Return);
              ASSERT_TRUE(numbers.dialog()->isVisible());
              QTest::keyClicks(numbers.dialog()->spinBox(), QStringLiteral("16"));
-             EXPECT_EQ(numbers.dialog()->spinBox()->text(), QStringLiteral("1"));
+             EXPECT_EQ(numbers.dialog()->spinBox()->text(), QStringLiteral("16"));
              EXPECT_TRUE(numbers.dialog()->refusalLabel()->isVisible());
              EXPECT_EQ(numbers.dialog()->refusalLabel()->text(), QStringLiteral("Type a number from 0 to 15."));
              EXPECT_TRUE(helper_gui_driver::noteShownUnder(numbers.dialog()->spinBox(), numbers.dialog()->refusalLabel()));
@@ -588,6 +588,8 @@ std::vector<TransformCase> transformCases()
              QApplication::processEvents();
              EXPECT_TRUE(numbers.dialog()->isVisible());
              EXPECT_FALSE(rowWithText(numbers.list(), QStringLiteral("Dusk")).data(SceneNumberProxyModel::ValueRole).isValid());
+             EXPECT_EQ(numbers.dialog()->spinBox()->text(), QStringLiteral("16"));
+             QTest::keyClick(numbers.dialog()->spinBox(), Qt::Key_Backspace);
              QTest::keyClick(numbers.dialog()->spinBox(), Qt::Key_5);
              EXPECT_FALSE(numbers.dialog()->refusalLabel()->isVisible());
              EXPECT_TRUE(ok->isEnabled());
@@ -778,8 +780,9 @@ TEST_F(ConfigureInteractionTransformsGuiTest, CancelOnThePropertiesPageKeepsTheT
 
 // A level, step or threshold box emptied (or left at a lone minus) stood in the field while
 // Finish stored the level behind it; a digit that took it past its range vanished
-// unremarked, and Finish stored what was left. Under the box the page says which numbers it takes, Finish waits and Return
-// goes nowhere; the number typed next is the one stored. A level switched to "No change"
+// unremarked, and Finish stored what was left. The box keeps what was typed, under it the
+// page says which numbers it takes, Finish waits and Return goes nowhere; the number typed
+// next is the one stored. A level switched to "No change"
 // shows none and is never refused.
 TEST_F(ConfigureInteractionTransformsGuiTest, APercentOutOfRangeIsRefusedWhereItIsTyped)
 {
@@ -814,7 +817,7 @@ TEST_F(ConfigureInteractionTransformsGuiTest, APercentOutOfRangeIsRefusedWhereIt
         {"Toggle", pushButton(), intensity(), onLevel, onNote, "", "%", level, onLevelOf},
         {"Raise/Lower", pushButton(), intensity(), step, stepNote, "", "%", stepWhy, stepOf},
         {"Raise/Lower", pushButton(), intensity(), step, stepNote, "-", "-%", stepWhy, stepOf},
-        {"Threshold", intensity(), suppressSchedule(), threshold, thresholdNote, "101", "10%", thresholdWhy, thresholdOf},
+        {"Threshold", intensity(), suppressSchedule(), threshold, thresholdNote, "101", "101%", thresholdWhy, thresholdOf},
     };
     runInHelper([&](Helper& helper) {
         for (const auto& row : rows) {

@@ -463,9 +463,10 @@ TEST_F(ConfigureOutputsHelperGuiTest, SacnUniversesAreAddedFromRangesAndDeletedA
     history().undo();
 }
 
-// A number the field refuses does not vanish without a word: the page says which numbers
-// the protocol takes, at either end of its range, until a key is taken again.
-TEST_F(ConfigureOutputsHelperGuiTest, ARefusedUniverseNumberIsAnsweredWithTheValidRange)
+// What the field cannot take stays as typed, never joined into another list ("0-3" read as
+// universe 3): the page says which numbers the protocol takes, at either end of its range,
+// and Add waits until the list is typed right; the range then added is the one meant.
+TEST_F(ConfigureOutputsHelperGuiTest, ARefusedUniverseNumberStaysAsTypedAndIsAnsweredWithTheValidRange)
 {
     const int steps = history().count();
     run([&](Helper& helper) {
@@ -477,49 +478,42 @@ TEST_F(ConfigureOutputsHelperGuiTest, ARefusedUniverseNumberIsAnsweredWithTheVal
         EXPECT_TRUE(create->errorLabel()->text().isEmpty());
 
         typeUniverses(create, QStringLiteral("0"));
-        EXPECT_TRUE(create->rangeEdit()->text().isEmpty());
+        EXPECT_EQ(create->rangeEdit()->text(), QStringLiteral("0"));
         EXPECT_EQ(create->errorLabel()->text(), range);
         EXPECT_TRUE(create->errorLabel()->isVisible());
         EXPECT_FALSE(helper.finishButton()->isEnabled());
         picture(QStringLiteral("configure_outputs_sacn_range"));
-        helper.window()->resize(1024, 768);
-        deliverPosted();
-        picture(QStringLiteral("configure_outputs_sacn_range_1024x768"));
+        helper_gui_driver::onSmallScreen([] { picture(QStringLiteral("configure_outputs_sacn_range_1024x768")); });
 
-        // Typing on from what the field kept keeps the message; the user's next deletion (a
-        // fresh start) takes it away. The last number is taken, the next refused.
-        QTest::keyClicks(create->rangeEdit(), QStringLiteral("6399"));
-        EXPECT_EQ(create->errorLabel()->text(), range) << "the 0 is still missing from what was typed";
-        QTest::keyClick(create->rangeEdit(), Qt::Key_Backspace);
-        EXPECT_TRUE(create->errorLabel()->text().isEmpty());
-        QTest::keyClicks(create->rangeEdit(), QStringLiteral("99"));
-        EXPECT_EQ(create->rangeEdit()->text(), QStringLiteral("63999"));
-        EXPECT_TRUE(create->errorLabel()->text().isEmpty());
-        QTest::keyClicks(create->rangeEdit(), QStringLiteral("0"));
-        EXPECT_EQ(create->rangeEdit()->text(), QStringLiteral("63999"));
+        // Typed on, the range stands as typed with the note; Return adds nothing.
+        QTest::keyClicks(create->rangeEdit(), QStringLiteral("-3"));
+        EXPECT_EQ(create->rangeEdit()->text(), QStringLiteral("0-3"));
         EXPECT_EQ(create->errorLabel()->text(), range);
-        ASSERT_EQ(create->addresses().size(), 1);
-        EXPECT_EQ(create->addresses().front(), UniverseAddress(UniverseAddress::Sacn, 63998));
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), range);
+        QTest::keyClick(create->rangeEdit(), Qt::Key_Return);
+        EXPECT_EQ(page(helper), Helper::CreateSacnUniverses);
+        EXPECT_TRUE(universeNumbers(UniverseAddress::Sacn).empty());
 
-        // What the field changed or cannot take yet is said beside it; a list that does not
-        // end in a universe is not added short.
-        const QString unfinished =
-            QStringLiteral("A list ends with a universe, as in 1-4, 8, 10.");
+        // What the field cannot take, or cannot take yet, is said beside it; a list that
+        // does not end in a universe is not added short.
+        const QString unfinished = QStringLiteral("A list ends with a universe, as in 1-4, 8, 10.");
         const struct
         {
             const char* typed;
-            const char* kept;
             QString said;
             bool addable;
         } rows[] = {
-            {"0-3", "3", range, true},
-            {"2,", "2,", unfinished, false},
-            {"1-", "1-", unfinished, false},
-            {"2, 4", "2, 4", QString(), true},
+            {"63999,64000", range, false},
+            {"1-4, 8x", range, false},
+            {"2,", unfinished, false},
+            {"1-", unfinished, false},
+            {"63999", QString(), true},
+            {"2, 4", QString(), true},
         };
         for (const auto& row : rows) {
             typeUniverses(create, QString::fromLatin1(row.typed));
-            EXPECT_EQ(create->rangeEdit()->text(), QString::fromLatin1(row.kept)) << row.typed;
+            EXPECT_EQ(create->rangeEdit()->text(), QString::fromLatin1(row.typed)) << row.typed;
             EXPECT_EQ(create->errorLabel()->text(), row.said) << row.typed;
             if (!row.said.isEmpty()) {
                 EXPECT_TRUE(create->errorLabel()->isVisible()) << row.typed;
@@ -536,20 +530,28 @@ TEST_F(ConfigureOutputsHelperGuiTest, ARefusedUniverseNumberIsAnsweredWithTheVal
         ASSERT_EQ(page(helper), Helper::SacnUniverses);
         clickAction(helper.universePage(OutputDriverType::Sacn)->listView(), ObjectViewWidget::AddAction);
         EXPECT_TRUE(create->errorLabel()->text().isEmpty());
-        cancel(helper);
+        // The range meant, typed right, is the one added.
+        typeUniverses(create, QStringLiteral("1-4"));
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        finish(helper);
+        ASSERT_EQ(page(helper), Helper::SacnUniverses);
         clickCentre(helper.backButton());
         choose(helper, OutputDriverType::ArtNet);
         clickAction(helper.universePage(OutputDriverType::ArtNet)->listView(), ObjectViewWidget::AddAction);
         ASSERT_EQ(page(helper), Helper::CreateArtNetUniverses);
         typeUniverses(helper.createArtNetPage(), QStringLiteral("32768"));
-        EXPECT_EQ(helper.createArtNetPage()->rangeEdit()->text(), QStringLiteral("3276"));
+        EXPECT_EQ(helper.createArtNetPage()->rangeEdit()->text(), QStringLiteral("32768"));
         EXPECT_EQ(helper.createArtNetPage()->errorLabel()->text(),
                   QStringLiteral("Art-Net universes are numbered from 0 to 32767."));
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
         cancel(helper);
         clickCentre(helper.backButton());
         finish(helper);
     });
-    EXPECT_EQ(history().count(), steps) << "nothing added";
+    ASSERT_EQ(history().count(), steps + 1);
+    EXPECT_EQ(universeNumbers(UniverseAddress::Sacn), (std::vector<uint32_t>{0, 1, 2, 3}));
+    EXPECT_TRUE(universeNumbers(UniverseAddress::ArtNet).empty());
+    history().undo();
 }
 
 TEST_F(ConfigureOutputsHelperGuiTest, TheArtNetBoxesAndTheTypedUniversesFollowEachOther)

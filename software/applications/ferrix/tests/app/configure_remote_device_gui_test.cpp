@@ -325,8 +325,8 @@ TEST_F(ConfigureRemoteDeviceGuiTest, ARefusedDisplayChangeKeepsThePageAndTheEdit
 // An emptied time-out put the minutes before it back as Commit was clicked, and the device
 // got those unexplained; a digit past the last minute vanished from the field unremarked,
 // and Commit sent what was left.
-// Under the box the page says which time-outs there are, Commit waits and Return sends
-// nothing; the minutes typed next are the ones sent.
+// The box keeps what was typed; under it the page says which time-outs there are, Commit
+// waits and Return sends nothing; the minutes typed next are the ones sent.
 TEST_F(ConfigureRemoteDeviceGuiTest, AnEmptiedTimeoutIsRefusedWhereItIsTyped)
 {
     const StationDisplaySettings shown{0, 128, 100, 5, 30};
@@ -349,7 +349,7 @@ TEST_F(ConfigureRemoteDeviceGuiTest, AnEmptiedTimeoutIsRefusedWhereItIsTyped)
         } rows[] = {
             {page->inactiveTimeoutBox(), page->inactiveTimeoutRefusal(), "", " mins"},
             {page->offTimeoutBox(), page->offTimeoutRefusal(), "", " mins"},
-            {page->offTimeoutBox(), page->offTimeoutRefusal(), "1441", "144 mins"},
+            {page->offTimeoutBox(), page->offTimeoutRefusal(), "1441", "1441 mins"},
         };
         for (const auto& row : rows) {
             SCOPED_TRACE(row.box->objectName().toStdString() + " " + row.typed);

@@ -680,8 +680,8 @@ TEST_F(DaliDiscoveryHelperGuiTest, DiscoversAddressesResolvesAndPatchesTheBallas
 // A new address of 0, or the box emptied, stood in the field while Commit or Return moved
 // the ballast to the address behind it; a digit that took the address past 64 vanished from
 // the field unremarked, and Commit moved the ballast to what was left. The page says which
-// addresses there are, Commit waits and Return moves nothing until the address is typed
-// again or the box is left with the address it shows.
+// addresses there are, the box keeps what was typed, left or not, and Commit waits and
+// Return moves nothing until the address is typed again.
 TEST_F(DaliDiscoveryHelperGuiTest, ANewAddressOutOfRangeIsRefusedWhereItIsTyped)
 {
     bus().addDevice(false, 0x000100, 0);
@@ -703,7 +703,7 @@ TEST_F(DaliDiscoveryHelperGuiTest, ANewAddressOutOfRangeIsRefusedWhereItIsTyped)
         {
             const char* typed;
             const char* shown;
-        } rows[] = {{"0", "0"}, {"", ""}, {"65", "6"}, {"640", "64"}};
+        } rows[] = {{"0", "0"}, {"", ""}, {"65", "65"}, {"640", "640"}};
         for (const auto& row : rows) {
             SCOPED_TRACE(row.typed);
             ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QString::fromLatin1(row.typed)));
@@ -722,12 +722,13 @@ TEST_F(DaliDiscoveryHelperGuiTest, ANewAddressOutOfRangeIsRefusedWhereItIsTyped)
             EXPECT_EQ(box->text(), QString::fromLatin1(row.shown));
             EXPECT_EQ(bus().shortAddresses(false), before);
         }
-        // Left after a refused key, the box keeps the address it shows, and Commit takes it.
+        // Left with an address past the last, the box keeps what was typed and its refusal,
+        // and Commit waits: it never takes the 6 of the keys before the refused one.
         ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QStringLiteral("65")));
         QTest::keyClick(box, Qt::Key_Tab);
-        EXPECT_FALSE(address->refusalLabel()->isVisible());
-        EXPECT_EQ(box->value(), 6);
-        EXPECT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(box->text(), QStringLiteral("65"));
+        EXPECT_TRUE(address->refusalLabel()->isVisible());
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
         ASSERT_NO_FATAL_FAILURE(helper_gui_driver::retypeBox(box, QStringLiteral("12")));
         EXPECT_FALSE(address->refusalLabel()->isVisible());
         clickCentre(helper.finishButton());

@@ -428,6 +428,58 @@ TEST_F(NewProjectHelperGuiTest, AControllerThatNeedsConfiguringSaysWhyCreateProj
     EXPECT_TRUE(ran);
 }
 
+// Create Project from a later page takes what was typed on the earlier ones, however the
+// user left each field: by Tab, by a click into the next, or by Next with the focus still
+// in it. So too in a window that is not the active one (an X server without a window
+// manager), where the keys arrive but no field hears that the focus has left it.
+TEST_F(NewProjectHelperGuiTest, CreateProjectFromALaterPageKeepsEveryFieldTyped)
+{
+    const ProjectProfile typed{QStringLiteral("Quay Lights"), QStringLiteral("Bo Ren"), QStringLiteral("Stage two")};
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active window" : "window not active");
+        if (!active) {
+            QApplication::setActiveWindow(nullptr);
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(window().isActiveWindow());
+        }
+        const bool ran = runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
+            ProjectProfilePropertiesWidget& fields = *helper.profilePage()->profileWidget();
+            typeOver(fields.authorEdit(), fields.authorEdit(), typed.author);
+            QTest::keyClick(fields.authorEdit(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : fields.notesEdit(),
+                             typed.notes);
+            typeOver(fields.nameEdit(), fields.nameEdit(), typed.name);
+            click(helper.nextButton());
+            ASSERT_TRUE(isAt(helper, helper.fixtureModule()->selectPage()));
+            click(helper.nextButton());
+
+            ASSERT_TRUE(isAt(helper, Helper::CanvasPage));
+            auto* canvasPage = static_cast<CanvasPropertiesHelperPage*>(helper.page(Helper::CanvasPage));
+            QAbstractSpinBox* width = canvasPage->propertyWidget()->widthBox()->spinBox();
+            retypeBox(width, QStringLiteral("37"));
+            click(helper.nextButton());
+            ASSERT_TRUE(isAt(helper, Helper::LocationMenuPage));
+            EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Create Project"));
+            click(helper.finishButton());
+        });
+        ASSERT_TRUE(ran);
+        ASSERT_TRUE(app().project());
+        const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID);
+        ASSERT_TRUE(properties);
+        EXPECT_EQ(properties->profile().name, typed.name);
+        EXPECT_EQ(properties->profile().author, typed.author);
+        EXPECT_EQ(properties->profile().notes, typed.notes);
+        const auto layout = Archive::get<Layout>(0);
+        ASSERT_TRUE(layout);
+        // A canvas without a unit shows centimetres.
+        const Korvel::LengthUnit shown =
+            properties->lengthUnit == Korvel::LengthUnit::None ? Korvel::LengthUnit::Centimeters : properties->lengthUnit;
+        EXPECT_EQ(layout->properties().size.width(), std::lround(Korvel::toMillimetres(37, shown)));
+        app().setProjectModified(false);
+        ASSERT_TRUE(kit_test::showActive(&window()));
+    }
+}
+
 // 64 fixture types are the most a project holds; a key the library cannot name counts as a
 // type and brings no function, and the generic types bring none the project lacks.
 TEST(NewProjectCapacity, PersonalitiesAndFunctionsAreCountedAgainstTheirLimits)

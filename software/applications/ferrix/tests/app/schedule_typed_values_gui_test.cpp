@@ -208,6 +208,43 @@ TEST_F(ScheduleTypedValuesGuiTest, TypedTimesAndCountsReachTheReopenedProjectAnd
     EXPECT_EQ(event->recurrenceEnd.count(), 3);
 }
 
+// A whole time typed over the edit's text, all of it selected as a user selects it: the
+// duration kept 01:00 for "04:00", Qt's edit refusing the first digit. Each time is taken as
+// typed, as a click into a section and digits are, and the reopened project holds it.
+TEST_F(ScheduleTypedValuesGuiTest, AWholeTimeTypedOverTheSelectedTimeIsTheTimeTheEventKeeps)
+{
+    const bool drove = onANewEventsTimePage("Whole", [&](ScheduleHelper& helper) {
+        EditEventTimePage& page = *helper.timePage();
+        const struct
+        {
+            const char* what;
+            QDateTimeEdit* edit;
+            const char* typed;
+            QTime shown;
+        } rows[] = {
+            {"start", page.startEditor()->startTimeField(), "19:30", QTime(19, 30)},
+            {"duration", page.endEditor()->durationField()->timeEdit(), "04:00", QTime(4, 0)},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.what);
+            QLineEdit* line = date_time_edit_rows::lineOf(row.edit);
+            QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() / 2, line->height() / 2));
+            QTest::keyClick(row.edit, Qt::Key_A, Qt::ControlModifier);
+            EXPECT_EQ(line->selectedText(), line->text()) << "all of it selected";
+            QTest::keyClicks(row.edit, QString::fromLatin1(row.typed));
+            QTest::keyClick(row.edit, Qt::Key_Tab);
+            date_time_edit_rows::settle();
+            EXPECT_EQ(row.edit->time(), row.shown) << row.edit->text().toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
+    });
+    ASSERT_TRUE(drove);
+    Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
+    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
+    EXPECT_EQ(event->baseExtent.getStartTime(), QTime(19, 30));
+    EXPECT_EQ(event->baseExtent.getDuration() % 86400, 4 * 3600);
+}
+
 // The days of a duration emptied and left for Finish were put back to the last number, and
 // the event kept it without a word. The page now stays, says why under the field, keeps
 // Finish off with the same words and gives the focus back to the days; typing a number

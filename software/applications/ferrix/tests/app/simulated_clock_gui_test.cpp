@@ -185,6 +185,45 @@ TEST_F(SimulatedClockGuiTest, ATimeTypedWithReturnSetsTheClockAndEscapeAbandonsI
     }
 }
 
+// A whole time typed over the popover's selected time gave 15:02:45 for "16:02:45", and an
+// hour typed after Home left the hour as it was: each is the time the clock is set to.
+TEST_F(SimulatedClockGuiTest, AWholeTimeTypedOverTheSelectionOrAnHourAfterHomeSetsTheClock)
+{
+    const QDateTime before(QDate(2026, 7, 14), QTime(15, 30, 0), Qt::UTC);
+    const struct
+    {
+        const char* what;
+        bool home;
+        const char* typed;
+        QTime expected;
+    } rows[] = {
+        {"all of it selected", false, "16:02:45", QTime(16, 2, 45)},
+        {"Home and an hour", true, "16", QTime(16, 30, 0)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        time().setDateTime(before.date(), before.time());
+        clickCentre(clock().findChild<QToolButton*>());
+        settle();
+        SimulatedDateTimeEdit* editor = clock().editor();
+        ASSERT_TRUE(editor->isVisible()) << "the clock's popover opens";
+        QTimeEdit* edit = editor->timeEdit();
+        ASSERT_EQ(edit->time(), before.time());
+        date_time_edit_rows::clickSection(edit, QDateTimeEdit::MinuteSection);
+        if (row.home)
+            QTest::keyClick(edit, Qt::Key_Home);
+        else
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromLatin1(row.typed));
+        settle();
+        EXPECT_EQ(edit->time(), row.expected) << edit->text().toStdString();
+        QTest::keyClick(edit, Qt::Key_Return);
+        settle();
+        EXPECT_FALSE(editor->isVisible()) << "the popover closes";
+        EXPECT_EQ(time().currentDateTime(), QDateTime(before.date(), row.expected, Qt::UTC));
+    }
+}
+
 // A time typed into the clock's popover, then Tab on and on (or Shift+Tab back): the focus
 // left the popover's last button for the window's controls behind it, the popover still
 // open, and Return there no longer set the time. The focus goes round the popover's own

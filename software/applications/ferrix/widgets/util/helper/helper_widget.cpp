@@ -11,6 +11,7 @@
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
 #include <QtGui/QShortcut>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
@@ -236,6 +237,9 @@ void HelperWidget::buildLayout(QWidget* window)
 
 HelperWidget::~HelperWidget()
 {
+    // The dialog hides after the helper's own members are gone, which moves the focus.
+    disconnect(m_focusFollower);
+    m_typedField = nullptr;
     helper_widget_detail::forget(this);
     for (const QMetaObject::Connection& connection : m_pageLifetimes)
         disconnect(connection);
@@ -721,16 +725,33 @@ void HelperWidget::takeTypedInput()
         return;
     // Leaving the field is what commits its text, whatever kind of field it is: spin boxes
     // interpret it, line edits report editingFinished.
-    if (field->hasFocus()) {
+    if (field->hasFocus())
         field->clearFocus();
-    } else {
-        QFocusEvent leaving(QEvent::FocusOut, Qt::OtherFocusReason);
-        QCoreApplication::sendEvent(field, &leaving);
-    }
+    else
+        leaveTypedField(field);
+}
+
+void HelperWidget::leaveTypedField(QWidget* field)
+{
+    if (m_typedField == field)
+        m_typedField = nullptr;
+    QFocusEvent leaving(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(field, &leaving);
+}
+
+void HelperWidget::onFocusObjectChanged(QObject* focus)
+{
+    // An active window has told the field itself.
+    QWidget* field = m_typedField;
+    if (!field || focus == field || !m_window || m_window->isActiveWindow())
+        return;
+    leaveTypedField(field);
 }
 
 void HelperWidget::discardTypedInput()
 {
+    // What the field holds is dropped, so nothing hands it on once the focus has moved.
+    m_typedField = nullptr;
     QWidget* field = typingWidget();
     if (!field)
         return;
@@ -881,6 +902,14 @@ bool HelperWidget::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        // Keys go to the window's focus widget first, then up its parents.
+        auto* field = static_cast<QWidget*>(watched);
+        if (m_window && field == m_window->focusWidget() && isAncestorOf(field))
+            m_typedField = field;
+    } else if (event->type() == QEvent::FocusOut && watched == m_typedField) {
+        m_typedField = nullptr;
+    }
     if (event->type() == QEvent::Shortcut && isShortcutOfWindowBeneath(watched))
         return true;
     return TranslatableWidget<QDialog, Ui::NoForm>::eventFilter(watched, event);
@@ -956,11 +985,16 @@ void HelperWidget::showEvent(QShowEvent* event)
     QCoreApplication::postEvent(QCoreApplication::instance(), new ShowHelperEvent());
     if (m_history.empty() && !m_pages.empty())
         showPage(m_pages.begin()->first);
+    disconnect(m_focusFollower);
+    if (QWindow* handle = m_window ? m_window->windowHandle() : nullptr)
+        m_focusFollower = connect(handle, &QWindow::focusObjectChanged, this, &HelperWidget::onFocusObjectChanged);
     TranslatableWidget<QDialog, Ui::NoForm>::showEvent(event);
 }
 
 void HelperWidget::hideEvent(QHideEvent* event)
 {
+    disconnect(m_focusFollower);
+    m_typedField = nullptr;
     unblockWindowBeneath();
     helper_widget_detail::forget(this);
     QCoreApplication::postEvent(QCoreApplication::instance(), new HideHelperEvent());

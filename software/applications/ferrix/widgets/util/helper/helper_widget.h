@@ -183,6 +183,12 @@ private:
     QWidget* typingWidget() const;
     void takeTypedInput();
     void discardTypedInput();
+    // A window that is not the active one (no window manager gave it the keyboard, yet the
+    // keys reach it) moves its focus without telling the widgets: a field typed into and
+    // then left by Tab, a click or Next never hears it was left, and never hands its text
+    // on. The helper tells it then, as leaving it would have.
+    void onFocusObjectChanged(QObject* focus);
+    void leaveTypedField(QWidget* field);
     // Shown: the window beneath takes no input.
     void blockWindowBeneath();
     void unblockWindowBeneath();
@@ -219,4 +225,7 @@ private:
     // The widgets of the window that the helper disabled while it is shown.
     std::vector<QPointer<QWidget>> m_blockedWidgets;
     bool m_filteringShortcuts = false;
+    // The field of the helper that took keys since it last heard it was left.
+    QPointer<QWidget> m_typedField;
+    QMetaObject::Connection m_focusFollower;
 };

@@ -9,9 +9,16 @@ class QCoreApplication;
 // instead of being refused beside the digits it holds. A drag that selects text keeps its
 // selection.
 //
+// So too for a whole value typed: a digit or letter typed over a selection of more than one
+// section (all of it selected), or at the start of a section with nothing selected (after
+// Home), goes into that section, which Qt's edit refused as it would not fit the format; the
+// separator typed after a section the edit has already left for the next one is passed
+// over. "16:02:45" typed over a selected time is then the time typed.
+//
 // The application object makes one and every QDateTimeEdit, QDateEdit and QTimeEdit of the
-// program takes its clicks so, whoever made the edit: no page has to remember a call per
-// edit. It watches the application's events and looks only at left-button releases.
+// program takes its clicks and keys so, whoever made the edit: no page has to remember a call
+// per edit. It watches the application's events and looks only at left-button releases and
+// key presses.
 class SectionSelectingClicks : public QObject
 {
     Q_OBJECT
