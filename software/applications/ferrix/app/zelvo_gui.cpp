@@ -1003,7 +1003,7 @@ void ZelvoGui::onSelectionChanged(const IdChangeSet& deselected, const IdChangeS
 {
     // The browser takes the selection once it exists.
     if (m_propertiesPane)
-        m_propertiesPane->updatePage();
+        m_propertiesPane->selectionChanged(deselected, selected);
     if (m_contextPane)
         m_contextPane->selectionChanged(deselected, selected);
     // While a task's progress shows (an open selects its defaults), the task's end lays

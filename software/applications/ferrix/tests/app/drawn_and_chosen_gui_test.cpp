@@ -9,13 +9,23 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyleOptionSlider>
+#include <QtWidgets/QLineEdit>
 
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "archive/typed_access.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "appengine/plan/geometry_cache.h"
+#include "appengine/zelvo_preferences.h"
 #include "groups/space.h"
+#include "korvel_widgets/input/length_spin_box.h"
+#include "korvel_widgets/widgets/semi_scroll_area.h"
+#include "output/fixture_instance.h"
+#include "tests/app/main_window_test_support.h"
+#include "widgets/fixture_property_widget.h"
+#include "widgets/properties_widget.h"
+#include "widgets/zelvo_progressive_disclosure_button.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/painter_widget.h"
@@ -31,6 +41,19 @@ constexpr Archive::ArrayId SPACES = 45;
 class DrawnAndChosenGuiTest : public WalkthroughWindowTest
 {
 protected:
+    // The pane of the preference shown with its tool bar toggle, as the user shows it where
+    // it made way for another.
+    static void showPane(uint preference)
+    {
+        QAction* toggle = engine().workspaceServices().preferences()->action(preference);
+        ASSERT_NE(toggle, nullptr);
+        if (toggle->isChecked())
+            return;
+        clickCentre(visibleButtonOf(toggle));
+        settle();
+        ASSERT_TRUE(toggle->isChecked());
+    }
+
     void SetUp() override
     {
         WalkthroughWindowTest::SetUp();
@@ -131,6 +154,84 @@ TEST_F(DrawnAndChosenGuiTest, ASpaceDraggedPastTheBoardsEdgeIsMadeUpToTheEdge)
         helper_gui_driver::projectHistory().undo();
         settle();
     }
+}
+
+// The scroll bar's handle dragged with the mouse to the bar's end, as a user scrolls a page
+// down.
+void dragScrollBarToItsEnd(QScrollBar* bar)
+{
+    ASSERT_TRUE(bar->isVisible()) << "the page scrolls";
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const QPoint grip =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(bar, grip + QPoint(0, bar->height() * i / 4));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(0, bar->height()));
+    settle();
+    ASSERT_EQ(bar->value(), bar->maximum()) << "the drag took the page to its end";
+}
+
+// Two fixtures on the plan, the first clicked and its properties page scrolled down to its
+// end: an edit made there keeps the page where the user has it, and a click on the other
+// fixture shows the page from its top, its name field where a click aimed at it lands.
+TEST_F(DrawnAndChosenGuiTest, TheOtherFixtureClickedShowsItsPropertiesPageFromTheTop)
+{
+    // A low window, where the page is longer than the pane.
+    window().resize(1024, 768);
+    settle();
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(150, 150), QPoint(450, 350)}));
+    settle();
+    plan().fitSpaceInView(int32_t(newestSpace()));
+    settle();
+    const auto clickFixture = [&](int32_t instance) {
+        PlanFixture* item = plan().fixtureItem(instance);
+        ASSERT_NE(item, nullptr);
+        const QPoint at = view->mapFromScene(item->sceneBoundingRect().center());
+        hover(view->viewport(), at);
+        clickCentre(view->viewport(), at);
+        settle();
+    };
+    PropertiesWidget& properties = *window().propertiesWidget();
+    ASSERT_NO_FATAL_FAILURE(showPane(ZelvoPreferences::PropertiesVisible));
+    ASSERT_NO_FATAL_FAILURE(clickFixture(0));
+    ASSERT_TRUE(properties.isVisible());
+    FixturePropertyWidget* page = properties.fixturePage();
+    ASSERT_EQ(properties.stack()->currentPage(), page);
+    if (!page->disclosureButton()->isChecked())
+        clickCentre(page->disclosureButton());
+    settle();
+    QScrollBar* bar = properties.stack()->containerOf(page)->scrollArea()->verticalScrollBar();
+    ASSERT_NO_FATAL_FAILURE(dragScrollBarToItsEnd(bar));
+    ASSERT_GT(bar->value(), page->nameEditor()->mapTo(page, QPoint()).y()) << "the name field is out of sight";
+
+    // An edit on the page is no other selection.
+    const int scrolled = bar->value();
+    QAbstractSpinBox* x = page->xEditor()->spinBox();
+    ASSERT_TRUE(x->isVisible());
+    helper_gui_driver::retypeBox(x, QStringLiteral("30"));
+    QTest::keyClick(x, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(bar->value(), scrolled) << "the page stays where the user has it";
+    saveForReview(QStringLiteral("fixture_page_scrolled_down"));
+
+    ASSERT_NO_FATAL_FAILURE(clickFixture(1));
+    ASSERT_EQ(properties.stack()->currentPage(), page);
+    ASSERT_EQ(engine().editingContext().selectionManager()->selection(FixtureInstance::ARRAY_ID).count(), 1u);
+    EXPECT_EQ(bar->value(), bar->minimum()) << "the other fixture's page shows from its top";
+    QLineEdit* name = page->nameEditor();
+    const QRect nameInPane(name->mapTo(&properties, QPoint()), name->size());
+    EXPECT_TRUE(properties.rect().contains(nameInPane)) << "its name field is in sight";
+    EXPECT_EQ(properties.childAt(nameInPane.center()), name) << "a click aimed at the name lands on it";
+    saveForReview(QStringLiteral("other_fixture_page_from_the_top"));
 }
 
 } // namespace
