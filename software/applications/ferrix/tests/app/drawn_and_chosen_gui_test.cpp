@@ -4,6 +4,8 @@
 // boundary between the plan and the bottom panel dragged down.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -18,6 +20,8 @@
 #include "canvas/zelvo_plan_scene.h"
 #include "appengine/plan/geometry_cache.h"
 #include "appengine/zelvo_preferences.h"
+#include "commands/fixture_library_commands.h"
+#include "fixture_library/fixture_library.h"
 #include "groups/space.h"
 #include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
@@ -232,6 +236,73 @@ TEST_F(DrawnAndChosenGuiTest, TheOtherFixtureClickedShowsItsPropertiesPageFromTh
     EXPECT_TRUE(properties.rect().contains(nameInPane)) << "its name field is in sight";
     EXPECT_EQ(properties.childAt(nameInPane.center()), name) << "a click aimed at the name lands on it";
     saveForReview(QStringLiteral("other_fixture_page_from_the_top"));
+}
+
+// The Add menu's fixture library left two ways (a fixture type chosen and a fixture placed
+// with it, then the painter finished with Escape; the menu closed with a click on the plan):
+// the "+" button opens the menu again on its main page, and a click where "Fixtures" was the
+// first time lands on the Fixtures card again.
+TEST_F(DrawnAndChosenGuiTest, TheAddMenuOpensOnItsMainPageEveryTime)
+{
+    const FixtureLibraryEntry* rgb = main_window_test::libraryType(QStringLiteral("RGB"));
+    ASSERT_NE(rgb, nullptr);
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(
+        {rgb->key}, {}, engine().editingContext(), engine().libraryServices().fixtureLibrary())));
+    settle();
+    view->zoomToFit();
+    settle();
+    QWidget* add = window().findChild<QWidget*>(QStringLiteral("painterToolButton"));
+    PainterWidget* menu = window().painterWidget();
+    QWidget* fixturesCard = main_window_test::painterPart("fixturePainterButton");
+    QWidget* port = view->viewport();
+    const auto chooseRgbAndPlaceOne = [&] {
+        QAbstractItemView* types = menu->fixtureLibrary()->view();
+        const QModelIndexList found =
+            types->model()->match(types->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("RGB"), 1, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << "the library lists RGB";
+        clickCentre(types->viewport(), types->visualRect(found.first()).center());
+        ASSERT_FALSE(menu->isVisible()) << "the menu makes way for the plan";
+        const QPoint at = port->rect().center();
+        hover(port, at);
+        clickCentre(port, at);
+        QTest::keyClick(&window(), Qt::Key_Escape);
+        settle();
+        ASSERT_TRUE(engine().editingContext().stateMachine()->select()->active()) << "Escape finished the painter";
+    };
+    const auto clickThePlan = [&] {
+        QTest::mouseClick(port, Qt::LeftButton, {}, port->rect().topLeft() + QPoint(5, 5));
+        settle();
+        ASSERT_FALSE(menu->isVisible()) << "a click outside closes the menu";
+    };
+    struct Road
+    {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Road roads[] = {
+        {"a fixture type chosen and placed", chooseRgbAndPlaceOne},
+        {"the menu closed with a click on the plan", clickThePlan},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        clickCentre(add);
+        ASSERT_TRUE(menu->isVisible());
+        ASSERT_EQ(menu->pages()->currentIndex(), int(PainterWidget::MainMenuPage));
+        const QPoint aimed = fixturesCard->mapTo(&window(), fixturesCard->rect().center());
+        clickCentre(fixturesCard);
+        ASSERT_EQ(menu->pages()->currentIndex(), int(PainterWidget::FixtureLibraryPage));
+        ASSERT_NO_FATAL_FAILURE(road.leave());
+
+        clickCentre(add);
+        ASSERT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->pages()->currentIndex(), int(PainterWidget::MainMenuPage)) << "the menu opens on its main page";
+        saveForReview(QStringLiteral("add_menu_opened_again"));
+        QWidget* under = window().childAt(aimed);
+        EXPECT_TRUE(under == fixturesCard || fixturesCard->isAncestorOf(under))
+            << "a click where Fixtures was lands on " << (under ? under->metaObject()->className() : "nothing");
+        PopoverWidget::closePopovers();
+        settle();
+    }
 }
 
 } // namespace
