@@ -11,6 +11,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QStyleOptionSlider>
 #include <QtWidgets/QLineEdit>
 
@@ -28,11 +31,18 @@
 #include "output/fixture_instance.h"
 #include "tests/app/main_window_test_support.h"
 #include "widgets/fixture_property_widget.h"
+#include "korvel_widgets/state/korvel_state.h"
+#include "widgets/properties/array_creation_property_widget.h"
+#include "widgets/properties/array_creation_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/zelvo_progressive_disclosure_button.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/walkthrough_gui_driver.h"
+#include "korvel_widgets/settings/versioned_settings.h"
+#include "widgets/context_widget.h"
 #include "widgets/painter_widget.h"
+#include "widgets/splitter_geometry_manager.h"
+#include "widgets/zelvo_tab_widget.h"
 #include "widgets/zelvo_plan_view.h"
 
 namespace drawn_and_chosen_gui_test {
@@ -46,18 +56,21 @@ class DrawnAndChosenGuiTest : public WalkthroughWindowTest
 {
 protected:
     // The pane of the preference shown with its tool bar toggle, as the user shows it where
-    // it made way for another.
-    static void showPane(uint preference)
+    // it made way for another; false where the window has no room for it at all.
+    static bool showPane(uint preference)
     {
         QAction* toggle = engine().workspaceServices().preferences()->action(preference);
-        ASSERT_NE(toggle, nullptr);
-        if (toggle->isChecked())
-            return;
-        clickCentre(visibleButtonOf(toggle));
-        settle();
-        ASSERT_TRUE(toggle->isChecked());
+        if (!toggle)
+            return false;
+        if (!toggle->isChecked()) {
+            QToolButton* button = visibleButtonOf(toggle);
+            if (!button)
+                return false;
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            settle();
+        }
+        return toggle->isChecked();
     }
-
     void SetUp() override
     {
         WalkthroughWindowTest::SetUp();
@@ -80,6 +93,57 @@ protected:
     ZelvoPlanScene& plan() const { return *engine().canvasServices().planScene(); }
 
     ZelvoPlanView* view = nullptr;
+};
+
+// The bottom panel's kept height as on a first run (none), and the kept height and its store
+// as they were found once this goes: the window stores the kept height each time it hides,
+// and a drag of an earlier test would be kept.
+class FirstRunPanelHeight
+{
+public:
+    FirstRunPanelHeight()
+        : m_splitter(window().contextSplitter())
+    {
+        const SplitterGeometryManager::Entry* entry = splitters().entry(m_splitter);
+        if (!entry)
+            return;
+        m_key = entry->settingsKey;
+        m_keptBefore = entry->size;
+        m_stored = settings().value(m_key, QVariant(), false);
+        reset();
+    }
+    ~FirstRunPanelHeight()
+    {
+        if (m_key.isEmpty())
+            return;
+        settings().setValue(m_key, m_keptBefore);
+        splitters().restoreGeometry();
+        if (m_stored.isValid())
+            settings().setValue(m_key, m_stored);
+        else
+            settings().remove(m_key, false);
+        settle();
+    }
+    FirstRunPanelHeight(const FirstRunPanelHeight&) = delete;
+    FirstRunPanelHeight& operator=(const FirstRunPanelHeight&) = delete;
+
+    // None kept again.
+    void reset() const
+    {
+        settings().setValue(m_key, 0);
+        splitters().restoreGeometry();
+        settle();
+    }
+    int kept() const { return splitters().entry(m_splitter)->size; }
+
+private:
+    static SplitterGeometryManager& splitters() { return SplitterGeometryManager::instance(); }
+    static VersionedSettings& settings() { return VersionedSettings::instance(); }
+
+    QSplitter* m_splitter;
+    QString m_key;
+    int m_keptBefore = 0;
+    QVariant m_stored;
 };
 
 // The newest space: the one a drag has just made; none when there is no space.
@@ -205,7 +269,7 @@ TEST_F(DrawnAndChosenGuiTest, TheOtherFixtureClickedShowsItsPropertiesPageFromTh
         settle();
     };
     PropertiesWidget& properties = *window().propertiesWidget();
-    ASSERT_NO_FATAL_FAILURE(showPane(ZelvoPreferences::PropertiesVisible));
+    ASSERT_TRUE(showPane(ZelvoPreferences::PropertiesVisible));
     ASSERT_NO_FATAL_FAILURE(clickFixture(0));
     ASSERT_TRUE(properties.isVisible());
     FixturePropertyWidget* page = properties.fixturePage();
@@ -302,6 +366,159 @@ TEST_F(DrawnAndChosenGuiTest, TheAddMenuOpensOnItsMainPageEveryTime)
             << "a click where Fixtures was lands on " << (under ? under->metaObject()->className() : "nothing");
         PopoverWidget::closePopovers();
         settle();
+    }
+}
+
+// The whole of the widget is drawn in the window: shown, and nothing of it clipped by a
+// scroll area or the window's edge.
+::testing::AssertionResult inSight(const QWidget* widget)
+{
+    if (!widget || !widget->isVisible())
+        return ::testing::AssertionFailure() << (widget ? widget->objectName().toStdString() : "none") << " is hidden";
+    if (widget->visibleRegion() != QRegion(widget->rect()))
+        return ::testing::AssertionFailure() << widget->objectName().toStdString() << " is drawn only in part, "
+                                             << widget->visibleRegion().boundingRect().height() << " of "
+                                             << widget->height() << " high";
+    return ::testing::AssertionSuccess();
+}
+
+// With the browser in the side pane, RGB chosen in the Add menu and an array dragged out on
+// the plan: the array's grid settings (counts, spacing, angle) are in sight in the properties
+// pane while it is painted, on a large and a small screen at every scale; once the array is
+// cancelled the bottom panel is as high as before.
+TEST_F(DrawnAndChosenGuiTest, AnArraysSettingsAreInSightWhileItIsPainted)
+{
+    const FixtureLibraryEntry* rgb = main_window_test::libraryType(QStringLiteral("RGB"));
+    ASSERT_NE(rgb, nullptr);
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(
+        {rgb->key}, {}, engine().editingContext(), engine().libraryServices().fixtureLibrary())));
+    settle();
+    FixtureArrayPainterState* painting = engine().editingContext().stateMachine()->fixtureArrayPainter();
+    const auto cancel = [painting] {
+        if (painting->active())
+            clickCentre(visibleButtonOf(painting->cancelAction()));
+        settle();
+    };
+    const auto cancelled = qScopeGuard(cancel);
+    PropertiesWidget& properties = *window().propertiesWidget();
+    QWidget* panel = window().contextPane();
+    const FirstRunPanelHeight firstRun;
+    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        SCOPED_TRACE(screen.width());
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settle();
+        // A small screen at double size leaves a window of 512 x 384, where no side pane
+        // fits beside the plan at all.
+        if (window().width() < 2 * PropertiesWidget::panelWidth(window().style()))
+            continue;
+        // The browser where the window has room for it (none at double size on the small
+        // screen), the properties pane then making way for it.
+        if (showPane(ZelvoPreferences::BrowserVisible)) {
+            ASSERT_TRUE(window().browser()->isVisible());
+        }
+        view->zoomToFit();
+        settle();
+
+        ASSERT_NO_FATAL_FAILURE(main_window_test::openFixtureLibrary());
+        QAbstractItemView* types = window().painterWidget()->fixtureLibrary()->view();
+        const QModelIndexList found = types->model()->match(types->model()->index(0, 0), Qt::DisplayRole,
+                                                            QStringLiteral("RGB"), 1, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << "the library lists RGB";
+        clickCentre(types->viewport(), types->visualRect(found.first()).center());
+        // The type chosen raises the Patch tab, at the panel's height for it.
+        const int panelBefore = panel->height();
+        QWidget* port = view->viewport();
+        // Across the middle of the board, however small the plan is shown.
+        const QRect board = view->mapFromScene(plan().sceneRect()).boundingRect() & port->rect();
+        const QPoint from = board.center() - QPoint(board.width() / 5, board.height() / 5);
+        const QPoint to = board.center() + QPoint(board.width() / 5, board.height() / 5);
+        hover(port, from);
+        QTest::mousePress(port, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 8; ++i) {
+            QTest::mouseMove(port, from + (to - from) * i / 8);
+            settle();
+        }
+        QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+        settle();
+        saveForReview(QStringLiteral("array_painted_with_its_settings_%1").arg(screen.width()));
+        ASSERT_TRUE(painting->active()) << "the drag paints an array";
+
+        ASSERT_TRUE(properties.isVisible()) << "the pane that holds the settings shows";
+        EXPECT_EQ(properties.stack()->currentPage(), properties.arrayCreationPage());
+        auto* arrays = qobject_cast<ArrayCreationWidget*>(properties.arrayCreationPage());
+        ASSERT_NE(arrays, nullptr);
+        ASSERT_EQ(arrays->pages()->currentIndex(), ArrayCreationWidget::GRID_PAGE);
+        for (const char* name : {"gridColumns", "gridRows", "gridXSpacing", "gridYSpacing", "arrayAngle"}) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(inSight(arrays->gridPage()->findChild<QWidget*>(QLatin1String(name))));
+        }
+        EXPECT_TRUE(inSight(window().contextWidget()->selectionContext()->tabWidget()->tabBar()))
+            << "the bottom panel keeps its tabs";
+
+        ASSERT_NO_FATAL_FAILURE(cancel());
+        ASSERT_FALSE(painting->active());
+        EXPECT_EQ(panel->height(), window().contextWidget()->naturalHeight())
+            << "the bottom panel is as high as its page has it again, from " << panelBefore;
+    }
+}
+
+// The boundary between the plan and the bottom panel dragged down past the window's bottom,
+// with each of the panel's tabs forward, on a large and a small screen: the panel keeps only
+// its tabs and play controls, whole, and the plan takes the rest; the size is kept for the
+// next run, and another tab raised keeps it.
+TEST_F(DrawnAndChosenGuiTest, TheBottomPanelCanBeDraggedDownToItsTabsAndPlayControls)
+{
+    QSplitter* splitter = window().contextSplitter();
+    ASSERT_TRUE(splitter->isVisible());
+    const FirstRunPanelHeight firstRun;
+
+    SelectionContextWidget* selection = showSelectionHome();
+    ZelvoTabWidget* tabs = selection->tabWidget();
+    QWidget* panel = window().contextPane();
+    const auto raise = [&](QWidget* page) {
+        const int tab = tabs->indexOf(page);
+        ASSERT_GE(tab, 0);
+        clickCentre(tabs->tabBar(), tabs->tabBar()->tabRect(tab).center());
+        settle();
+        ASSERT_EQ(tabs->currentWidget(), page);
+    };
+    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settle();
+        for (QWidget* page : {selection->homePage(), selection->patchPage(), selection->controlPage()}) {
+            SCOPED_TRACE(QStringLiteral("%1 wide, %2").arg(screen.width()).arg(page->objectName()).toStdString());
+            firstRun.reset();
+            ASSERT_NO_FATAL_FAILURE(raise(page));
+            const int planBefore = window().planView()->height();
+            const int panelBefore = panel->height();
+
+            QSplitterHandle* handle = splitter->handle(1);
+            ASSERT_TRUE(handle->isVisible());
+            const QPoint grip = handle->mapTo(splitter, handle->rect().center());
+            const QPoint end(grip.x(), splitter->height() + 40);
+            QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFrom(splitter, grip));
+            for (int step = 1; step <= 4; ++step)
+                QTest::mouseMove(handle, handle->mapFrom(splitter, grip + (end - grip) * step / 4));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFrom(splitter, end));
+            settle();
+            saveForReview(QStringLiteral("bottom_panel_dragged_down_%1").arg(screen.width()));
+
+            const int tabRow = std::max(tabs->tabBar()->height(), tabs->toolBar()->height());
+            EXPECT_LE(panel->height(), tabRow + 8)
+                << "the panel keeps its tabs and play controls alone, from " << panelBefore;
+            EXPECT_GE(window().planView()->height(), planBefore + (panelBefore - panel->height()) - 2)
+                << "the plan took the room";
+            EXPECT_TRUE(inSight(tabs->tabBar()));
+            // Its whole height: a page wider than a small window at double size (Control's)
+            // scrolls the row sideways.
+            const QRect playControls = tabs->toolBar()->visibleRegion().boundingRect();
+            EXPECT_EQ(playControls.height(), tabs->toolBar()->height()) << "the play controls show whole";
+            EXPECT_EQ(firstRun.kept(), panel->height()) << "kept for the next run";
+
+            const int dragged = panel->height();
+            ASSERT_NO_FATAL_FAILURE(raise(page == selection->homePage() ? selection->patchPage() : selection->homePage()));
+            EXPECT_EQ(panel->height(), dragged) << "another tab keeps the height the user gave the panel";
+        }
     }
 }
 
