@@ -115,7 +115,6 @@ public:
 
     QStackedWidget* stack() const { return m_stack; }
     QWidget* emptyPage() const { return m_empty; }
-
     SelectionContextWidget* selectionContext() const { return m_selectionContext; }
     QWidget* fixtureOrderContext() const { return m_fixtureOrderContext; }
     QWidget* sceneEditorContext() const { return m_sceneEditorContext; }
