@@ -146,6 +146,8 @@ private:
     QVariant m_stored;
 };
 
+::testing::AssertionResult inSight(const QWidget* widget);
+
 // The newest space: the one a drag has just made; none when there is no space.
 Archive::ObjectId newestSpace()
 {
@@ -367,6 +369,19 @@ TEST_F(DrawnAndChosenGuiTest, TheAddMenuOpensOnItsMainPageEveryTime)
         PopoverWidget::closePopovers();
         settle();
     }
+    // On a small screen the menu opens on its main page too, the Fixtures card whole.
+    helper_gui_driver::onSmallScreen([&] {
+        clickCentre(add);
+        clickCentre(fixturesCard);
+        PopoverWidget::closePopovers();
+        settle();
+        clickCentre(add);
+        EXPECT_EQ(menu->pages()->currentIndex(), int(PainterWidget::MainMenuPage));
+        EXPECT_TRUE(inSight(fixturesCard));
+        saveForReview(QStringLiteral("add_menu_opened_again_small_screen"));
+        PopoverWidget::closePopovers();
+        settle();
+    });
 }
 
 // The whole of the widget is drawn in the window: shown, and nothing of it clipped by a
