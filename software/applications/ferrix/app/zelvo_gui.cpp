@@ -21,6 +21,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -78,6 +79,8 @@
 #include "widgets/plan_item_visibility_mask_action.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "widgets/browser.h"
+#include "korvel_widgets/widgets/semi_scroll_area.h"
+#include "widgets/properties/array_creation_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/pane_placeholder.h"
 #include "widgets/zelvo_plan_view.h"
@@ -326,14 +329,31 @@ void ZelvoGui::connectStates()
     paintingOffWhileActive(machine->editFixtureOrder());
     paintingOffWhileActive(machine->editSpaceFixtureSampler());
     paintingOffWhileActive(machine->sceneEditor());
-    // The scene editor works in the properties and tools panes.
-    connect(machine->sceneEditor(), &QAbstractState::entered, this, [this] {
+    const auto showPanes = [this](std::initializer_list<uint> ids) {
         if (ZelvoPreferences* preferences = m_services->workspaceServices().preferences()) {
-            for (uint id : {ZelvoPreferences::PropertiesVisible, ZelvoPreferences::ToolsVisible}) {
+            for (uint id : ids) {
                 if (QAction* toggle = preferences->action(id))
                     toggle->setChecked(true);
             }
         }
+    };
+    // The scene editor works in the properties and tools panes.
+    connect(machine->sceneEditor(), &QAbstractState::entered, this,
+            [showPanes] { showPanes({ZelvoPreferences::PropertiesVisible, ZelvoPreferences::ToolsVisible}); });
+    // An array's counts, spacing and angle are set in the properties pane while it is
+    // painted: a window too narrow for both side panes had the pane make way for the
+    // browser, and the settings out of sight. Shown as the user shows it, the browser makes
+    // way instead.
+    connect(machine->fixtureArrayPainter(), &QAbstractState::entered, this, [this, showPanes] {
+        showPanes({ZelvoPreferences::PropertiesVisible});
+        // Once the pane shows the array's page.
+        QMetaObject::invokeMethod(this, &ZelvoGui::showArraySettings, Qt::QueuedConnection);
+    });
+    connect(machine->fixtureArrayPainter(), &QAbstractState::exited, this, [this] {
+        if (!std::exchange(m_panelMadeWayForArray, false) || !m_contextSplitter)
+            return;
+        updatePanelFreedom();
+        SplitterGeometryManager::instance().applyKeptSize(m_contextSplitter);
     });
     connect(machine->spacePainter(), &QAbstractState::entered, this, [this] {
         if (m_painterWidget)
@@ -667,9 +687,12 @@ void ZelvoGui::ensureProjectPage()
     splitters.restoreGeometry();
     // The bottom panel asks for at most two fifths of the height it shares with the canvas
     // row, so that a tall page of it (at a high scale) leaves the plan its room; a page that
-    // grew it for a while gives the room back as it goes.
+    // grew it for a while gives the room back as it goes. The user's drag of the boundary
+    // gives the plan more, down to the panel's tabs and play controls.
     m_contextSplitter->installEventFilter(this);
     m_contextPane->installEventFilter(this);
+    m_contextSplitter->handle(1)->installEventFilter(this);
+    updatePanelFreedom();
 
     // 6. Texts, style and the painting state the modes set so far.
     retranslateUi();
@@ -795,6 +818,61 @@ void ZelvoGui::fitPanesToWidth(bool giveBack)
     }
 }
 
+void ZelvoGui::updatePanelFreedom()
+{
+    if (!m_contextPane || !m_contextSplitter)
+        return;
+    const SplitterGeometryManager::Entry* kept = SplitterGeometryManager::instance().entry(m_contextSplitter);
+    m_contextPane->setHeightFree(m_panelHeldByHand || m_panelMadeWayForArray || (kept && kept->size > 0));
+}
+
+void ZelvoGui::showArraySettings()
+{
+    ZelvoStateMachine* machine = m_services ? m_services->editingContext().stateMachine() : nullptr;
+    if (!machine || !machine->fixtureArrayPainter()->active() || !m_propertiesPane || !m_contextSplitter)
+        return;
+    auto* page = qobject_cast<ArrayCreationWidget*>(m_propertiesPane->arrayCreationPage());
+    PropertiesContainerWidget* container = m_propertiesPane->stack()->containerOf(page);
+    SemiScrollArea* area = container ? container->scrollArea() : nullptr;
+    if (!area || m_propertiesPane->stack()->currentWidget() != container || !m_propertiesPane->isVisible())
+        return;
+    // The pane is judged as it is shown: the browser may just have made way for it.
+    fitPanesToWidth(false);
+    PageScrolling::settlePendingLayouts();
+    const QList<QWidget*> fields = page->paintingSettings();
+    if (fields.isEmpty())
+        return;
+    QRect span;
+    for (const QWidget* field : fields)
+        span |= QRect(field->mapTo(area->widget(), QPoint()), field->size());
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing);
+    const int lack = span.height() + 2 * margin - area->viewport()->height();
+    QList<int> sizes = m_contextSplitter->sizes();
+    if (lack > 0 && sizes.size() == 2) {
+        m_panelMadeWayForArray = true;
+        updatePanelFreedom();
+        const int panel = std::max(m_contextPane->minimumSizeHint().height(), sizes[1] - lack);
+        if (panel < sizes[1]) {
+            sizes[0] += sizes[1] - panel;
+            sizes[1] = panel;
+            m_contextSplitter->setSizes(sizes);
+            PageScrolling::settlePendingLayouts();
+        } else {
+            m_panelMadeWayForArray = false;
+            updatePanelFreedom();
+        }
+    }
+    // The page scrolls as little as shows them all, or from the first when they do not fit.
+    QScrollBar* bar = area->verticalScrollBar();
+    const int room = area->viewport()->height();
+    int value = bar->value();
+    if (span.bottom() + margin >= value + room)
+        value = span.bottom() + margin - room + 1;
+    if (span.top() - margin < value)
+        value = span.top() - margin;
+    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+}
+
 void ZelvoGui::fitPanesSoon(bool giveBack)
 {
     m_fitGivesBack = m_fitGivesBack || giveBack;
@@ -840,18 +918,30 @@ bool ZelvoGui::eventFilter(QObject* watched, QEvent* event)
         fitPanesToWidth(false);
     if (watched == m_contextSplitter && event->type() == QEvent::Resize)
         m_contextPane->setLeastHeightLimit((m_contextSplitter->height() - m_contextSplitter->handleWidth()) * 2 / 5);
+    // The user's hand on the boundary frees the panel's height down to its tabs and play
+    // controls, and a size kept from the drag keeps it free.
+    if (m_contextSplitter && watched == m_contextSplitter->handle(1)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_panelHeldByHand = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_panelHeldByHand = false;
+        updatePanelFreedom();
+    }
     // A page of the panel that needs another height reaches the splitter as a layout
     // request, and the least heights are current once the splitter has taken it.
-    if ((watched == m_contextPane || watched == m_contextSplitter) && event->type() == QEvent::LayoutRequest &&
-        !m_panelSizePending) {
-        m_panelSizePending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_panelSizePending = false;
-                SplitterGeometryManager::instance().applyKeptSize(m_contextSplitter);
-            },
-            Qt::QueuedConnection);
+    if ((watched == m_contextPane || watched == m_contextSplitter) && event->type() == QEvent::LayoutRequest) {
+        updatePanelFreedom();
+        if (!m_panelSizePending && !m_panelMadeWayForArray) {
+            m_panelSizePending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_panelSizePending = false;
+                    if (!m_panelMadeWayForArray)
+                        SplitterGeometryManager::instance().applyKeptSize(m_contextSplitter);
+                },
+                Qt::QueuedConnection);
+        }
     }
     return TranslatableWidget<QWidget>::eventFilter(watched, event);
 }
@@ -1006,7 +1096,7 @@ void ZelvoGui::onSelectionChanged(const IdChangeSet& deselected, const IdChangeS
 {
     // The browser takes the selection once it exists.
     if (m_propertiesPane)
-        m_propertiesPane->updatePage();
+        m_propertiesPane->selectionChanged(deselected, selected);
     if (m_contextPane)
         m_contextPane->selectionChanged(deselected, selected);
     // While a task's progress shows (an open selects its defaults), the task's end lays

@@ -169,6 +169,14 @@ private:
     // that made way come back where they now fit.
     void fitPanesSoon(bool giveBack = false);
     bool madeWay(uint id) const;
+    // While an array is painted its settings show in the properties pane: the bottom panel
+    // gives the pane the height they need (down to its tabs and play controls) and the page
+    // scrolls to them.
+    void showArraySettings();
+    // The bottom panel's height is free (down to its tabs and play controls) while the user
+    // holds the boundary or has dragged it, and while an array's settings need the room;
+    // otherwise it is what its page needs.
+    void updatePanelFreedom();
     // A pane hidden for room that the user shows with its toggle.
     void onPaneToggled(uint id, bool checked);
 
@@ -220,6 +228,9 @@ private:
     bool m_fitGivesBack = false;
     bool m_fitPending = false;
     bool m_panelSizePending = false;
+    // The bottom panel is lower than the user has it while an array's settings need the room.
+    bool m_panelMadeWayForArray = false;
+    bool m_panelHeldByHand = false;
     bool m_built = false;
     // What setContentEnabled and setPaintingEnabled last said, for a project page made later.
     bool m_contentEnabled = true;

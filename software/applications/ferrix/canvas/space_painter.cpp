@@ -1,5 +1,6 @@
 #include "canvas/space_painter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QtGui/QGuiApplication>
@@ -121,6 +122,16 @@ bool SpacePainter::insideCanvas(const QPointF& point) const
     return scene && scene->sceneRect().contains(point);
 }
 
+QPointF SpacePainter::onBoard(const QPointF& point) const
+{
+    const ZelvoPlanScene* scene = m.canvas;
+    const QRectF board = scene ? scene->sceneRect() : QRectF();
+    if (board.isEmpty())
+        return point;
+    return QPointF(std::clamp(point.x(), board.left(), board.right()),
+                   std::clamp(point.y(), board.top(), board.bottom()));
+}
+
 void SpacePainter::pointerMoved(QGraphicsSceneMouseEvent* event)
 {
     switch (m_state) {
@@ -182,14 +193,17 @@ bool SpacePainter::contains(const QPolygonF& outer, const QPolygonF& inner)
 void SpacePainter::startRectangle(QGraphicsSceneMouseEvent* event)
 {
     captureParentSpace();
-    m_startMarker.setPos(snapped(event->buttonDownScenePos(Qt::LeftButton), event->modifiers()));
+    m_startMarker.setPos(onBoard(snapped(event->buttonDownScenePos(Qt::LeftButton), event->modifiers())));
     updateRectangle(event->scenePos(), event->modifiers());
     post<ActivateRectangleSpacePainterEvent>();
 }
 
 void SpacePainter::updateRectangle(const QPointF& scenePos, Qt::KeyboardModifiers modifiers)
 {
-    m_endMarker.setPos(snapped(scenePos, modifiers));
+    // A drag that runs past the board (the view scrolls under a fast one) draws up to the
+    // board's edge: the rectangle shown is the space made, where a part beyond the edge
+    // would have it refused without a word.
+    m_endMarker.setPos(onBoard(snapped(scenePos, modifiers)));
     m_rect = QRectF(m_startMarker.pos(), m_endMarker.pos()).normalized();
     m_rectItem.setRect(m_rect);
     const QList<QLineF> edges{QLineF(m_rect.topLeft(), m_rect.topRight()),

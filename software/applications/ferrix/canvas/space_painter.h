@@ -128,6 +128,8 @@ private:
     void onStateChanged(State old, State now);
     QPointF snapped(const QPointF& point, Qt::KeyboardModifiers modifiers) const;
     bool insideCanvas(const QPointF& point) const;
+    // The point, or the nearest point of the board when it lies beyond the board's edge.
+    QPointF onBoard(const QPointF& point) const;
     void hover(const QPointF& scenePos, Qt::KeyboardModifiers modifiers);
     void captureParentSpace();
     void updateRectangle(const QPointF& scenePos, Qt::KeyboardModifiers modifiers);

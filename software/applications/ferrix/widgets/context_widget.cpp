@@ -243,7 +243,8 @@ ContextWidget::ContextWidget(const ServiceBundles& bundles, QWidget* parent)
     m_stack->addWidget(m_sceneEditorContext);
     m_stack->setCurrentWidget(m_empty);
     PageScrolling::followCurrentPage(m_stack);
-    m_scroller = new PageScrolling::CappedScroller(m_stack, "contextPageScroller");
+    m_scroller = new PageScrolling::CappedScroller(m_stack, "contextPageScroller",
+                                                  PageScrolling::CappedScroller::Least::Natural);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -268,6 +269,17 @@ void ContextWidget::setLeastHeightLimit(int height)
     m_scroller->setLeastHeightLimit(height);
     // The tabs stay in sight: the selection context's pages scroll below them.
     m_selectionContext->tabWidget()->setLeastHeightLimit(height);
+}
+
+void ContextWidget::setHeightFree(bool free)
+{
+    m_scroller->setLeast(free ? PageScrolling::CappedScroller::Least::PagesLeast
+                              : PageScrolling::CappedScroller::Least::Natural);
+}
+
+int ContextWidget::naturalHeight() const
+{
+    return m_scroller->naturalHeight();
 }
 
 void ContextWidget::showContextTab()

@@ -85,9 +85,12 @@ private:
 // effect-order and scene editors while they are active, nothing while a space's fixture
 // sampler is painted.
 //
-// Only the page it shows counts for its size, and its least height is what that page needs
-// up to a limit that the window sets (a share of its height): on a low window (a high scale)
-// a taller page scrolls inside the strip rather than taking the plan's room.
+// Only the page it shows counts for its size. Its natural height is what that page needs up
+// to a limit that the window sets (a share of its height): on a low window (a high scale) a
+// taller page scrolls inside the strip rather than taking the plan's room. While the window
+// frees its height (the user drags it), its least height is that of the page's parts that
+// stay, the tabs and play controls of the selection context: the user can give the plan all
+// the rest.
 class ContextWidget : public QWidget
 {
     Q_OBJECT
@@ -96,8 +99,12 @@ public:
     explicit ContextWidget(const ServiceBundles& bundles, QWidget* parent = nullptr);
     ~ContextWidget() override;
 
-    // The most of its page's height that the strip asks for as its least height.
+    // The most of its page's height that the strip asks for as its natural height.
     void setLeastHeightLimit(int height);
+    // Free, its least height is that of its tabs and play controls; otherwise its natural
+    // height.
+    void setHeightFree(bool free);
+    int naturalHeight() const;
 
     // Raises the tab of the current context (after a project has opened).
     void showContextTab();

@@ -1,6 +1,7 @@
 #include "widgets/painter_widget.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStyle>
@@ -375,6 +376,15 @@ void PainterWidget::scrollLibrariesToTop()
 {
     m_fixtureLibrary->scrollToTop();
     m_stationLibrary->scrollToTop();
+}
+
+void PainterWidget::showEvent(QShowEvent* event)
+{
+    // The library page left open last time (its context still current) put its rows where
+    // the main menu's cards are, and a click aimed at "Fixtures" chose a fixture type.
+    if (!event->spontaneous())
+        showFirstPage();
+    TranslatableWidget::showEvent(event);
 }
 
 bool PainterWidget::event(QEvent* event)

@@ -78,6 +78,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Each opening of the panel starts at its main menu.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void onContextChanged();

@@ -9,6 +9,7 @@
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionToolButton>
 #include <QtWidgets/QToolBar>
@@ -22,6 +23,7 @@
 #include "archive/archive_ids.h"
 #include "appengine/plan/space_meta_data.h"
 #include "korvel_widgets/state/korvel_state.h"
+#include "korvel_widgets/selection/id_change_set.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "property_models/engine_property_models.h"
 #include "widgets/device_property_widget.h"
@@ -348,15 +350,35 @@ bool PropertiesWidget::prepareFixturePage()
     return m_fixturePagePrepared;
 }
 
-void PropertiesWidget::updatePage()
+bool PropertiesWidget::modeOwnsPanel() const
 {
     ZelvoStateMachine* machine = m_editing.stateMachine();
     for (QAbstractState* mode : {static_cast<QAbstractState*>(machine->fixtureArrayPainter()),
                                  static_cast<QAbstractState*>(machine->editFixtureOrder()),
                                  static_cast<QAbstractState*>(machine->editScene())}) {
         if (mode && mode->active())
-            return;
+            return true;
     }
+    return false;
+}
+
+void PropertiesWidget::selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
+{
+    updatePage();
+    if ((deselected.isEmpty() && selected.isEmpty()) || modeOwnsPanel())
+        return;
+    // The same page shown for another object kept the scroll position of the last one, and
+    // a click aimed at the field where the page begins landed on whatever lay there (a
+    // group's box, which put the fixture in that group).
+    PropertiesContainerWidget* container = m_stack->containerOf(m_stack->currentPage());
+    if (SemiScrollArea* area = container ? container->scrollArea() : nullptr)
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+}
+
+void PropertiesWidget::updatePage()
+{
+    if (modeOwnsPanel())
+        return;
 
     const SelectionManager* selection = m_editing.selectionManager();
     const auto any = [selection](Archive::ArrayId array) { return selection->isSelected(array, Archive::INVALID_OBJECT); };

@@ -12,6 +12,7 @@
 #include "widgets/top_level_tile_widget.h"
 
 class FixtureOrderEditor;
+class IdChangeSet;
 class FixturePropertyWidget;
 class FixtureSamplerPropertyWidget;
 class QAbstractState;
@@ -112,6 +113,9 @@ public:
     // Shows the page of the current context's selection, unless a mode owns the panel. The
     // home context chooses none; it drops a page whose selection is gone.
     void updatePage();
+    // The main window's word of a selection change: the page of the selection shows, from
+    // its top when the selection is another one.
+    void selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
     // While the state is active the page shows over what showed before it.
     void followModeState(QAbstractState* state, QWidget* page);
     // Shows the fixtures' page once, unseen, with all its parts, so that the first selection
@@ -144,6 +148,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // An editing mode's page owns the panel while the mode is active.
+    bool modeOwnsPanel() const;
     // A field's value confirmed (Return, Tab or a click elsewhere): what was typed before
     // is no longer the field's own to undo.
     void onFieldCommitted();

@@ -45,7 +45,8 @@ ZelvoTabWidget::ZelvoTabWidget(QWidget* parent)
     const int m = int(Korvel::dpiScaled(4));
     const int t = int(Korvel::dpiScaled(2));
     m_stack->setContentsMargins(m, m + t, m, m);
-    m_scroller = new PageScrolling::CappedScroller(m_stack, "tabPageScroller");
+    m_scroller = new PageScrolling::CappedScroller(m_stack, "tabPageScroller",
+                                                  PageScrolling::CappedScroller::Least::Nothing);
     column->addWidget(m_scroller, 1);
 
     connect(m_tabBar, &QTabBar::currentChanged, m_stack, &QStackedWidget::setCurrentIndex);

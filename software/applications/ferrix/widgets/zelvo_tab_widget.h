@@ -42,7 +42,8 @@ public:
     QAction* addToolBarSeparator();
     void addToolBarSpacer();
     // The most of the widget's height, tabs and page together, that it asks for as its
-    // least height; the page scrolls within what is left under the tabs.
+    // natural height; the page scrolls within what is left under the tabs, which are its
+    // least height.
     void setLeastHeightLimit(int height);
 
     QTabBar* tabBar() const { return m_tabBar; }

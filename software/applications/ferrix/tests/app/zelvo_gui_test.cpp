@@ -19,6 +19,7 @@
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "tests/app/running_app.h"
+#include "widgets/splitter_geometry_manager.h"
 #include "widgets/properties_widget.h"
 #include "widgets/landing/landing_widget.h"
 #include "appengine/feed/announcement_database.h"
@@ -413,6 +414,19 @@ TEST_F(ZelvoGuiTest, GeometryAndSplittersAreKeptFromOneWindowToTheNext)
     preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
 
     ZelvoGui& first = window();
+    // The program's window keeps the sizes of the drags below in memory too: put back as
+    // found, since a kept height of the bottom panel is the user's and holds in later tests.
+    SplitterGeometryManager& splitters = SplitterGeometryManager::instance();
+    ASSERT_NE(splitters.entry(first.browserSplitter()), nullptr);
+    ASSERT_NE(splitters.entry(first.contextSplitter()), nullptr);
+    const int browserKept = splitters.entry(first.browserSplitter())->size;
+    const int contextKept = splitters.entry(first.contextSplitter())->size;
+    const auto keptAsFound = qScopeGuard([&] {
+        VersionedSettings::instance().setValue(QString::fromLatin1(ZelvoGui::BROWSER_SPLITTER_KEY), browserKept);
+        VersionedSettings::instance().setValue(QString::fromLatin1(ZelvoGui::CONTEXT_SPLITTER_KEY), contextKept);
+        splitters.restoreGeometry();
+        clearStoredGeometry();
+    });
     first.move(available().topLeft() + QPoint(12, 14));
     // Wide enough that no pane is squeezed below its minimum in the style's metrics, and
     // that none makes way for want of room.

@@ -51,6 +51,25 @@ ArrayCreationWidget::ArrayCreationWidget(const EditingContext& editing, const Wo
 
 ArrayCreationWidget::~ArrayCreationWidget() = default;
 
+QList<QWidget*> ArrayCreationWidget::paintingSettings() const
+{
+    static const char* const GRID[] = {"gridColumns", "gridRows", "arrayAngle", "gridXSpacing", "gridYSpacing"};
+    static const char* const CIRCLE[] = {"circleRadius", "circleFixtureCount", "arrayAngle"};
+    QWidget* page = m_pages->currentWidget();
+    QList<QWidget*> fields;
+    const auto collect = [&](const auto& names) {
+        for (const char* name : names) {
+            if (auto* field = page->findChild<QWidget*>(QLatin1String(name)))
+                fields.append(field);
+        }
+    };
+    if (page == m_gridPage)
+        collect(GRID);
+    else
+        collect(CIRCLE);
+    return fields;
+}
+
 void ArrayCreationWidget::connectModel()
 {
     ArrayCreationToolPropertyModel* model = m_workspace->arrayCreationToolPropertyModel();

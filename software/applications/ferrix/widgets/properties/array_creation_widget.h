@@ -34,6 +34,10 @@ public:
     void setCurrentShape(int shape);
     void retranslateUi() override;
 
+    // The fields of the shape shown that set how the array is painted (its counts, spacing
+    // and angle), which the user must see while painting it.
+    QList<QWidget*> paintingSettings() const;
+
     ZelvoSegmentedControl* shapeSwitch() const { return m_shapeSwitch; }
     QStackedWidget* pages() const { return m_pages; }
     RectangularArrayCreationPropertyWidget* gridPage() const { return m_gridPage; }

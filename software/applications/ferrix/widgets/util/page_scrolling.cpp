@@ -42,7 +42,8 @@ void holdPages(QScrollArea* scroller, QStackedWidget* pages, const char* objectN
 
 } // namespace
 
-CappedScroller::CappedScroller(QStackedWidget* pages, const char* objectName)
+CappedScroller::CappedScroller(QStackedWidget* pages, const char* objectName, Least least)
+    : m_least(least)
 {
     holdPages(this, pages, objectName);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -61,13 +62,29 @@ void CappedScroller::setLeastHeightLimit(int height)
     updateGeometry();
 }
 
-QSize CappedScroller::minimumSizeHint() const
+int CappedScroller::naturalHeight() const
 {
     // A page that can be squeezed below the height it is made for (a list of cards) asks for
     // that height: the area, not the page, gives way to the limit.
+    const int height = std::max(widget()->minimumSizeHint().height(), widget()->sizeHint().height());
+    return std::min(height, m_limit);
+}
+
+void CappedScroller::setLeast(Least least)
+{
+    if (least == m_least)
+        return;
+    m_least = least;
+    updateGeometry();
+}
+
+QSize CappedScroller::minimumSizeHint() const
+{
     const QSize least = widget()->minimumSizeHint();
-    const int height = std::max(least.height(), widget()->sizeHint().height());
-    return QSize(least.width() + verticalScrollBar()->sizeHint().width(), std::min(height, m_limit));
+    const int height = m_least == Least::Natural     ? naturalHeight()
+                       : m_least == Least::PagesLeast ? std::min(least.height(), m_limit)
+                                                      : 0;
+    return QSize(least.width() + verticalScrollBar()->sizeHint().width(), height);
 }
 
 QSize CappedScroller::sizeHint() const

@@ -26,15 +26,30 @@ public:
 
 // A frameless area, drawn on its parent's background, that scrolls its pages up and down
 // only: as wide as the page shown needs, with room for the scroll bar, so that nothing is cut
-// at the side; its least height the one the page is made for (its preferred height, at least
-// its least), up to a limit, above which the page scrolls. The bottom panel's pages take it,
-// so that a low window leaves the plan its room. A page made current opens at its top.
+// at the side. Its natural height is the one the page is made for (its preferred height, at
+// least its least), up to a limit; the user may make it lower, down to its least height, and
+// the page scrolls in what is left. The bottom panel's pages take it, so that a low window
+// leaves the plan its room. A page made current opens at its top.
 class CappedScroller : public QScrollArea
 {
 public:
-    CappedScroller(QStackedWidget* pages, const char* objectName);
+    // How low the area can be made.
+    enum class Least
+    {
+        // Its natural height.
+        Natural,
+        // The page's own least height, up to the limit.
+        PagesLeast,
+        // Nothing of the page need show: the area is below parts that stay (tabs).
+        Nothing,
+    };
 
+    CappedScroller(QStackedWidget* pages, const char* objectName, Least least);
+
+    void setLeast(Least least);
     void setLeastHeightLimit(int height);
+    // The page's preferred height (at least its least), up to the limit.
+    int naturalHeight() const;
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -44,6 +59,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    Least m_least;
     int m_limit = std::numeric_limits<int>::max();
 };
 
