@@ -73,6 +73,26 @@ void BM_ArchiveCommitTenThousandEdits(benchmark::State& state)
 }
 BENCHMARK(BM_ArchiveCommitTenThousandEdits)->Unit(benchmark::kMillisecond);
 
+// The commit of the edit above alone (the edits are made with the timing paused): what
+// the commit itself costs apart from the copies the edits make.
+void BM_ArchiveCommitTenThousandEditsCommitOnly(benchmark::State& state)
+{
+    constexpr int32_t Count = 10000;
+    BenchDatabase database(Count, Count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Archive::EditContext context(database.id());
+        for (Archive::ObjectId id = 0; id < static_cast<Archive::ObjectId>(Count); ++id) {
+            auto copy = Archive::ObjectPtr<BenchObject>::castFrom(Archive::edit(BenchArray, id, database.id()));
+            copy->value += 1;
+        }
+        state.ResumeTiming();
+        context.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * Count);
+}
+BENCHMARK(BM_ArchiveCommitTenThousandEditsCommitOnly)->Unit(benchmark::kMillisecond);
+
 // The same edit with the objects met in a shuffled order, as a selection made by hand gives them.
 void BM_ArchiveCommitTenThousandEditsShuffled(benchmark::State& state)
 {

@@ -252,7 +252,9 @@ template <bool KnownPlain>
                 contributes = true;
             }
         }
-        if (!contributes)
+        // Only a change is stored: most overridden elements stopped showing frames ago, and
+        // storing the same flags again made each of their lines one the frame wrote back.
+        if (!contributes && touched())
             clearTouched();
         if (m_fadeTime != 0) {
             param.appendModifier(this);

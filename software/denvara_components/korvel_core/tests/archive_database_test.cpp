@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <climits>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -222,6 +223,38 @@ TEST_F(ArchiveRegistryTest, DestroyingTheCurrentDatabaseLeavesNoneCurrent)
     Archive::destroyDatabase(first);
     const Archive::DatabaseId third = create();
     EXPECT_EQ(Archive::currentDatabase(), third);
+}
+
+// Each thread keeps the database it found last. A database destroyed and another made at
+// its id is the one found afterwards, on the thread that destroyed it and on one that found
+// the first before, by its id and as the current database.
+TEST_F(ArchiveRegistryTest, ADatabaseMadeAgainAtItsIdIsTheOneFoundOnEveryThread)
+{
+    const Archive::DatabaseId id = create(2);
+    Archive::setCurrentDatabase(id);
+    std::promise<QString> firstFound;
+    std::promise<void> madeAgain;
+    std::promise<QString> secondFound;
+    std::thread other([&] {
+        firstFound.set_value(Archive::arrayName(1, Archive::CURRENT_DATABASE));
+        madeAgain.get_future().wait();
+        secondFound.set_value(Archive::arrayName(1, id));
+    });
+    EXPECT_EQ(firstFound.get_future().get(), "one");
+    EXPECT_EQ(Archive::arrayName(1, id), "one");
+
+    Archive::destroyDatabase(id);
+    EXPECT_FALSE(Archive::databaseExists(id));
+    EXPECT_ARCHIVE_ERROR(Archive::arrayName(1, id), Archive::ErrorCode::DatabaseNotPresent);
+    ASSERT_EQ(Archive::createDatabase(Archive::DatabaseDescriptor{}, {{1, Archive::ArrayDescriptor::Binary, "again", 5}},
+                                      id),
+              id);
+    madeAgain.set_value();
+    EXPECT_EQ(secondFound.get_future().get(), "again");
+    other.join();
+    EXPECT_EQ(Archive::arrayName(1, id), "again");
+    Archive::setCurrentDatabase(id);
+    EXPECT_EQ(Archive::arrayName(1, Archive::CURRENT_DATABASE), "again");
 }
 
 // An open project's engine goes on looking up its own database on its thread while the

@@ -20,12 +20,28 @@ namespace detail_archive_access {
 // next project's is created and loaded beside it: the map is changed under the whole lock
 // and looked up under a shared one (the GUI thread's own reads beside its changes need
 // none). A database itself is destroyed only once no other thread uses it.
+//
+// Every call of the access functions finds its database first, so a large edit would take
+// the shared lock (an atomic update of one line that every thread writes) once per object:
+// each thread keeps its last answer instead, good while the map's generation, which every
+// change of the map moves on under the whole lock, is the one it was found in.
 struct Registry
 {
     std::shared_mutex lock;
     std::map<DatabaseId, std::unique_ptr<Database>> databases;
     std::atomic<DatabaseId> current{NO_DATABASE};
+    // Starts at 1, so that a thread's empty answer (generation 0) never matches.
+    std::atomic<uint64_t> generation{1};
 };
+
+struct LastFound
+{
+    uint64_t generation = 0;
+    DatabaseId databaseId = NO_DATABASE;
+    Database* database = nullptr;
+};
+
+constinit thread_local LastFound lastFound;
 
 Registry& registry()
 {
@@ -45,9 +61,18 @@ DatabaseId resolvedId(DatabaseId databaseId)
 Database* findDatabase(DatabaseId databaseId)
 {
     auto& registry = detail_archive_access::registry();
+    const DatabaseId id = detail_archive_access::resolvedId(databaseId);
+    detail_archive_access::LastFound& last = detail_archive_access::lastFound;
+    // A generation read as the last answer's means no change of the map since that answer
+    // was found: a change made meanwhile by another thread is one this lookup may as well
+    // have come before, as it might have taken the lock first.
+    if (last.generation == registry.generation.load(std::memory_order_acquire) && last.databaseId == id)
+        return last.database;
     const std::shared_lock reading(registry.lock);
-    const auto it = registry.databases.find(detail_archive_access::resolvedId(databaseId));
-    return it == registry.databases.end() ? nullptr : it->second.get();
+    const auto it = registry.databases.find(id);
+    Database* found = it == registry.databases.end() ? nullptr : it->second.get();
+    last = {registry.generation.load(std::memory_order_relaxed), id, found};
+    return found;
 }
 
 Database& resolveDatabase(DatabaseId databaseId)
@@ -77,6 +102,7 @@ DatabaseId createDatabase(const DatabaseDescriptor& descriptor, const ArrayDescr
     {
         const std::unique_lock changing(registry.lock);
         registry.databases.emplace(id, std::move(database));
+        registry.generation.fetch_add(1, std::memory_order_release);
     }
     if (registry.current.load(std::memory_order_relaxed) == NO_DATABASE)
         registry.current.store(id, std::memory_order_relaxed);
@@ -97,6 +123,7 @@ void destroyDatabase(DatabaseId databaseId)
         const std::unique_lock changing(registry.lock);
         owned = std::move(registry.databases[id]);
         registry.databases.erase(id);
+        registry.generation.fetch_add(1, std::memory_order_release);
     }
     if (registry.current.load(std::memory_order_relaxed) == id)
         registry.current.store(NO_DATABASE, std::memory_order_relaxed);

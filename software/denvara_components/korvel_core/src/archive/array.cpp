@@ -471,7 +471,7 @@ void Array::swapIn(ObjectId objectId, ConstObjectPtr<ObjectBase>&& object, uint3
     if (old)
         *old = previous;
     // The first change recorded for an ObjectId is kept.
-    m_changes.insert(ArrayObjectChange{objectId, slot, std::move(previous)});
+    m_changes.insertReplaced(objectId, slot, std::move(previous));
     markDirty(objectId);
 }
 

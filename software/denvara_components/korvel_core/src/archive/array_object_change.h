@@ -51,6 +51,20 @@ public:
     // Adds the change unless the set holds one for its ObjectId already, which is kept;
     // false then. A change above every held one is appended without a search.
     bool insert(ArrayObjectChange change);
+    // insert of the change of a commit that replaced a version, made in place when it is
+    // appended: a commit records its changes in ascending ObjectId, one per object.
+    bool insertReplaced(ObjectId objectId, const ConstObjectPtr<ObjectBase>& newObject,
+                        ConstObjectPtr<ObjectBase>&& oldObject)
+    {
+        if ((m_changes.empty() || m_changes.back().objectId < objectId) && m_changes.size() < m_changes.capacity()) {
+            ArrayObjectChange& added = m_changes.emplace_back();
+            added.objectId = objectId;
+            added.newObject = newObject;
+            added.oldObject = std::move(oldObject);
+            return true;
+        }
+        return insert(ArrayObjectChange{objectId, newObject, std::move(oldObject)});
+    }
     // The change of the object; null when the set holds none.
     const ArrayObjectChange* find(ObjectId objectId) const;
 

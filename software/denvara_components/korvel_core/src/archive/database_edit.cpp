@@ -165,7 +165,7 @@ ObjectPtr<ObjectBase> Database::edit(ArrayId arrayId, ObjectId objectId, ObjectC
         return {};
     if (!view)
         view = &state.views[arrayId];
-    view->insert(place, objectId, ContextEntry{detail_database_edit::Kind::Edit, copy, 0xFFFFFFFFu, true});
+    view->insertEdit(place, objectId, copy);
     return copy;
 }
 

@@ -1,5 +1,7 @@
 #include "archive/object_base.h"
 
+#include "archive/node_pool.h"
+
 namespace Archive {
 
 void ObjectBase::read(InStream&) {}
@@ -7,5 +9,87 @@ void ObjectBase::write(OutStream&) const {}
 int32_t ObjectBase::typeNumber() const { return TYPE_NUMBER; }
 ObjectBase::~ObjectBase() = default;
 ObjectBase* ObjectBase::clone() const { return nullptr; }
+
+namespace detail_object_base {
+
+// Blocks of 16, 32, ... 256 bytes; larger objects go to the general allocator.
+constexpr std::size_t Granule = 16;
+constexpr std::size_t Classes = 16;
+// What one thread keeps of one size at most.
+constexpr std::size_t KeptBytesPerClass = std::size_t(512) << 10;
+
+struct KeptBlocks
+{
+    struct Link
+    {
+        Link* next;
+    };
+    Link* head[Classes] = {};
+    std::size_t count[Classes] = {};
+    // Set once the thread's lists are destroyed at thread end: objects freed later in the
+    // thread's end (by other thread-local state) go straight back.
+    bool ended = false;
+
+    ~KeptBlocks()
+    {
+        for (Link*& list : head) {
+            while (list) {
+                Link* next = list->next;
+                ::operator delete(list);
+                list = next;
+            }
+        }
+        ended = true;
+    }
+};
+
+KeptBlocks& keptBlocks() noexcept
+{
+    thread_local KeptBlocks blocks;
+    return blocks;
+}
+
+// The size class of an object of `size` bytes; Classes when it is not kept.
+constexpr std::size_t sizeClass(std::size_t size)
+{
+    return KORVEL_NODE_POOL_KEPT == 0 || size == 0 || size > Granule * Classes ? Classes : (size - 1) / Granule;
+}
+
+} // namespace detail_object_base
+
+void* ObjectBase::operator new(std::size_t size)
+{
+    using namespace detail_object_base;
+    const std::size_t index = sizeClass(size);
+    if (index == Classes)
+        return ::operator new(size);
+    KeptBlocks& blocks = keptBlocks();
+    if (KeptBlocks::Link* block = blocks.head[index]) {
+        blocks.head[index] = block->next;
+        --blocks.count[index];
+        return block;
+    }
+    // Every block of a class has the class's size, so that any of them serves any object of it.
+    return ::operator new((index + 1) * Granule);
+}
+
+void ObjectBase::operator delete(void* object, std::size_t size) noexcept
+{
+    using namespace detail_object_base;
+    if (!object)
+        return;
+    const std::size_t index = sizeClass(size);
+    if (index != Classes) {
+        KeptBlocks& blocks = keptBlocks();
+        if (!blocks.ended && blocks.count[index] < KeptBytesPerClass / ((index + 1) * Granule)) {
+            auto* link = static_cast<KeptBlocks::Link*>(object);
+            link->next = blocks.head[index];
+            blocks.head[index] = link;
+            ++blocks.count[index];
+            return;
+        }
+    }
+    ::operator delete(object);
+}
 
 } // namespace Archive

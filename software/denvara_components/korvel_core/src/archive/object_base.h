@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "archive/archive_ids.h"
 
@@ -31,6 +33,20 @@ public:
 
     ObjectId objectId() const { return m_objectId; }
     void setObjectId(ObjectId id) { m_objectId = id; }
+
+    // A large edit makes a copy of every object it changes and its commit frees the
+    // versions they replace, thousands at a time: small objects come from and go back to
+    // the calling thread's kept blocks of their size instead of the general allocator.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
+    // Over-aligned classes and placement go to the ordinary forms.
+    static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* object, std::size_t, std::align_val_t alignment) noexcept
+    {
+        ::operator delete(object, alignment);
+    }
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void*, void*) noexcept {}
 
 private:
     ObjectId m_objectId = INVALID_OBJECT;

@@ -91,6 +91,22 @@ public:
     // Adds the entry that find() did not find at `place`; the view has not changed since.
     // Entries found before may move.
     ContextEntry& insert(const Place& place, ObjectId objectId, ContextEntry entry);
+    // The same for an edit's copy. An edit loop in id order appends, and the entry is
+    // made in place: built in a temporary and passed on, its handle was read back whole
+    // before the halves just written had reached the cache, a wait on every edit.
+    ContextEntry& insertEdit(const Place& place, ObjectId objectId, const PointerBase& copy)
+    {
+        if (place.append && m_sorted.size() < m_sorted.capacity()) {
+            Entry& added = m_sorted.emplace_back();
+            added.objectId = objectId;
+            static_cast<PointerBase&>(added.entry.handle) = copy;
+            added.entry.privateCopy = true;
+            return added.entry;
+        }
+        ObjectPtr<ObjectBase> handle;
+        static_cast<PointerBase&>(handle) = copy;
+        return insert(place, objectId, ContextEntry{ContextEntry::Kind::Edit, std::move(handle), 0xFFFFFFFFu, true});
+    }
     // Adds the entry unless the view holds one for the ObjectId: the one held or added,
     // and whether it was added. Entries found before may move.
     std::pair<ContextEntry*, bool> emplace(ObjectId objectId, ContextEntry entry);

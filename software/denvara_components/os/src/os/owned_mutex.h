@@ -42,7 +42,12 @@ public:
     bool try_lock() { return tryLock(); }
 
     uint32_t owner() const { return m_owner.load(std::memory_order_relaxed); }
-    bool isHeldByCurrentThread() const { return owner() == currentThreadId(); }
+    // A free mutex (the common answer, asked on every database edit) needs no thread id.
+    bool isHeldByCurrentThread() const
+    {
+        const uint32_t holder = owner();
+        return holder != 0 && holder == currentThreadId();
+    }
 
     // Recursion depth of the holding thread; 0 when free.
     uint32_t depth() const { return isHeldByCurrentThread() ? m_depth : 0; }
