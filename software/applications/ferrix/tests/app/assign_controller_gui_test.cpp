@@ -188,6 +188,39 @@ protected:
         ASSERT_TRUE(waitFor([&] { return helper.model().editor().nodeKey() == m_fake.key(); }));
     }
 
+    // Answers each message dialog as it comes, from its own event loop, keeping its title
+    // and subtitle.
+    void answerMessagesInto(QTimer& catcher, QStringList& messages)
+    {
+        QObject::connect(&catcher, &QTimer::timeout, [&messages] {
+            for (ZelvoMessageOverlayDialog* dialog : app().mainWindow()->findChildren<ZelvoMessageOverlayDialog*>()) {
+                if (!dialog->isVisible())
+                    continue;
+                messages << dialog->header()->titleLabel()->text() + QStringLiteral(" / ")
+                                + dialog->header()->subtitleLabel()->text();
+                dialog->accept();
+            }
+        });
+        catcher.start(5);
+    }
+
+    // Chooses the fake in Change Controller and presses Finish once it is on: whether the
+    // helper stayed open.
+    bool finishWithFakeIsRefused()
+    {
+        bool refused = false;
+        runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
+                                                      [&](AssignControllerHelper& helper) {
+            chooseFake(helper);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            ASSERT_TRUE(waitFor([&] { return helper.finishButton()->isVisible() && helper.finishButton()->isEnabled(); }));
+            helper_gui_driver::click(helper.finishButton());
+            refused = helper.isVisible();
+        });
+        return refused;
+    }
+
     // Clicks the universe's row on the validate-patch page.
     static void toggleUniverse(ValidatePatchHelperPage* page, Archive::ObjectId universe)
     {
@@ -443,26 +476,8 @@ TEST_F(AssignControllerGuiTest, AControllerThatReportsNoCapacityIsNotGivenChanne
     ASSERT_EQ(UsageTracker::controllerLoad(0), 0);
     QStringList messages;
     QTimer catcher;
-    QObject::connect(&catcher, &QTimer::timeout, [&] {
-        for (ZelvoMessageOverlayDialog* dialog : app().mainWindow()->findChildren<ZelvoMessageOverlayDialog*>()) {
-            if (!dialog->isVisible())
-                continue;
-            messages << dialog->header()->titleLabel()->text() + QStringLiteral(" / ")
-                            + dialog->header()->subtitleLabel()->text();
-            dialog->accept();
-        }
-    });
-    catcher.start(5);
-    bool refused = false;
-    runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
-                                                  [&](AssignControllerHelper& helper) {
-        chooseFake(helper);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        ASSERT_TRUE(waitFor([&] { return helper.finishButton()->isVisible() && helper.finishButton()->isEnabled(); }));
-        helper_gui_driver::click(helper.finishButton());
-        refused = helper.isVisible();
-    });
+    answerMessagesInto(catcher, messages);
+    const bool refused = finishWithFakeIsRefused();
     catcher.stop();
     EXPECT_TRUE(refused);
     EXPECT_EQ(messages, QStringList{QStringLiteral("The selected Vantix Control can't be assigned. / ") + name
@@ -593,16 +608,7 @@ TEST_F(AssignControllerGuiTest, TheSameControllerTheEmptyFindPageAndANotReadyCon
     // Message dialogs are answered as they come, from their own event loops.
     QStringList messages;
     QTimer catcher;
-    QObject::connect(&catcher, &QTimer::timeout, [&] {
-        for (ZelvoMessageOverlayDialog* dialog : app().mainWindow()->findChildren<ZelvoMessageOverlayDialog*>()) {
-            if (!dialog->isVisible())
-                continue;
-            messages << dialog->header()->titleLabel()->text() + QStringLiteral(" / ")
-                            + dialog->header()->subtitleLabel()->text();
-            dialog->accept();
-        }
-    });
-    catcher.start(5);
+    answerMessagesInto(catcher, messages);
 
     bool chosen = false;
     bool sameDisabled = false;
@@ -634,16 +640,7 @@ TEST_F(AssignControllerGuiTest, TheSameControllerTheEmptyFindPageAndANotReadyCon
     m_fake.setReplyPair(QStringLiteral("uninitialised"), QStringLiteral("yes"));
     nodes().discoveryController().sendDiscoveryRequest();
     ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).hasFlag(NodeInfo::Uninitialised); }, 10000));
-    bool refused = false;
-    runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
-                                                  [&](AssignControllerHelper& helper) {
-        chooseFake(helper);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        ASSERT_TRUE(waitFor([&] { return helper.finishButton()->isEnabled(); }));
-        helper_gui_driver::click(helper.finishButton());
-        refused = helper.isVisible();
-    });
+    const bool refused = finishWithFakeIsRefused();
     catcher.stop();
     m_fake.removeReplyPair(QStringLiteral("uninitialised"));
     EXPECT_TRUE(refused);

@@ -103,8 +103,10 @@ inline QDateTimeEdit* shownTimeEdit(QWidget* page)
     return shown;
 }
 
-inline void clickSegment(ZelvoSegmentedControl* control, int index)
+inline void clickSegment(SegmentedControl* control, int index)
 {
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->isVisible());
     const auto& segment = control->segments().at(size_t(index));
     QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(int(segment.x + segment.width / 2), control->height() / 2));
     settle();

@@ -22,10 +22,12 @@
 #include "commands/space_commands.h"
 #include "appengine/zelvo_state_machine.h"
 #include "fixture_library/fixture_library.h"
+#include "groups/space.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
+#include "output/fixture_instance.h"
 #include "output/fixture_model.h"
 #include "output/universe.h"
 #include "patch/patch_index.h"
@@ -142,6 +144,23 @@ inline bool placeRgbFixtures(const std::vector<QPoint>& points)
     if (!undo->push(space))
         return false;
     return undo->push(new CreateFixtureCommand(rgb->key, space->spaceId(), points, engine().editingContext()));
+}
+
+// The project's last space and its fixture instances in the order it holds them: what
+// placeRgbFixtures made in a new project.
+struct PlacedFixtures
+{
+    Archive::ObjectId space = Archive::INVALID_OBJECT;
+    std::vector<Archive::ObjectId> instances;
+};
+inline PlacedFixtures placedFixtures()
+{
+    PlacedFixtures placed;
+    for (auto it = Archive::iterate<Space>(Archive::currentDatabase()); it.advance();)
+        placed.space = it.current().objectId();
+    for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();)
+        placed.instances.push_back(it.current().objectId());
+    return placed;
 }
 
 // The placed fixtures `fixtures` (their numbers in the plan's order, from 0) patched to the

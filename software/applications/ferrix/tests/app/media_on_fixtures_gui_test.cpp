@@ -277,16 +277,7 @@ TEST_F(MediaOnFixturesGuiTest, APicturePlaysOnTheFixturesUnderItAndPlaysTheSameW
     editor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
     editor()->editScene(int32_t(m_scene));
     settleEditor();
-    TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
-    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(painter->addAction())));
-    settleEditor();
-    TimelineWidget* area = shown<TimelineWidget>();
-    ASSERT_NE(area, nullptr);
-    const QPoint at(area->mapper().timeToPos(0) + 2, area->rowHeight() / 2);
-    hover(area, at);
-    QTest::mouseClick(area, Qt::LeftButton, {}, at);
-    settleEditor();
-    ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
+    ASSERT_NO_FATAL_FAILURE(addTheFirstPresetAt(0, 2));
 
     // The picture chosen on the preset picker's Media page.
     auto* presets = shown<PresetTemplateEditorWidget>();

@@ -108,6 +108,18 @@ bool isAt(const Helper& helper, const HelperPage* page)
     return page && helper.currentPage() == page;
 }
 
+// From the location menu: Choose City, the search typed, and the first city it finds taken
+// with Down and Return.
+void chooseFirstCity(Helper& helper, const QString& search)
+{
+    auto* menu = static_cast<SetLocationHelperMenuPage*>(helper.page(Helper::LocationMenuPage));
+    click(menu->button(QVariant::fromValue(SetLocationHelperMenuPage::ChooseCity)));
+    auto* cities = static_cast<ChooseCityHelperPage*>(helper.page(Helper::ChooseCityPage));
+    QTest::keyClicks(cities->searchField(), search);
+    QTest::keyClick(cities->searchField(), Qt::Key_Down);
+    QTest::keyClick(cities->searchField(), Qt::Key_Return);
+}
+
 // What the walk chose, as the helper showed it just before Create Project.
 struct Chosen
 {
@@ -548,12 +560,7 @@ TEST_F(NewProjectHelperGuiTest, AProjectInACityOfTheListWritesItsDatesAsItsRegio
         for (int step = 0; step < 3; ++step)
             click(helper.nextButton());
         ASSERT_TRUE(isAt(helper, Helper::LocationMenuPage));
-        auto* menu = static_cast<SetLocationHelperMenuPage*>(helper.page(Helper::LocationMenuPage));
-        click(menu->button(QVariant::fromValue(SetLocationHelperMenuPage::ChooseCity)));
-        auto* cities = static_cast<ChooseCityHelperPage*>(helper.page(Helper::ChooseCityPage));
-        QTest::keyClicks(cities->searchField(), QStringLiteral("london"));
-        QTest::keyClick(cities->searchField(), Qt::Key_Down);
-        QTest::keyClick(cities->searchField(), Qt::Key_Return);
+        chooseFirstCity(helper, QStringLiteral("london"));
         ASSERT_TRUE(isAt(helper, Helper::LocationPropertiesPage));
         ASSERT_TRUE(helper.finishButton()->isEnabled());
         click(helper.finishButton());
@@ -822,12 +829,7 @@ TEST_F(NewProjectHelperGuiTest, RemoteSiteConnectionGoesWithTheNewProject)
             click(helper.nextButton());
         ASSERT_TRUE(isAt(helper, Helper::LocationMenuPage));
         // A city chosen, then Back to the menu and "Skip this": the project has no location.
-        auto* menu = static_cast<SetLocationHelperMenuPage*>(helper.page(Helper::LocationMenuPage));
-        click(menu->button(QVariant::fromValue(SetLocationHelperMenuPage::ChooseCity)));
-        auto* cities = static_cast<ChooseCityHelperPage*>(helper.page(Helper::ChooseCityPage));
-        QTest::keyClicks(cities->searchField(), QStringLiteral("lond"));
-        QTest::keyClick(cities->searchField(), Qt::Key_Down);
-        QTest::keyClick(cities->searchField(), Qt::Key_Return);
+        chooseFirstCity(helper, QStringLiteral("lond"));
         ASSERT_TRUE(isAt(helper, Helper::LocationPropertiesPage));
         ASSERT_FALSE(helper.locationModel()->location() == LocationData());
         for (int step = 0; step < 3 && !isAt(helper, Helper::LocationMenuPage); ++step)

@@ -297,6 +297,15 @@ protected:
         clickCentre(helper.nextButton());
     }
 
+    // From the devices found, Next to the choice about the existing patch, and Keep.
+    void keepThePatch(Helper& helper)
+    {
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ExistingPatchChoicePage)) << pageName(helper);
+        clickCentre(pageOf<ExistingPatchPage>(helper, Helper::ExistingPatchChoicePage)
+                        ->button(QVariant::fromValue(ExistingPatchPage::Keep)));
+    }
+
     // From the start page through the login and the discovery to the devices found.
     void discover(Helper& helper)
     {
@@ -854,10 +863,7 @@ TEST_F(RdmDiscoveryHelperGuiTest, ThePatchSavedAndOpenedAgainIsFoundByTheNextDis
         discover(helper);
         EXPECT_EQ(shownRows(helper, Helper::DiscoveredDevicesPage),
                   QStringList{ObjectNames::fixtureName(Archive::ObjectId(fixture), true) + " | Start address: 30"});
-        next(helper);
-        ASSERT_TRUE(isAt(helper, Helper::ExistingPatchChoicePage)) << pageName(helper);
-        clickCentre(pageOf<ExistingPatchPage>(helper, Helper::ExistingPatchChoicePage)
-                        ->button(QVariant::fromValue(ExistingPatchPage::Keep)));
+        ASSERT_NO_FATAL_FAILURE(keepThePatch(helper));
         ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
         EXPECT_TRUE(shownRows(helper, Helper::ConfirmPatchFixturesPage).isEmpty());
         clickCentre(helper.finishButton());
@@ -1052,10 +1058,7 @@ TEST_F(RdmDiscoveryHelperGuiTest, KeepingThePatchMovesAFixtureToWhereItsDeviceIs
     const int steps = history().count();
     run([&](Helper& helper) {
         discover(helper);
-        next(helper);
-        ASSERT_TRUE(isAt(helper, Helper::ExistingPatchChoicePage)) << pageName(helper);
-        clickCentre(pageOf<ExistingPatchPage>(helper, Helper::ExistingPatchChoicePage)
-                        ->button(QVariant::fromValue(ExistingPatchPage::Keep)));
+        ASSERT_NO_FATAL_FAILURE(keepThePatch(helper));
         ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
         EXPECT_EQ(shownRows(helper, Helper::ConfirmPatchFixturesPage),
                   QStringList{ObjectNames::fixtureName(Archive::ObjectId(moving)) + " | Start address: 3"});
@@ -1106,10 +1109,7 @@ TEST_F(RdmDiscoveryHelperGuiTest, KeepingThePatchMovesOnlyTheDevicesThatClash)
     const int steps = history().count();
     run([&](Helper& helper) {
         discover(helper);
-        next(helper);
-        ASSERT_TRUE(isAt(helper, Helper::ExistingPatchChoicePage)) << pageName(helper);
-        clickCentre(pageOf<ExistingPatchPage>(helper, Helper::ExistingPatchChoicePage)
-                        ->button(QVariant::fromValue(ExistingPatchPage::Keep)));
+        ASSERT_NO_FATAL_FAILURE(keepThePatch(helper));
         ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
         EXPECT_EQ(shownRows(helper, Helper::ConfirmReaddressDevicesPage),
                   (QStringList{"Device UID: 7a11:0000000b | Current address: 10 New Address: 25",

@@ -209,19 +209,27 @@ protected:
         editor()->editScene(int32_t(m_scene));
         settleEditor();
         ASSERT_EQ(editor()->currentSceneId(), m_scene);
+        ASSERT_NO_FATAL_FAILURE(addTheFirstPresetAt(5000, 0, moved));
+        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u) << "the placed preset comes chosen";
+    }
+    // In the timeline editor of an empty timeline scene: Add preset clicked, then the first
+    // row at `ms`, `dx` pixels on, so that a click at the start lands inside the timeline.
+    // Without moved, the click comes with no move before it.
+    static void addTheFirstPresetAt(int32_t ms, int dx = 0, bool moved = true)
+    {
+        using namespace walkthrough_gui_driver;
         TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
         ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(painter->addAction())));
         settleEditor();
         ASSERT_EQ(painter->state(), TimelineElementPainter::Ready);
         TimelineWidget* area = elementArea();
         ASSERT_NE(area, nullptr);
-        const QPoint at(area->mapper().timeToPos(5000), area->rowHeight() / 2);
+        const QPoint at(area->mapper().timeToPos(ms) + dx, area->rowHeight() / 2);
         if (moved)
             hover(area, at);
         QTest::mouseClick(area, Qt::LeftButton, {}, at);
         settleEditor();
         ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
-        ASSERT_EQ(editor()->elementEditor()->selection().count(), 1u) << "the placed preset comes chosen";
     }
     // The placed preset chosen again as the user chooses it: a plain click on the row before
     // it lets it go, a plain click on its middle takes it.

@@ -47,14 +47,8 @@ namespace {
 
 using namespace walkthrough_gui_driver;
 
-void clickSegment(SegmentedControl* control, int index)
-{
-    ASSERT_NE(control, nullptr);
-    ASSERT_TRUE(control->isVisible());
-    const SegmentedControl::Segment& segment = control->segments()[size_t(index)];
-    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(int(segment.x + segment.width / 2), control->height() / 2));
-    QCoreApplication::processEvents();
-}
+using date_time_edit_rows::clickSegment;
+using date_time_edit_rows::typeFromHour;
 
 // A click into the box, its text selected and typed over; nothing confirms it.
 void typeOver(QSpinBox* box, const QString& text)
@@ -64,14 +58,6 @@ void typeOver(QSpinBox* box, const QString& text)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, text);
-    QCoreApplication::processEvents();
-}
-
-// A click into the hour of the edit, then the digits.
-void typeTime(QDateTimeEdit* edit, const QString& digits)
-{
-    date_time_edit_rows::clickSection(edit, QDateTimeEdit::HourSection);
-    QTest::keyClicks(edit, digits);
     QCoreApplication::processEvents();
 }
 
@@ -148,10 +134,10 @@ TEST_F(ScheduleTypedValuesGuiTest, TypedTimesAndCountsReachTheReopenedProjectAnd
     const bool drove = onANewEventsTimePage("Timed", [&](ScheduleHelper& helper) {
         EditEventTimePage& page = *helper.timePage();
 
-        typeTime(page.startEditor()->startTimeField(), QStringLiteral("1930"));
+        typeFromHour(page.startEditor()->startTimeField(), QStringLiteral("1930"));
         DurationEdit* duration = page.endEditor()->durationField();
         typeOver(duration->daysSpin(), QStringLiteral("2"));
-        typeTime(duration->timeEdit(), QStringLiteral("0245"));
+        typeFromHour(duration->timeEdit(), QStringLiteral("0245"));
 
         EditRecurrencesWidget& recurrence = *page.recurrenceEditor();
         helper_gui_driver::chooseByKeyboard(recurrence.recurrenceField()->typeEdit(), QStringLiteral("Daily"));
@@ -254,7 +240,7 @@ TEST_F(ScheduleTypedValuesGuiTest, EmptiedDaysOfADurationAreRefusedAloud)
     const bool drove = onANewEventsTimePage("Lasting", [&](ScheduleHelper& helper) {
         DurationEdit& duration = *helper.timePage()->endEditor()->durationField();
         typeOver(duration.daysSpin(), QStringLiteral("2"));
-        typeTime(duration.timeEdit(), QStringLiteral("0245"));
+        typeFromHour(duration.timeEdit(), QStringLiteral("0245"));
         typeOver(duration.daysSpin(), QString());
         QTest::keyClick(duration.daysSpin(), Qt::Key_Backspace);
 

@@ -82,10 +82,9 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(200, 200), QPoint(400, 200)}));
-        for (auto it = Archive::iterate<Space>(Archive::currentDatabase()); it.advance();)
-            m_space = it.current().objectId();
-        for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();)
-            m_instances.push_back(it.current().objectId());
+        const main_window_test::PlacedFixtures placed = main_window_test::placedFixtures();
+        m_space = placed.space;
+        m_instances = placed.instances;
         ASSERT_EQ(m_instances.size(), 2u);
         m_welcome = sceneInLobby(QPointF(250, 420));
         m_evening = sceneInLobby(QPointF(450, 420));

@@ -61,6 +61,20 @@ protected:
         settle();
     }
     SimulatedAbsoluteTimeWidget& clock() const { return *m_clock; }
+    // Sets the simulated time and opens the clock's popover by a click on the clock: the
+    // popover, or null (a failure added) where it did not open.
+    SimulatedDateTimeEdit* openPopoverAt(const QDateTime& at)
+    {
+        time().setDateTime(at.date(), at.time());
+        clickCentre(m_clock->findChild<QToolButton*>());
+        settle();
+        SimulatedDateTimeEdit* editor = m_clock->editor();
+        if (!editor || !editor->isVisible()) {
+            ADD_FAILURE() << "the clock's popover opens";
+            return nullptr;
+        }
+        return editor;
+    }
     // The visible button of one of the clock's actions.
     QToolButton* buttonOf(QAction* action) const
     {
@@ -161,11 +175,8 @@ TEST_F(SimulatedClockGuiTest, ATimeTypedWithReturnSetsTheClockAndEscapeAbandonsI
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        time().setDateTime(before.date(), before.time());
-        clickCentre(clock().findChild<QToolButton*>());
-        settle();
-        SimulatedDateTimeEdit* editor = clock().editor();
-        ASSERT_TRUE(editor->isVisible()) << "the clock's popover opens";
+        SimulatedDateTimeEdit* editor = openPopoverAt(before);
+        ASSERT_NE(editor, nullptr);
         QTimeEdit* edit = editor->timeEdit();
         ASSERT_EQ(edit->time(), before.time());
         date_time_edit_rows::clickSection(edit, QDateTimeEdit::HourSection);
@@ -202,11 +213,8 @@ TEST_F(SimulatedClockGuiTest, AWholeTimeTypedOverTheSelectionOrAnHourAfterHomeSe
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        time().setDateTime(before.date(), before.time());
-        clickCentre(clock().findChild<QToolButton*>());
-        settle();
-        SimulatedDateTimeEdit* editor = clock().editor();
-        ASSERT_TRUE(editor->isVisible()) << "the clock's popover opens";
+        SimulatedDateTimeEdit* editor = openPopoverAt(before);
+        ASSERT_NE(editor, nullptr);
         QTimeEdit* edit = editor->timeEdit();
         ASSERT_EQ(edit->time(), before.time());
         date_time_edit_rows::clickSection(edit, QDateTimeEdit::MinuteSection);
@@ -234,11 +242,8 @@ TEST_F(SimulatedClockGuiTest, TabGoesRoundThePopoverAndReturnThenSetsTheTimeType
     const QDateTime before = time().currentDateTime();
     for (const bool back : {false, true}) {
         SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
-        time().setDateTime(before.date(), before.time());
-        clickCentre(clock().findChild<QToolButton*>());
-        settle();
-        SimulatedDateTimeEdit* editor = clock().editor();
-        ASSERT_TRUE(editor->isVisible()) << "the clock's popover opens";
+        SimulatedDateTimeEdit* editor = openPopoverAt(before);
+        ASSERT_NE(editor, nullptr);
         QTimeEdit* edit = editor->timeEdit();
         date_time_edit_rows::clickSection(edit, QDateTimeEdit::HourSection);
         QTest::keyClicks(edit, QStringLiteral("2105"));

@@ -82,16 +82,7 @@ protected:
     void placeAPresetAtTheStart()
     {
         EXPECT_EQ(state(), SimulatorStateMachine::Stopped) << "an empty timeline has nothing to show";
-        TimelineElementPainter* painter = engine().simulationServices().timelineElementPainter();
-        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(painter->addAction())));
-        settleEditor();
-        TimelineWidget* area = elementArea();
-        ASSERT_NE(area, nullptr);
-        const QPoint at(area->mapper().timeToPos(0) + 2, area->rowHeight() / 2);
-        hover(area, at);
-        QTest::mouseClick(area, Qt::LeftButton, {}, at);
-        settleEditor();
-        ASSERT_EQ(editor()->rowModel()->elementCount(), 1u);
+        ASSERT_NO_FATAL_FAILURE(addTheFirstPresetAt(0, 2));
     }
 
     // Held, not playing: shown on the plan, its time standing still frame after frame, and

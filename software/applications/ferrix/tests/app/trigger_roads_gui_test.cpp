@@ -327,11 +327,11 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(200, 200), QPoint(400, 200)}));
-        for (auto it = Archive::iterate<Space>(Archive::currentDatabase()); it.advance();)
-            m_made.space = it.current().objectId();
-        for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();) {
-            m_made.instances.push_back(it.current().objectId());
-            const auto fixture = Archive::get<Fixture>(it->fixtureId);
+        const main_window_test::PlacedFixtures placed = main_window_test::placedFixtures();
+        m_made.space = placed.space;
+        m_made.instances = placed.instances;
+        for (const Archive::ObjectId instance : m_made.instances) {
+            const auto fixture = Archive::get<Fixture>(Archive::get<FixtureInstance>(instance)->fixtureId);
             ASSERT_TRUE(fixture);
             m_made.fixtureNumbers.push_back(fixture->userId.number());
         }
