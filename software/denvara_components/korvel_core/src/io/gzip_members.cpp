@@ -141,9 +141,9 @@ QByteArray assembleMember(const std::vector<QByteArray>& blocks, uint32_t crc, u
     return member;
 }
 
-// The threads a packing or an unpacking works on: as many as the process may run on (Qt
-// counts the cores of its affinity, not the machine's), up to four. The save and the open
-// wait for them; a few are plenty and leave the rest to the program.
+// The threads a packing works on: as many as the process may run on (Qt counts the cores
+// of its affinity, not the machine's), up to four. The save waits for them; a few are
+// plenty and leave the rest to the program.
 int workerCount()
 {
     return std::clamp(QThread::idealThreadCount(), 1, 4);
@@ -163,12 +163,15 @@ bool isOurMemberHeader(const char* bytes)
 
 std::atomic<int> readerThreadsSet{0};
 
-// The threads a reader unpacks members on, its own one included.
+// The threads a reader unpacks members on, its own one included: up to eight. An open
+// waits for its members before anything else it does, and unpacking is most of its wait:
+// the headline project's 84 MB of content took 37-40 ms on four threads against 23-27 ms
+// on eight (Release, on a 15-core machine shared with other work).
 int readerThreads()
 {
     if (const int set = readerThreadsSet.load(std::memory_order_relaxed); set > 0)
         return set;
-    return workerCount();
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
 } // namespace gzip_members_detail
