@@ -49,6 +49,8 @@ namespace first_open_benchmark {
 constexpr const char* kMakeFlag = "--make-headline-project=";
 constexpr const char* kOpenFlag = "--first-open=";
 constexpr const char* kWithProgrammingFlag = "--with-programming";
+constexpr const char* kLaterOpensFlag = "--later-opens=";
+// Unless the command line gives another count (0 to profile the first open alone).
 constexpr int kLaterOpens = 3;
 constexpr int kChildTimeoutMs = 120000;
 
@@ -157,7 +159,7 @@ std::optional<OpenTimes> openOnce(ZelvoGui& window, const QStringList& messages)
 
 // The child that opens: writes "first_open_ms N", "first_open_returned_ms N" and one
 // "later_open_ms N" a later open on standard output; 0 when all went well.
-int openChild(const QString& path)
+int openChild(const QString& path, int laterOpens)
 {
     QStringList messages;
     Korvel::setFileDialogRunner([&path](const Korvel::FileDialogRequest&) { return QStringList{path}; });
@@ -184,7 +186,7 @@ int openChild(const QString& path)
     }
 
     int failed = 0;
-    for (int open = 0; open <= kLaterOpens && !failed; ++open) {
+    for (int open = 0; open <= laterOpens && !failed; ++open) {
         const std::optional<OpenTimes> times = openOnce(window, messages);
         if (!times) {
             std::fprintf(stderr, "the open failed or did not paint: %s\n", qPrintable(messages.join(QLatin1Char('\n'))));
@@ -365,18 +367,21 @@ std::function<int()> firstOpenChildRun(int argc, char** argv)
     QString makePath;
     QString openPath;
     bool withProgramming = false;
+    int laterOpens = kLaterOpens;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument.startsWith(QLatin1String(kMakeFlag)))
             makePath = argument.mid(int(qstrlen(kMakeFlag)));
         else if (argument.startsWith(QLatin1String(kOpenFlag)))
             openPath = argument.mid(int(qstrlen(kOpenFlag)));
+        else if (argument.startsWith(QLatin1String(kLaterOpensFlag)))
+            laterOpens = argument.mid(int(qstrlen(kLaterOpensFlag))).toInt();
         else if (argument == QLatin1String(kWithProgrammingFlag))
             withProgramming = true;
     }
     if (!makePath.isEmpty())
         return [makePath, withProgramming] { return makeChild(makePath, withProgramming); };
     if (!openPath.isEmpty())
-        return [openPath] { return openChild(openPath); };
+        return [openPath, laterOpens] { return openChild(openPath, laterOpens); };
     return {};
 }
