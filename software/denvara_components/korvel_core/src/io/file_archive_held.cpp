@@ -38,7 +38,9 @@ bool HeldArena::append(const char* bytes, std::size_t size)
 {
     if (size == 0)
         return true;
-    if (!map() || size > m_capacity - m_used)
+    // Members placed ahead lie where the bytes would go: they are held no further (the
+    // rest is read again), and what was placed stays where the reader gives it from.
+    if (!map() || size > m_capacity - m_used || m_placedUpTo > m_used)
         return false;
     std::memcpy(m_base + m_used, bytes, size);
     grow(size);
@@ -53,6 +55,17 @@ char* HeldArena::window(std::size_t& room)
     }
     room = std::min(m_capacity - m_used, MaxWindow);
     return m_base + m_used;
+}
+
+char* HeldArena::placeAt(std::size_t ahead, std::size_t length)
+{
+    if (m_windowsStopped || !map())
+        return nullptr;
+    const std::size_t room = m_capacity - m_used;
+    if (ahead > room || length > room - ahead || room - ahead - length < MinWindow)
+        return nullptr;
+    m_placedUpTo = std::max(m_placedUpTo, m_used + ahead + length);
+    return m_base + m_used + ahead;
 }
 
 void HeldArena::stopWindows()
