@@ -10,7 +10,8 @@
 // (`--make-headline-project=FILE`), so that no child that measures has made anything.
 //
 // Arguments: 0 the fixtures and their patch alone, 1 with the large project's programming
-// as well (about 7.6 MB of file); then the window's scale (QT_SCALE_FACTOR of the child).
+// as well (13.6 MB of file, 84 MB unpacked: the headline project); then the window's scale
+// (QT_SCALE_FACTOR of the child).
 // The child runs on the platform this process was given (offscreen unless QT_QPA_PLATFORM
 // says otherwise, e.g. xcb under Xvfb), its window at 1600 x 1000. KORVEL_FIRST_OPEN_OTHER
 // names another build's executable of this benchmark: each round then starts both, in
