@@ -30,7 +30,7 @@ void DeferredDecoding::post(std::function<void()> decode, std::function<void()> 
     std::size_t queued = 0;
     {
         const std::lock_guard lock(m_mutex);
-        m_jobs.push_back({std::move(decode), std::move(hand), false});
+        m_jobs.push_back({std::move(decode), std::move(hand)});
         m_queue.push_back(m_jobs.size() - 1);
         queued = m_queue.size();
     }
@@ -45,20 +45,19 @@ void DeferredDecoding::post(std::function<void()> decode, std::function<void()> 
     m_work.notify_one();
 }
 
-void DeferredDecoding::run(Job& job)
+void DeferredDecoding::run(Job& job, std::unique_lock<std::mutex>& lock)
 {
-    // Called with the mutex held; runs the decode without it.
+    // The decode runs without the mutex.
     ++m_running;
-    m_mutex.unlock();
+    lock.unlock();
     std::exception_ptr failure;
     try {
         job.decode();
     } catch (...) {
         failure = std::current_exception();
     }
-    m_mutex.lock();
+    lock.lock();
     --m_running;
-    job.done = true;
     if (failure && !m_failure)
         m_failure = failure;
 }
@@ -72,9 +71,7 @@ void DeferredDecoding::work()
             return;
         Job& job = m_jobs[m_queue.front()];
         m_queue.pop_front();
-        lock.release();
-        run(job);
-        lock = std::unique_lock(m_mutex, std::adopt_lock);
+        run(job, lock);
         m_done.notify_all();
     }
 }
@@ -86,9 +83,7 @@ void DeferredDecoding::finish()
         if (!m_queue.empty()) {
             Job& job = m_jobs[m_queue.front()];
             m_queue.pop_front();
-            lock.release();
-            run(job);
-            lock = std::unique_lock(m_mutex, std::adopt_lock);
+            run(job, lock);
             continue;
         }
         if (m_running == 0)

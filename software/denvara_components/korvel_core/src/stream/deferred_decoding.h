@@ -48,10 +48,10 @@ private:
     {
         std::function<void()> decode;
         std::function<void()> hand;
-        bool done = false;
     };
     void work();
-    void run(Job& job);
+    // With the lock held; holds it again when done.
+    void run(Job& job, std::unique_lock<std::mutex>& lock);
 
     int m_maximumWorkers;
     std::vector<std::thread> m_workers;
