@@ -87,7 +87,8 @@ private:
 
     // Fresh memory is cleared by the system when first written, page by page, which costs
     // about as much as unpacking into it: a worker makes the memory ahead of what is held
-    // ready (populated, its content untouched) while the archive is read.
+    // ready (populated, its content untouched) while the archive is read, until the gzip
+    // reader's workers unpack into the arena themselves (placeAt).
     void startPreparing();
 
     // The memory of the last unpacking, kept for the next.
