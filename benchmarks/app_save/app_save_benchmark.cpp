@@ -8,6 +8,7 @@
 // playback), about 80 MB of database folder.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "bench_project.h"
+#include "first_open_child.h"
 #include "io/file_archive.h"
 #include "large_programming.h"
 #include "project/project_file_header.h"
@@ -404,9 +406,15 @@ BENCHMARK(BM_AppRefuseAFileOfTooManyEntries)->Unit(benchmark::kMillisecond)->Ite
 } // namespace app_save_benchmark
 
 // The application object is a QApplication of its own, launched as the program launches
-// it, with the same registrations as its tests.
+// it, with the same registrations as its tests. Started again by the first-open benchmark
+// as a child of its own, it does the child's one task instead of the benchmarks.
 int main(int argc, char** argv)
 {
+    if (const std::function<int()> child = firstOpenChildRun(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return runOnTestApplication(argv, child);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

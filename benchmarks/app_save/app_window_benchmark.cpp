@@ -33,6 +33,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "bench_project.h"
+#include "headline_project_file.h"
 #include "large_programming.h"
 #include "commands/operations/fixture_patch_operations.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
@@ -209,9 +210,11 @@ void patchHeadlineFixtures(const std::vector<int32_t>& fixtures)
 class SavedHeadlineProject
 {
 public:
-    explicit SavedHeadlineProject(bool withProgramming = false) : m_withProgramming(withProgramming)
+    // Saved as `path` where one is given, else in a scratch folder of its own.
+    explicit SavedHeadlineProject(bool withProgramming = false, const QString& path = QString())
+        : m_withProgramming(withProgramming)
     {
-        m_path = m_dir.filePath(QStringLiteral("Headline.vnproj"));
+        m_path = path.isEmpty() ? m_dir.filePath(QStringLiteral("Headline.vnproj")) : path;
         Korvel::setFileDialogRunner([this](const Korvel::FileDialogRequest&) { return QStringList{m_path}; });
         Korvel::setMessageBoxRunner([this](QMessageBox& box) { m_messages.append(box.text()); });
     }
@@ -228,10 +231,17 @@ public:
     // benchmark's error when that failed.
     bool write(benchmark::State& state)
     {
-        if (!app().onNewProject()) {
-            state.SkipWithError("no new project");
-            return false;
-        }
+        const QString failure = write();
+        if (failure.isEmpty())
+            return true;
+        state.SkipWithError(qPrintable(failure));
+        return false;
+    }
+    // The same, with the reason as its answer: empty when the project was saved.
+    QString write()
+    {
+        if (!app().onNewProject())
+            return QStringLiteral("no new project");
         ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
         std::vector<int32_t> fixtures;
         {
@@ -240,10 +250,8 @@ public:
             fixtures = addHeadlineFixtures();
             UsageTracker::commitWithUsage(context);
         }
-        if (fixtures.size() != size_t(kFixtures)) {
-            state.SkipWithError("the fixtures were not made");
-            return false;
-        }
+        if (fixtures.size() != size_t(kFixtures))
+            return QStringLiteral("the fixtures were not made");
         {
             Archive::EditContext context;
             patchHeadlineFixtures(fixtures);
@@ -255,7 +263,9 @@ public:
         settle();
         const bool saved = app().saveProject();
         close();
-        return succeeded(state, saved, "save failed");
+        if (saved && m_messages.isEmpty())
+            return QString();
+        return m_messages.isEmpty() ? QStringLiteral("save failed") : m_messages.join(QLatin1Char('\n'));
     }
     // File > Open of the file, as the user chooses it.
     bool open(benchmark::State& state)
@@ -290,6 +300,13 @@ private:
     QString m_path;
     QStringList m_messages;
 };
+
+QString saveHeadlineProjectAs(const QString& path, bool withProgramming)
+{
+    app().setQuitOnLastWindowClosed(false);
+    SavedHeadlineProject file(withProgramming, path);
+    return file.write();
+}
 
 // The calling thread's processor time: beside the wall clock, it tells a selection that
 // worked longer from one that waited for a busy machine.

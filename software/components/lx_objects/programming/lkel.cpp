@@ -1,13 +1,16 @@
 #include "programming/lkel.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QtCore/QtEndian>
 
 #include "stream/binary_in_stream.h"
+#include "stream/deferred_decoding.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 #include "stream/stream_containers.h"
+#include "stream/stream_errors.h"
 #include "stream/stream_tags.h"
 
 namespace {
@@ -200,7 +203,87 @@ struct LkelBytes
 // seven of the kind's, four of options and the two time codes.
 constexpr qint64 MostFramedLkelBytes = 2 + 11 + 7 + 4 + 4;
 
+// The bytes one framed element takes from its tag on, as readFields reads them: the tag,
+// eleven bytes of common fields (the type in the last four bits of the eighth byte from the
+// tag on), the kind's six or seven, three or four of options and the two time codes.
+constexpr qint64 TypeByteOffset = 2 + 2 + 1 + 2;
+qint64 framedLkelBytes(uint8_t typeByte, bool hasLowNibble)
+{
+    qint64 kind = 7;
+    switch (Lkel::Type(typeByte & 0xf)) {
+    case Lkel::LKEL_LIVE_VIDEO:
+    case Lkel::LKEL_TEXT_TRANSPARENCY:
+    case Lkel::LKEL_TEXT:
+    case Lkel::LKEL_FLICKER:
+    case Lkel::LKEL_DMX_RECORDING:
+        kind = 6;
+        break;
+    default:
+        break;
+    }
+    return 2 + 11 + kind + 3 + (hasLowNibble ? 1 : 0) + 4;
+}
+
+// A list shorter than this is decoded at once: a job costs more than it saves.
+constexpr quint32 DeferredFromCount = 256;
+
+// The elements of one list, decoded beside the read from bytes that were checked to hold
+// them all, into a list of its own that is handed to the read list once the read finishes.
+struct DeferredLkels
+{
+    const char* bytes;
+    qint64 length;
+    quint32 count;
+    uint16_t version;
+    std::vector<Lkel> decoded;
+};
+
 } // namespace
+
+bool Lkel::readElementsDeferred(BinaryInStream& binary, uint32_t count, std::vector<Lkel>& elements)
+{
+    DeferredDecoding* deferred = binary.deferredDecoding();
+    if (!deferred || count < DeferredFromCount)
+        return false;
+    // Every element must lie wholly in the bytes with its tag; otherwise the list is read as
+    // always, and fails where it fails. (An element that lies wholly in them reads the same
+    // either way.)
+    const qint64 left = binary.bytesLeft();
+    const char* const start = binary.peekBytes(left);
+    if (!start)
+        return false;
+    const uint16_t version = binary.version();
+    const bool hasLowNibble = !lkelLacksSubIndexNibble(version);
+    qint64 at = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        if (at + TypeByteOffset + 1 > left || qFromBigEndian<quint16>(start + at) != quint16(TYPE_NUMBER))
+            return false;
+        at += framedLkelBytes(static_cast<uint8_t>(start[at + TypeByteOffset]), hasLowNibble);
+        if (at > left)
+            return false;
+    }
+    auto job = std::make_shared<DeferredLkels>(DeferredLkels{start, at, count, version, {}});
+    deferred->post(
+        [job] {
+            job->decoded.reserve(job->count);
+            const char* bytes = job->bytes;
+            for (quint32 i = 0; i < job->count; ++i) {
+                Lkel element {};
+                LkelBytes source{bytes + 2};
+                element.readFields(source, job->version);
+                bytes = source.at;
+                job->decoded.push_back(element);
+            }
+            // The lengths above are readFields' own: a list they did not step over exactly
+            // is not taken.
+            if (bytes != job->bytes + job->length)
+                StreamError::raise(StreamError::ReadingFromFile);
+        },
+        [job, &elements] { elements = std::move(job->decoded); });
+    elements.clear();
+    binary.skipBytes(at);
+    return true;
+}
 
 void Lkel::readElements(InStream& in, std::vector<Lkel>& elements)
 {
@@ -218,6 +301,10 @@ void Lkel::readElements(InStream& in, std::vector<Lkel>& elements)
     quint32 count = 0;
     in >> count;
     in.checkCount(count, StreamDetail::minStreamBytes<Lkel>());
+    if (readElementsDeferred(*binary, count, elements)) {
+        in.closeTag(StreamTag::Vector);
+        return;
+    }
     elements.reserve(std::min(count, StreamDetail::kReserveLimit));
     for (quint32 i = 0; i < count; ++i) {
         Lkel element {};

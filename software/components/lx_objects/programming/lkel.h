@@ -9,6 +9,7 @@
 #include "os/failed_check.h"
 #include "programming/compact_duration.h"
 
+class BinaryInStream;
 class InStream;
 class OutStream;
 
@@ -200,7 +201,9 @@ struct Lkel : Archive::PersistentValue<171, "Lkel">
     void write(OutStream& out) const;
     // Reads a look's elements as `in >> elements` does. From a binary file in memory the
     // elements are taken from its bytes directly: a large project holds millions of them,
-    // and a call per field is most of its load.
+    // and a call per field is most of its load. Where the array's read decodes beside it
+    // (BinaryInStream::deferredDecoding), a long list whose bytes all hold elements is
+    // stepped over and decoded there: it is complete once the array's read is.
     static void readElements(InStream& in, std::vector<Lkel>& elements);
 
     bool operator==(const Lkel&) const = default;
@@ -210,6 +213,9 @@ struct Lkel : Archive::PersistentValue<171, "Lkel">
     uint16_t timeBCode = 0;   // the delay; kinds 11 and 12 a frame-array object id
 
 private:
+    // The deferred read of readElements, after the count; false where the list is read at
+    // once.
+    static bool readElementsDeferred(BinaryInStream& binary, uint32_t count, std::vector<Lkel>& elements);
     // The fields from any source of big-endian numbers, as the given stream version laid them out.
     template <class Source>
     void readFields(Source& in, uint16_t version);

@@ -9,6 +9,7 @@
 #include "programming/lkel.h"
 #include "stream/binary_in_stream.h"
 #include "stream/binary_out_stream.h"
+#include "stream/deferred_decoding.h"
 #include "stream/stream_containers.h"
 #include "stream_version_test_support.h"
 
@@ -426,11 +427,36 @@ TEST(Lkel, ElementsReadFromAFileAsFromAnyStream)
         }
         EXPECT_EQ(directError, plainError);
         EXPECT_EQ(directElements, plainElements);
+
+        // And decoded beside the read, as an array's read has them: the list is complete
+        // once the read finishes it; a list with a bad element is read at once and fails
+        // where it fails the ordinary way.
+        BinaryInStream beside;
+        beside.open(path, currentStreamVersion);
+        std::vector<Lkel> besideElements;
+        std::string besideError = "none";
+        bool emptyUntilFinished = false;
+        {
+            DeferredDecoding decoding(2);
+            beside.setDeferredDecoding(&decoding);
+            try {
+                Lkel::readElements(beside, besideElements);
+                emptyUntilFinished = besideElements.empty();
+                decoding.finish();
+            } catch (const std::exception& error) {
+                besideError = error.what();
+            }
+            beside.setDeferredDecoding(nullptr);
+        }
+        EXPECT_EQ(besideError, plainError);
+        EXPECT_EQ(besideElements, plainElements);
         if (row.cut == 0 && row.wrongTagAt < 0) {
             EXPECT_EQ(directError, "none");
             EXPECT_EQ(directElements.size(), 320u);
             EXPECT_EQ(direct.position(), plain.position());
             EXPECT_EQ(direct.bytesLeft(), 0);
+            EXPECT_TRUE(emptyUntilFinished);
+            EXPECT_EQ(beside.position(), plain.position());
         } else {
             EXPECT_NE(directError, "none");
         }

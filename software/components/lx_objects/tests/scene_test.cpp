@@ -1,8 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUuid>
+
+#include "archive/archive_access.h"
+#include "archive/database_files.h"
+#include "archive/edit_context.h"
 #include "archive/legacy_streamed_data.h"
+#include "archive/project_database.h"
+#include "archive/typed_access.h"
+#include "programming/lkel.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
+#include "scratch_project_database.h"
 #include "stream_version_test_support.h"
 
 namespace scene_test {
@@ -198,6 +212,68 @@ TEST(StaticScene, OldDaliValuesGoToTheLoadContext)
 
     // Without a load context the values are read and dropped.
     EXPECT_EQ(stream_version_test::readVersion(bytesEqualForm<StaticScene>(), bytes(80), 400).look.spreadSteps, 4);
+}
+
+// A project's static scenes as the program reads them, from their array file in a database
+// folder, the looks' long element lists decoded beside the read: every scene comes back
+// with its whole look, each list in its own scene, the short ones read at once as well.
+TEST(StaticScene, ScenesLoadFromTheirDatabaseFolderWithTheirWholeLooks)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString folder = scratch.filePath(QStringLiteral("archive.dolk"));
+    const Lkel::Type kinds[] = {Lkel::LKEL_VALUE, Lkel::LKEL_RELEASE, Lkel::LKEL_REFERENCE,
+                                Lkel::LKEL_FLICKER, Lkel::LKEL_TEXT, Lkel::LKEL_DMX_RECORDING};
+    std::vector<std::vector<Lkel>> looks;
+    for (int s = 0; s < 12; ++s) {
+        std::vector<Lkel> elements(s % 4 == 0 ? 10 : 300 + 40 * s);
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            Lkel& e = elements[i];
+            e.setType(kinds[(i + std::size_t(s)) % std::size(kinds)]);
+            e.setFixelId(uint16_t(i));
+            e.setFuncId(uint8_t(i % 200));
+            e.setOrderKey(uint16_t(i % 4000));
+            e.setValueOrId(uint16_t(s * 100 + int(i)));
+            e.setTimeA(uint32_t(i));
+            e.setTimeB(uint32_t(2 * i));
+            if (e.getType() == Lkel::LKEL_FLICKER || e.getType() == Lkel::LKEL_TEXT
+                || e.getType() == Lkel::LKEL_DMX_RECORDING) {
+                e.setValueA(uint16_t(i % 4000));
+                e.setWord3(0x10000u * uint32_t(s) + uint32_t(i));
+            } else {
+                e.setValues(uint32_t(i % 4000), uint32_t(i * 7 % 4000), uint32_t(i * 13 % 4000));
+                e.setSubIndexByte(uint8_t(i));
+            }
+        }
+        looks.push_back(std::move(elements));
+    }
+    std::map<Archive::ObjectId, const std::vector<Lkel>*> lookOf;
+    {
+        ScratchProjectDatabase saved;
+        Archive::EditContext context;
+        for (const std::vector<Lkel>& elements : looks) {
+            auto scene = Archive::create<StaticScene>();
+            scene->look.elements = elements;
+            lookOf[scene->objectId()] = &elements;
+        }
+        context.commit();
+        // A database made in memory has no file UUID of its own: a stored one needs one.
+        const QUuid fileUuid = QUuid::createUuid();
+        Archive::saveDatabaseAs(folder, currentStreamVersion, 0, 0, &fileUuid, saved.id());
+    }
+    const Archive::DatabaseId loaded =
+        Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+    Archive::LoadParameters parameters;
+    parameters.path = folder;
+    parameters.highestStreamVersion = currentStreamVersion;
+    Archive::loadDatabase(parameters, loaded);
+    std::size_t seen = 0;
+    for (auto it = Archive::iterate<StaticScene>(loaded); it.advance(); ++seen) {
+        ASSERT_TRUE(lookOf.count(it.current().objectId()));
+        EXPECT_EQ(it->look.elements, *lookOf[it.current().objectId()]) << "scene " << it.current().objectId();
+    }
+    EXPECT_EQ(seen, looks.size());
+    Archive::destroyDatabase(loaded);
 }
 
 } // namespace scene_test

@@ -1427,6 +1427,104 @@ TEST(GzipMemberReaderTest, UnpacksOnSeveralThreadsAsOnOne)
     EXPECT_EQ(readThrough(stored.bytes, 4, 0).members.size(), stored.starts.size());
 }
 
+// Where the caller says the next reads will go, members unpacked on several threads are
+// unpacked there ahead and given in place: the bytes, the failure and the members kept are
+// those of one thread, also when the placing stops part way (the members placed but not
+// begun are then read member after member into what each read is given).
+TEST(GzipMemberReaderTest, MembersPlacedWhereTheyWillBeReadGiveWhatOneThreadGives)
+{
+    const QByteArray content = wordText(6 << 20, 91);
+    const MemberPacked packed = packInMembersOf(content);
+    ASSERT_GT(packed.starts.size(), 12u);
+    const std::size_t middle = packed.starts.size() / 2;
+    QByteArray damaged = packed.bytes;
+    const qsizetype inMiddle = packed.starts[middle] + (packed.end(middle) - packed.starts[middle]) / 2;
+    damaged[inMiddle] = char(damaged[inMiddle] ^ 0x5A);
+
+    // The memory the reads go into, one after the other, as the held arena gives it; no
+    // member may be placed over another that is not yet read.
+    struct Memory final : GzipMemberReader::Placement
+    {
+        std::vector<char> bytes = std::vector<char>(8 << 20);
+        std::size_t used = 0;
+        int placed = 0;
+        bool overlapped = false;
+        std::vector<std::pair<std::size_t, std::size_t>> unread;
+        char* placeAt(std::size_t ahead, std::size_t length) override
+        {
+            if (used + ahead + length > bytes.size())
+                return nullptr;
+            const std::size_t start = used + ahead;
+            std::erase_if(unread, [this](const auto& range) { return range.second <= used; });
+            for (const auto& [first, end] : unread)
+                overlapped = overlapped || (start < end && first < start + length);
+            unread.emplace_back(start, start + length);
+            ++placed;
+            return bytes.data() + start;
+        }
+    };
+    struct Row
+    {
+        const char* what;
+        QByteArray bytes;
+        bool stopPart;
+    };
+    const Row rows[] = {
+        {"whole", packed.bytes, false},
+        {"whole, the placing stopped part way", packed.bytes, true},
+        {"a damaged member", damaged, false},
+        {"a damaged member, the placing stopped part way", damaged, true},
+        {"cut inside a member", packed.bytes.left(inMiddle), false},
+    };
+    constexpr std::size_t kRoom = 100003;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ReaderOutcome oneThread = readThrough(row.bytes, 1, kRoom);
+        qsizetype at = 0;
+        const auto source = [&](char* buffer, std::size_t capacity) -> int64_t {
+            const auto count = std::min<qsizetype>(qsizetype(capacity), row.bytes.size() - at);
+            std::memcpy(buffer, row.bytes.constData() + at, std::size_t(count));
+            at += count;
+            return count;
+        };
+        Memory memory;
+        std::unique_ptr<GzipMemberReader> reader;
+        {
+            const ReaderThreads threadsSet(4);
+            reader = std::make_unique<GzipMemberReader>(source, true);
+        }
+        reader->setPlacement(&memory);
+        ReaderOutcome outcome;
+        for (int reads = 0;; ++reads) {
+            if (row.stopPart && reads == 20)
+                reader->stopPlacing();
+            char* const into = memory.bytes.data() + memory.used;
+            const char* data = nullptr;
+            const int64_t count = reader->read(&data, into, std::min(kRoom, memory.bytes.size() - memory.used));
+            if (count < 0) {
+                outcome.error = reader->errorText();
+                break;
+            }
+            if (count == 0)
+                break;
+            ASSERT_EQ(data, into);
+            outcome.bytes.append(data, qsizetype(count));
+            memory.used += std::size_t(count);
+        }
+        reader->stopPlacing();
+        for (const auto& [key, member] : reader->takeMembers())
+            outcome.members.emplace(std::tuple(key.length, key.crc, key.adler), member);
+        EXPECT_GT(memory.placed, 0);
+        EXPECT_FALSE(memory.overlapped);
+        EXPECT_EQ(outcome.error, oneThread.error);
+        EXPECT_TRUE(outcome.bytes == oneThread.bytes);
+        EXPECT_TRUE(outcome.members == oneThread.members);
+        if (oneThread.error.empty()) {
+            EXPECT_TRUE(outcome.bytes == content);
+        }
+    }
+}
+
 // An archive packed in members with something hostile in its middle (a bad entry, a limit
 // passed there, a damaged or lying member) is refused as when read on one thread: with the
 // same texts and reason, and nothing made in the target folder, also when the rest of the

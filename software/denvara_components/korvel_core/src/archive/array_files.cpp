@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "os/file_system/file_system.h"
 #include "stream/binary_in_stream.h"
 #include "stream/binary_out_stream.h"
+#include "stream/deferred_decoding.h"
 #include "stream/stream_tags.h"
 #include "stream/text_in_stream.h"
 #include "stream/text_out_stream.h"
@@ -447,6 +449,24 @@ void Array::readSlots(InStream& in, uint16_t highestVersion, const BinaryInStrea
     // A reader may use context value 2 for its own purposes; every object starts
     // with the load context again.
     const QVariant loadContext = in.contextValue(LoadContext);
+    // From a file in memory, the objects' element lists are decoded beside the read, and
+    // complete once the read has finished them, below: nothing looks at an object before
+    // its array is read. A read that fails drops what they decoded.
+    auto* binary = dynamic_cast<BinaryInStream*>(&in);
+    std::optional<DeferredDecoding> deferred;
+    if (binary && binary->position() >= 0 && !binary->deferredDecoding())
+        deferred.emplace(DeferredDecoding::defaultWorkers());
+    struct DeferredSet
+    {
+        BinaryInStream* stream;
+        ~DeferredSet()
+        {
+            if (stream)
+                stream->setDeferredDecoding(nullptr);
+        }
+    } deferredSet{deferred ? binary : nullptr};
+    if (deferred)
+        binary->setDeferredDecoding(&*deferred);
     in.setContextValue(ArrayIdContext, QVariant(static_cast<int>(m_arrayId)));
     in.openTag(StreamTag::ArchiveArray);
     quint32 count = 0;
@@ -506,6 +526,8 @@ void Array::readSlots(InStream& in, uint16_t highestVersion, const BinaryInStrea
         }
     }
     in.closeTag(StreamTag::ArchiveArray);
+    if (deferred)
+        deferred->finish();
     in.setContextValue(ArrayIdContext, QVariant());
 }
 

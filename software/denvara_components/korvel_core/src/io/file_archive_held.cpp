@@ -38,7 +38,9 @@ bool HeldArena::append(const char* bytes, std::size_t size)
 {
     if (size == 0)
         return true;
-    if (!map() || size > m_capacity - m_used)
+    // Members placed ahead lie where the bytes would go: they are held no further (the
+    // rest is read again), and what was placed stays where the reader gives it from.
+    if (!map() || size > m_capacity - m_used || m_placedUpTo > m_used)
         return false;
     std::memcpy(m_base + m_used, bytes, size);
     grow(size);
@@ -53,6 +55,26 @@ char* HeldArena::window(std::size_t& room)
     }
     room = std::min(m_capacity - m_used, MaxWindow);
     return m_base + m_used;
+}
+
+char* HeldArena::placeAt(std::size_t ahead, std::size_t length)
+{
+    if (m_windowsStopped || !map())
+        return nullptr;
+    const std::size_t room = m_capacity - m_used;
+    if (ahead > room || length > room - ahead || room - ahead - length < MinWindow)
+        return nullptr;
+    m_placedUpTo = std::max(m_placedUpTo, m_used + ahead + length);
+    // The workers that unpack into placed memory touch it first, each its own member and
+    // side by side: the one worker that makes it ready ahead would only stand in their way.
+    // (Fresh memory backed slowly by the system, a first open of the headline project
+    // waited 150-250 ms for it in one run of six.)
+    if (m_preparer.joinable()) {
+        const std::lock_guard<std::mutex> lock(m_preparing);
+        m_stopPreparing = true;
+        m_moved.notify_one();
+    }
+    return m_base + m_used + ahead;
 }
 
 void HeldArena::stopWindows()

@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 
 #include "io/file_archive_detail.h"
+#include "io/gzip_members.h"
 
 // The content that the checking pass of an unpacking holds in memory between its read of
 // the archive and the writing, so that an ordinary project is read once.
@@ -27,7 +28,7 @@ namespace file_archive_detail {
 // 298 ms against 319 ms and 315 ms against 353 ms, 7 to 11%, while the wall time stayed
 // the same (298 against 290 ms, 316 against 317 ms), since the worker that makes fresh
 // memory ready runs beside the reading.
-class HeldArena
+class HeldArena final : public GzipMemberReader::Placement
 {
 public:
     // kept: whether the memory is kept for the next arena of this capacity when done.
@@ -57,6 +58,13 @@ public:
     void windowFilled(std::size_t count) { grow(count); }
     // No more windows: nothing more is held.
     void stopWindows();
+    // Where the gzip reader's workers may unpack a member that lies `ahead` bytes behind
+    // the next window, so that the reader's copy into the window is none (the members
+    // of a large project are most of its unpacking): in the arena where that window and
+    // the ones after it will lie, while windows are given and the member fits with a
+    // whole window's room behind it (so the windows it is read into never stop for want
+    // of room); null otherwise.
+    char* placeAt(std::size_t ahead, std::size_t length) override;
     // Nothing more is taken in: memory is no longer made ready ahead of it.
     void stopPreparing();
     // Where bytes lie in the arena when they lie in what it holds; -1 otherwise.
@@ -79,7 +87,8 @@ private:
 
     // Fresh memory is cleared by the system when first written, page by page, which costs
     // about as much as unpacking into it: a worker makes the memory ahead of what is held
-    // ready (populated, its content untouched) while the archive is read.
+    // ready (populated, its content untouched) while the archive is read, until the gzip
+    // reader's workers unpack into the arena themselves (placeAt).
     void startPreparing();
 
     // The memory of the last unpacking, kept for the next.
@@ -100,6 +109,8 @@ private:
     // Where the memory given back ends (whole huge pages from the start).
     std::size_t m_released = 0;
     bool m_windowsStopped = false;
+    // Where the members placed so far end; appending stops short of it.
+    std::size_t m_placedUpTo = 0;
     std::thread m_preparer;
     std::mutex m_preparing;
     std::condition_variable m_moved;

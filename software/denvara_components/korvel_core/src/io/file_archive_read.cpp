@@ -192,8 +192,20 @@ la_int64_t seekDevice(struct archive* handle, void* data, la_int64_t offset, int
 class HeldWindowsOfAPass
 {
 public:
-    HeldWindowsOfAPass(ReadingState& reading, HeldArena* heldInto) : m_reading(reading) { m_reading.heldInto = heldInto; }
-    ~HeldWindowsOfAPass() { m_reading.heldInto = nullptr; }
+    // The gzip reader unpacks its members where the windows will lie, until the pass ends:
+    // then no worker of it writes into the arena any more.
+    HeldWindowsOfAPass(ReadingState& reading, HeldArena* heldInto) : m_reading(reading)
+    {
+        m_reading.heldInto = heldInto;
+        if (heldInto && m_reading.gunzip)
+            m_reading.gunzip->setPlacement(heldInto);
+    }
+    ~HeldWindowsOfAPass()
+    {
+        if (m_reading.heldInto && m_reading.gunzip)
+            m_reading.gunzip->stopPlacing();
+        m_reading.heldInto = nullptr;
+    }
     HeldWindowsOfAPass(const HeldWindowsOfAPass&) = delete;
     HeldWindowsOfAPass& operator=(const HeldWindowsOfAPass&) = delete;
 

@@ -141,9 +141,9 @@ QByteArray assembleMember(const std::vector<QByteArray>& blocks, uint32_t crc, u
     return member;
 }
 
-// The threads a packing or an unpacking works on: as many as the process may run on (Qt
-// counts the cores of its affinity, not the machine's), up to four. The save and the open
-// wait for them; a few are plenty and leave the rest to the program.
+// The threads a packing works on: as many as the process may run on (Qt counts the cores
+// of its affinity, not the machine's), up to four. The save waits for them; a few are
+// plenty and leave the rest to the program.
 int workerCount()
 {
     return std::clamp(QThread::idealThreadCount(), 1, 4);
@@ -163,12 +163,15 @@ bool isOurMemberHeader(const char* bytes)
 
 std::atomic<int> readerThreadsSet{0};
 
-// The threads a reader unpacks members on, its own one included.
+// The threads a reader unpacks members on, its own one included: up to eight. An open
+// waits for its members before anything else it does, and unpacking is most of its wait:
+// the headline project's 84 MB of content took 37-40 ms on four threads against 23-27 ms
+// on eight (Release, on a 15-core machine shared with other work).
 int readerThreads()
 {
     if (const int set = readerThreadsSet.load(std::memory_order_relaxed); set > 0)
         return set;
-    return workerCount();
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
 } // namespace gzip_members_detail
@@ -680,6 +683,9 @@ struct GzipMemberReader::State
         QByteArray packed;
         uint64_t length = 0;
         std::unique_ptr<char[]> unpacked;
+        // Where the placement put it, instead of its own buffer; null without.
+        char* placed = nullptr;
+        char* target() const { return placed ? placed : unpacked.get(); }
         // Written by the thread that unpacks it before done is set.
         bool whole = false;
         uint32_t crc = 0;
@@ -708,6 +714,11 @@ struct GzipMemberReader::State
     std::size_t maximumAhead = 0;
     std::shared_ptr<Segment> current;
     std::size_t currentGiven = 0;
+    GzipMemberReader::Placement* placement = nullptr;
+    // The bytes of the members cut off that are not yet given.
+    std::size_t notGiven = 0;
+    // Guarded by the mutex: placed members that workers are unpacking.
+    std::size_t placedInFlight = 0;
     std::vector<std::unique_ptr<char[]>> spareBuffers;
 
     std::mutex mutex;
@@ -786,7 +797,7 @@ struct GzipMemberReader::State
             return;
         inflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(segment.packed.constData()));
         inflater.avail_in = uInt(segment.packed.size());
-        inflater.next_out = reinterpret_cast<Bytef*>(segment.unpacked.get());
+        inflater.next_out = reinterpret_cast<Bytef*>(segment.target());
         inflater.avail_out = uInt(segment.length);
         const int result = inflate(&inflater, Z_FINISH);
         // The trailer's CRC-32 and length are checked by inflate against the data; what
@@ -796,7 +807,7 @@ struct GzipMemberReader::State
             return;
         segment.crc = uint32_t(inflater.adler);
         if (keep)
-            segment.adler = uint32_t(adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(segment.unpacked.get()),
+            segment.adler = uint32_t(adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(segment.target()),
                                              uInt(segment.length)));
     }
 
@@ -811,11 +822,16 @@ struct GzipMemberReader::State
                 break;
             const std::shared_ptr<Segment> segment = queue.front();
             queue.pop_front();
+            const bool placed = segment->placed != nullptr;
+            if (placed)
+                ++placedInFlight;
             lock.unlock();
             if (ready)
                 unpack(*segment, inflater);
             lock.lock();
             segment->done = true;
+            if (placed)
+                --placedInFlight;
             segmentDone.notify_all();
         }
         lock.unlock();
@@ -868,12 +884,15 @@ struct GzipMemberReader::State
         auto segment = std::make_shared<Segment>();
         segment->packed = QByteArray(bytes, qsizetype(size));
         segment->length = length;
-        if (spareBuffers.empty()) {
+        if (placement)
+            segment->placed = placement->placeAt(notGiven, length);
+        if (!segment->placed && spareBuffers.empty()) {
             segment->unpacked = std::unique_ptr<char[]>(new char[GzipMemberWriter::MaximumPiece]);
-        } else {
+        } else if (!segment->placed) {
             segment->unpacked = std::move(spareBuffers.back());
             spareBuffers.pop_back();
         }
+        notGiven += length;
         windowBegin = end;
         scanFrom = end + 1;
         ahead.push_back(segment);
@@ -954,9 +973,30 @@ struct GzipMemberReader::State
         }
     }
 
+    // No worker writes into placed memory from here on: those at it are waited for, and
+    // placed members not begun are left undone (not whole), to be read member after
+    // member when reached.
+    void stopPlacing()
+    {
+        placement = nullptr;
+        std::unique_lock lock(mutex);
+        for (auto it = queue.begin(); it != queue.end();) {
+            if ((*it)->placed) {
+                (*it)->done = true;
+                it = queue.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        segmentDone.wait(lock, [this] { return placedInFlight == 0; });
+    }
+
     // From the member at the front on, the data are read one member after another.
     void readOnFromHere()
     {
+        // Into what read is given: where members ahead may have been placed.
+        stopPlacing();
+        notGiven = 0;
         parallel = false;
         {
             const std::lock_guard lock(mutex);
@@ -980,17 +1020,21 @@ struct GzipMemberReader::State
             if (current) {
                 if (currentGiven < current->length) {
                     const std::size_t count = std::min<std::size_t>(capacity, current->length - currentGiven);
-                    const char* from = current->unpacked.get() + currentGiven;
+                    const char* from = current->target() + currentGiven;
                     if (out) {
-                        std::memcpy(out, from, count);
+                        // A placed member lies where it is read into already.
+                        if (out != from)
+                            std::memmove(out, from, count);
                         *data = out;
                     } else {
                         *data = from;
                     }
                     currentGiven += count;
+                    notGiven -= count;
                     return int64_t(count);
                 }
-                spareBuffers.push_back(std::move(current->unpacked));
+                if (current->unpacked)
+                    spareBuffers.push_back(std::move(current->unpacked));
                 current.reset();
             }
             cutAhead();
@@ -1058,6 +1102,16 @@ GzipMemberReader::~GzipMemberReader()
     state.workers.clear();
     if (state.initialised)
         inflateEnd(&state.stream);
+}
+
+void GzipMemberReader::setPlacement(Placement* placement)
+{
+    m_state->placement = placement;
+}
+
+void GzipMemberReader::stopPlacing()
+{
+    m_state->stopPlacing();
 }
 
 void GzipMemberReader::setThreads(int count)

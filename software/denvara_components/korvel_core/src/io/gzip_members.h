@@ -188,8 +188,26 @@ public:
     int64_t packedBytesRead() const;
 
     // How many threads readers made from now on unpack on, their own included; 0 for as
-    // many as the process may run on, up to four. One reads member after member.
+    // many as the process may run on, up to eight. One reads member after member.
     static void setThreads(int count);
+
+    // Where the members unpacked on several threads may be unpacked in place: the memory
+    // that the bytes following what read has given will be read into (the caller's `into`
+    // of the reads to come), so that they need no copy there. placeAt answers where the
+    // length bytes that lie `ahead` bytes after those given so far go, or null for the
+    // reader's own buffer; the memory stays the reader's to write until stopPlacing.
+    class Placement
+    {
+    public:
+        virtual ~Placement() = default;
+        virtual char* placeAt(std::size_t ahead, std::size_t length) = 0;
+    };
+    // Asked from now on, on the reading thread, for each member cut off to be unpacked.
+    void setPlacement(Placement* placement);
+    // No member is unpacked into placed memory any more once this returns: those that
+    // workers are unpacking there are waited for, and those not begun are read member
+    // after member instead when they are reached, into what read is given then.
+    void stopPlacing();
 
     // The reason read gives when the data stop inside a member: the file was cut short.
     static constexpr const char* CUT_SHORT_REASON = "The gzip data end inside a member";

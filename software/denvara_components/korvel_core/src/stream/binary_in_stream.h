@@ -7,6 +7,7 @@
 
 #include "stream/in_stream.h"
 
+class DeferredDecoding;
 class QIODevice;
 
 // Reads what BinaryOutStream writes.
@@ -75,6 +76,11 @@ public:
         return m_bytes.constData() + m_position;
     }
     void skipBytes(qint64 count) { m_position += count; }
+    // Where a value whose bytes were checked and skipped may be decoded beside the read
+    // (see DeferredDecoding); null when it is decoded at once. Set by the array reader
+    // for the time of its read.
+    DeferredDecoding* deferredDecoding() const { return m_deferred; }
+    void setDeferredDecoding(DeferredDecoding* deferred) { m_deferred = deferred; }
 
 private:
     void requireGood() const;
@@ -101,4 +107,5 @@ private:
     // The file mapped into memory (m_bytes then refers to it), or null when it was read.
     void* m_mapped = nullptr;
     std::size_t m_mappedLength = 0;
+    DeferredDecoding* m_deferred = nullptr;
 };
