@@ -124,9 +124,11 @@ bool NodeWatcher::isTransferring() const
     return (nodeInfo().flags & (NodeInfo::Uploading | NodeInfo::Downloading)) != 0;
 }
 
+// The permission the remote site reported for the controller, which the upload itself
+// checks too: the page and the upload agree. Until the site has reported, it is granted.
 bool NodeWatcher::canUploadViaRemoteSite() const
 {
-    return (nodeInfo().remoteSiteStatus & 1) != 0;
+    return nodeInfo().remoteSitePermissions.testFlag(Cloud::DevicePermission::FileAdd);
 }
 
 bool NodeWatcher::isAuthenticated() const

@@ -5,6 +5,7 @@
 #include "cloud/cloud_device_discovery.h"
 #include "cloud_test_support.h"
 #include "comms/node_controller.h"
+#include "comms/node_watcher.h"
 #include "comms/remote_site_node_record.h"
 
 namespace cloud_device_discovery_test {
@@ -87,6 +88,9 @@ TEST_F(CloudDeviceDiscoveryTest, ControllersOfTheSiteAreRegisteredWithTheirPermi
     EXPECT_EQ(info.remoteSiteName, QStringLiteral("Entrance"));
     EXPECT_EQ(info.version, SoftwareVersion(5, 2, 1));
     EXPECT_EQ(info.status.patchCapacity, 1024u);
+    NodeWatcher watcher(&nodes);
+    watcher.setNodeKey(s1);
+    EXPECT_FALSE(watcher.canUploadViaRemoteSite()) << "the site grants d1 no file add";
     EXPECT_TRUE(nodes.isNodeKnown(s4));
     // No serial number or no known model: neither registered nor asked about.
     EXPECT_TRUE(env.service.requestsTo("/logical_devices/d2").empty());

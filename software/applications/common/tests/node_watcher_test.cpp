@@ -159,6 +159,28 @@ TEST_F(NodeWatcherTest, ARemoteSiteNodeIsOnlineWithAStateOrALiveConnection)
     }
 }
 
+// Upload through the remote site follows the permission the site reported, which the
+// upload itself checks: a controller first found on the LAN and then reported by the
+// site was refused whatever the site granted, since nothing reports the status bit the
+// page read; one added from the site was offered even where the site denied it.
+TEST_F(NodeWatcherTest, UploadThroughTheRemoteSiteFollowsTheReportedPermission)
+{
+    startAndConnect();
+    const RemoteSiteNodeRecord record{QStringLiteral("site"), QStringLiteral("device"), QStringLiteral("name"), 1, 3};
+    const NodeKey remoteOnly = NodeKey::ownModel(7, QStringLiteral("REMOTEONLY"));
+    for (const NodeKey& key : {fake.key(), remoteOnly}) {
+        SCOPED_TRACE(key == remoteOnly ? "added from the site" : "found on the LAN first");
+        watcher.setNodeKey(key);
+        controller.onRemoteSiteNodeAdded(key, 1, SoftwareVersion(), 512, record);
+        ASSERT_TRUE(watcher.isOnRemoteSite());
+        EXPECT_TRUE(watcher.canUploadViaRemoteSite()) << "granted until the site reports otherwise";
+        controller.setRemoteSitePermissions(key, Cloud::DevicePermission::FileTransfer);
+        EXPECT_FALSE(watcher.canUploadViaRemoteSite());
+        controller.setRemoteSitePermissions(key, Cloud::DevicePermission::FileAdd | Cloud::DevicePermission::FileTransfer);
+        EXPECT_TRUE(watcher.canUploadViaRemoteSite());
+    }
+}
+
 TEST_F(NodeWatcherTest, EditorsSendOnlyChanges)
 {
     NodeEditor editor(&controller);

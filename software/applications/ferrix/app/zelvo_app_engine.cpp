@@ -548,7 +548,7 @@ void ZelvoAppEngine::createPlanCanvas()
         .canvas = [this] { return m_planScene.get(); },
         .items = planItems,
         .commands = {
-            .hooks = [this] { return m_sceneEditingHooks; },
+            .hooks = [this] { return sceneEditingHooks(); },
             .presetLibrary = m_presetLibrary.get(),
             .preferences = m_preferences.get(),
             .idleWaitOwner = this,
@@ -684,7 +684,7 @@ void ZelvoAppEngine::createPropertyModels()
             .guiFeaturesManager = m_guiFeaturesManager.get(),
             .helperLaunchActions = m_helperLaunchActions.get(),
             .nodeController = m_nodeController.get(),
-            .sceneEditingHooks = [this] { return m_sceneEditingHooks; },
+            .sceneEditingHooks = [this] { return sceneEditingHooks(); },
         });
     m_propertyModels->stationPropertyModel()->setInterfacePreview(
         [this](int32_t stationId) { m_stationSimulationManager->openStation(stationId); });
@@ -1451,6 +1451,13 @@ QSvgRenderer* ZelvoAppEngine::stationPlanPicture(int modelKind) const
 void ZelvoAppEngine::setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture)
 {
     m_stationPlanPictures.setPicture(modelKind, std::move(picture));
+}
+
+SceneEditingHooks* ZelvoAppEngine::sceneEditingHooks() const
+{
+    if (m_sceneEditingHooks)
+        return m_sceneEditingHooks;
+    return m_sceneEditor.get();
 }
 
 SceneEditScope* ZelvoAppEngine::sceneEditScope() const

@@ -203,7 +203,9 @@ public:
     void setInstalledThemesFolder(const QString& folder) { m_installedThemesFolder = folder; }
     // What the scene commands ask of the scene editor and the timeline-element painter;
     // null while neither is there to provide it.
-    SceneEditingHooks* sceneEditingHooks() const { return m_sceneEditingHooks; }
+    // What the scene commands ask of the editor and the preset painter: the scene editor,
+    // unless other hooks were set in its place.
+    SceneEditingHooks* sceneEditingHooks() const;
     void setSceneEditingHooks(SceneEditingHooks* hooks) { m_sceneEditingHooks = hooks; }
     // The plan picture of station model kinds 111, 112 and 113, from the theme's station
     // images; null for other kinds and while none is set.

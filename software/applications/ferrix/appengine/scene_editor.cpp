@@ -323,6 +323,14 @@ QAction* SceneEditor::rebuildProgressAction() const
 
 // --- Opening a scene -----------------------------------------------------------------------
 
+void SceneEditor::releaseScenes(const bitvector& scenes)
+{
+    if (!m_members || !m_members->timelineElementPainter)
+        return;
+    if (TimelineElementPainter* painter = m_members->timelineElementPainter())
+        painter->onScenesChanged(scenes);
+}
+
 void SceneEditor::editScene(int32_t sceneId)
 {
     if (!m_members || sceneId < 0 || Archive::ObjectId(sceneId) == currentSceneId())

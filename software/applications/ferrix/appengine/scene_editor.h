@@ -170,7 +170,8 @@ public:
 
     // --- Editing ----------------------------------------------------------------------------
     void editScene(int32_t sceneId) override;
-    void releaseScenes(const bitvector&) override {}
+    // The timeline-element painter lets go of a template of one of the scenes.
+    void releaseScenes(const bitvector& scenes) override;
     // Asked before the mode is left by Escape (and before another scene is opened over an
     // edit with changes); false keeps the edit.
     bool confirmLeave();
