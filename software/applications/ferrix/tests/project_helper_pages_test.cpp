@@ -4,7 +4,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QSortFilterProxyModel>
-#include <QtCore/QStringListModel>
 #include <QtGui/QUndoStack>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QAbstractItemView>
@@ -28,7 +27,6 @@
 #include "comms/rdm_universe_comms_interface.h"
 #include "fixture_library/fixture_library.h"
 #include "korvel_widgets/commands/undo_manager.h"
-#include "models/fixture_library_sort_filter_model.h"
 #include "models/fixture_rdm_uids_model.h"
 #include "models/gui_features_manager.h"
 #include "models/node_user_database_model.h"
@@ -351,7 +349,7 @@ class RdmDiscoveryDeviceInterfaceTest : public command_test::CommandTest
 {
 };
 
-TEST_F(RdmDiscoveryDeviceInterfaceTest, DiscoveredDevicesBecomeRowsAndAChosenRowFiltersTheTypePicker)
+TEST_F(RdmDiscoveryDeviceInterfaceTest, DiscoveredDevicesBecomeRows)
 {
     NodeController nodes;
     FixtureLibrary library{QString(), QString(), QString()};
@@ -363,15 +361,6 @@ TEST_F(RdmDiscoveryDeviceInterfaceTest, DiscoveredDevicesBecomeRowsAndAChosenRow
     emit devices.discovery()->deviceDiscovered(device(5, 12));
     emit devices.discovery()->deviceDiscovered(device(6, 3));
     ASSERT_EQ(devices.deviceModel()->rowCount(), 2);
-
-    QStringListModel types;
-    FixtureLibrarySortFilterModel picker(&types);
-    devices.setTypePicker(&picker);
-    const QModelIndex row = devices.deviceModel()->indexOfDevice(Rdm::DeviceId{0x4f52, 0, 5});
-    devices.selectDevice(row);
-    EXPECT_EQ(picker.footprint(), 12u);
-    devices.selectDevice(devices.deviceModel()->indexOfDevice(Rdm::DeviceId{0x4f52, 0, 6}));
-    EXPECT_EQ(picker.footprint(), 3u);
 
     // A run that cannot start changes nothing.
     ProgressHandler progress(nullptr, nullptr, nullptr);

@@ -9,7 +9,6 @@
 #include "comms/rdm_universe_comms_interface.h"
 #include "core/event_wait.h"
 #include "core/progress_handler.h"
-#include "models/fixture_library_sort_filter_model.h"
 #include "models/rdm_device_model.h"
 #include "naming/object_names.h"
 #include "output/node_key.h"
@@ -158,19 +157,6 @@ std::vector<Rdm::DeviceInfo> RdmDiscoveryDeviceInterface::devices() const
 bool RdmDiscoveryDeviceInterface::setDeviceStartAddress(const Rdm::DeviceId& uid, unsigned address)
 {
     return m_model->commsInterface()->setDeviceStartAddress(uid, address);
-}
-
-void RdmDiscoveryDeviceInterface::setTypePicker(FixtureLibrarySortFilterModel* picker)
-{
-    m_picker = picker;
-}
-
-void RdmDiscoveryDeviceInterface::selectDevice(const QModelIndex& index)
-{
-    if (!m_picker || !index.isValid() || index.model() != m_model)
-        return;
-    const QModelIndex footprint = m_model->index(index.row(), RdmDeviceModel::FootprintColumn);
-    m_picker->setFootprint(footprint.data(Qt::EditRole).toUInt());
 }
 
 // --- RdmDiscoveryPatchInterface --------------------------------------------------------------

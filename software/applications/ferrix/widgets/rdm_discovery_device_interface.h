@@ -3,9 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include <QtCore/QModelIndex>
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 
 #include "output/rdm_device_id.h"
 #include "comms/rdm_types.h"
@@ -13,7 +11,6 @@
 #include "output/universe_address.h"
 
 class FixtureLibrary;
-class FixtureLibrarySortFilterModel;
 class NodeController;
 class NodeWatcher;
 class PatchCache;
@@ -100,11 +97,6 @@ public:
     RdmDeviceDiscovery* discovery() const { return m_discovery; }
     const UniverseAddress& universeAddress() const { return m_address; }
 
-    // The picker whose footprint filter follows the chosen device; null for none.
-    void setTypePicker(FixtureLibrarySortFilterModel* picker);
-    // A device row was chosen: the picker shows the types of its footprint.
-    void selectDevice(const QModelIndex& index);
-
 private:
     void connectDiscovery();
 
@@ -112,7 +104,6 @@ private:
     RdmDeviceDiscovery* m_discovery;
     UniverseAddress m_address;
     RdmDeviceModel* m_model;
-    QPointer<FixtureLibrarySortFilterModel> m_picker;
     bool m_fellSilent = false;
 };
 

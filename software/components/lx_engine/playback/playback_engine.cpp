@@ -917,17 +917,6 @@ void PlaybackEngine::setTagEngine(std::unique_ptr<TagEngine> engine)
     m_tagEngine->setEngine(this);
 }
 
-void PlaybackEngine::setInteractionRegistry(std::unique_ptr<InteractionRegistry> registry)
-{
-    KORVEL_ASSERT(!isRunning());
-    if (registry) {
-        m_interactions = std::move(registry);
-        return;
-    }
-    m_interactions = std::make_unique<InteractionRegistry>();
-    m_interactions->setTransformFactory(std::make_unique<InteractionTransformFactory>());
-}
-
 void PlaybackEngine::setProjectReader(std::unique_ptr<PlaybackProjectReader> reader)
 {
     KORVEL_ASSERT(!isRunning());

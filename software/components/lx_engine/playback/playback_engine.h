@@ -324,7 +324,6 @@ public:
     // Replace a part (stopped engine only).
     void setSpaceEngine(std::unique_ptr<SpaceEngine> engine);
     void setTagEngine(std::unique_ptr<TagEngine> engine);
-    void setInteractionRegistry(std::unique_ptr<InteractionRegistry> registry);
     void setProjectReader(std::unique_ptr<PlaybackProjectReader> reader);
     void setEnginePlayback(int index, std::unique_ptr<PlaybackBase> playback);
     // Registered by their subsystems; none (the default) leaves the step out.
