@@ -353,12 +353,6 @@ bool Array::canAdd(ObjectId objectId, uint32_t newSequence, bool forced) const
         && SequenceWord::generationDistance(newSequence, stored.sequence()) == 1;
 }
 
-bool Array::canEdit(ObjectId objectId, uint32_t newSequence, bool forced) const
-{
-    const ConstObjectPtr<ObjectBase>& stored = storedSlot(objectId);
-    return stored.hasObject() && (forced || newSequence == SequenceWord::advanced(stored.sequence()));
-}
-
 bool Array::prepareRemove(ObjectId objectId, uint32_t expectedSequence, bool forced)
 {
     if (!forced)
@@ -461,17 +455,16 @@ void Array::swapIn(ObjectId objectId, ConstObjectPtr<ObjectBase>&& object, uint3
         || (!forced && object.sequence() != SequenceWord::advanced(m_slots[objectId].sequence())))
         raise(ErrorCode::SwapError, objectId);
     ConstObjectPtr<ObjectBase>& slot = m_slots[objectId];
-    // Moved, not copied: a large commit would otherwise touch every old version's use
-    // count, each a cache miss.
-    ConstObjectPtr<ObjectBase> previous = std::move(slot);
+    object.setStamp(stamp);
+    if (old)
+        *old = slot;
+    // The first change recorded for an ObjectId is kept. The old version moves from the
+    // slot into the change, not copied: a large commit would otherwise touch every old
+    // version's use count, each a cache miss.
+    m_changes.insertReplaced(objectId, object, std::move(slot));
     slot = std::move(object);
-    slot.setStamp(stamp);
     if (CommitObserver* observer = m_database ? m_database->commitObserver() : nullptr)
         observer->objectChanged(m_arrayId, slot);
-    if (old)
-        *old = previous;
-    // The first change recorded for an ObjectId is kept.
-    m_changes.insertReplaced(objectId, slot, std::move(previous));
     markDirty(objectId);
 }
 
@@ -529,16 +522,6 @@ void Array::emitChangeSignals(ArrayChangeSet&& changes, uint64_t registeredBefor
 }
 
 // --- Dirty marks and checksum ---------------------------------------------------------
-
-void Array::markDirty(ObjectId objectId)
-{
-    if (!isTransient()) {
-        if (objectId >= m_dirty.size())
-            m_dirty.resize(static_cast<std::size_t>(objectId) + 1);
-        m_dirty.set(objectId);
-    }
-    m_checksumStale = true;
-}
 
 bool Array::isDirty(ObjectId objectId) const
 {

@@ -13,6 +13,7 @@
 
 #include "archive/array_object_change.h"
 #include "archive/object_ptr.h"
+#include "archive/sequence_word.h"
 #include "archive/thread_edit_state.h"
 #include "archive/transponder_list.h"
 #include "io/copied_ranges.h"
@@ -141,7 +142,12 @@ public:
 
     // --- Commit pre-checks -----------------------------------------------------
     bool canAdd(ObjectId objectId, uint32_t newSequence, bool forced) const;
-    bool canEdit(ObjectId objectId, uint32_t newSequence, bool forced) const;
+    // Inline: a commit asks it of every edited object.
+    bool canEdit(ObjectId objectId, uint32_t newSequence, bool forced) const
+    {
+        return holdsObject(objectId)
+            && (forced || newSequence == SequenceWord::advanced(m_slots[objectId].sequence()));
+    }
     bool prepareRemove(ObjectId objectId, uint32_t expectedSequence, bool forced);
     bool canRestore(ObjectId objectId, uint32_t expectedSequence) const;
 
@@ -175,7 +181,16 @@ public:
                            uint64_t registeredBefore = TransponderList::EveryTransponder);
 
     // --- Dirty marks and checksum ------------------------------------------------
-    void markDirty(ObjectId objectId);
+    // Inline: every change of a commit marks its slot.
+    void markDirty(ObjectId objectId)
+    {
+        if (!isTransient()) {
+            if (objectId >= m_dirty.size())
+                m_dirty.resize(static_cast<std::size_t>(objectId) + 1);
+            m_dirty.set(objectId);
+        }
+        m_checksumStale = true;
+    }
     bool isDirty(ObjectId objectId) const;
     const bitvector& dirtyMarks() const { return m_dirty; }
     void clearDirtyMarks();

@@ -57,10 +57,8 @@ public:
                         ConstObjectPtr<ObjectBase>&& oldObject)
     {
         if ((m_changes.empty() || m_changes.back().objectId < objectId) && m_changes.size() < m_changes.capacity()) {
-            ArrayObjectChange& added = m_changes.emplace_back();
-            added.objectId = objectId;
-            added.newObject = newObject;
-            added.oldObject = std::move(oldObject);
+            // Its members are made straight from the arguments, with no temporary to copy.
+            m_changes.emplace_back(objectId, newObject, std::move(oldObject));
             return true;
         }
         return insert(ArrayObjectChange{objectId, newObject, std::move(oldObject)});

@@ -1,5 +1,7 @@
 #include "archive/object_base.h"
 
+#include <array>
+
 #include "archive/node_pool.h"
 
 namespace Archive {
@@ -7,7 +9,6 @@ namespace Archive {
 void ObjectBase::read(InStream&) {}
 void ObjectBase::write(OutStream&) const {}
 int32_t ObjectBase::typeNumber() const { return TYPE_NUMBER; }
-ObjectBase::~ObjectBase() = default;
 ObjectBase* ObjectBase::clone() const { return nullptr; }
 
 namespace detail_object_base {
@@ -49,6 +50,15 @@ KeptBlocks& keptBlocks() noexcept
     return blocks;
 }
 
+// How many blocks one thread keeps of each class, worked out once rather than divided
+// again at every free.
+constexpr auto KeptCounts = [] {
+    std::array<std::size_t, Classes> counts{};
+    for (std::size_t index = 0; index < Classes; ++index)
+        counts[index] = KeptBytesPerClass / ((index + 1) * Granule);
+    return counts;
+}();
+
 // The size class of an object of `size` bytes; Classes when it is not kept.
 constexpr std::size_t sizeClass(std::size_t size)
 {
@@ -81,7 +91,7 @@ void ObjectBase::operator delete(void* object, std::size_t size) noexcept
     const std::size_t index = sizeClass(size);
     if (index != Classes) {
         KeptBlocks& blocks = keptBlocks();
-        if (!blocks.ended && blocks.count[index] < KeptBytesPerClass / ((index + 1) * Granule)) {
+        if (!blocks.ended && blocks.count[index] < KeptCounts[index]) {
             auto* link = static_cast<KeptBlocks::Link*>(object);
             link->next = blocks.head[index];
             blocks.head[index] = link;

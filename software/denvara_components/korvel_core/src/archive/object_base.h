@@ -27,7 +27,8 @@ public:
     virtual void read(InStream& in);
     virtual void write(OutStream& out) const;
     virtual int32_t typeNumber() const;
-    virtual ~ObjectBase();
+    // Inline, so that freeing an object does not call out for an empty body.
+    virtual ~ObjectBase() = default;
     // A new object of the same class, copied from this one, with objectId -1; the caller owns it.
     virtual ObjectBase* clone() const;
 

@@ -13,12 +13,8 @@ bool below(const ArrayView::Entry& entry, ObjectId objectId)
 
 } // namespace detail_array_view
 
-ContextEntry* ArrayView::find(ObjectId objectId, Place& place)
+ContextEntry* ArrayView::findWithin(ObjectId objectId, Place& place)
 {
-    if (m_sorted.empty() || m_sorted.back().objectId < objectId) {
-        place.append = true;
-        return nullptr;
-    }
     place.append = false;
     const auto position = std::lower_bound(m_sorted.begin(), m_sorted.end(), objectId, detail_array_view::below);
     place.index = static_cast<std::size_t>(position - m_sorted.begin());

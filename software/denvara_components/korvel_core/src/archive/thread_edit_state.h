@@ -51,7 +51,15 @@ class ArrayView
 public:
     struct Entry
     {
-        ObjectId objectId;
+        Entry() = default;
+        Entry(ObjectId id, ContextEntry&& moved) : objectId(id), entry(std::move(moved)) {}
+        // An edit's copy: its handle is copied straight into the entry, with no temporary.
+        Entry(ObjectId id, const ObjectPtr<ObjectBase>& copy)
+            : objectId(id), entry{ContextEntry::Kind::Edit, copy, 0xFFFFFFFFu, true}
+        {
+        }
+
+        ObjectId objectId = INVALID_OBJECT;
         ContextEntry entry;
     };
 
@@ -87,25 +95,26 @@ public:
         return find(objectId, place);
     }
     const ContextEntry* find(ObjectId objectId) const { return const_cast<ArrayView*>(this)->find(objectId); }
-    ContextEntry* find(ObjectId objectId, Place& place);
+    ContextEntry* find(ObjectId objectId, Place& place)
+    {
+        // An edit loop in id order meets nothing at or above its new id: an append.
+        if (m_sorted.empty() || m_sorted.back().objectId < objectId) {
+            place.append = true;
+            return nullptr;
+        }
+        return findWithin(objectId, place);
+    }
     // Adds the entry that find() did not find at `place`; the view has not changed since.
     // Entries found before may move.
     ContextEntry& insert(const Place& place, ObjectId objectId, ContextEntry entry);
     // The same for an edit's copy. An edit loop in id order appends, and the entry is
     // made in place: built in a temporary and passed on, its handle was read back whole
     // before the halves just written had reached the cache, a wait on every edit.
-    ContextEntry& insertEdit(const Place& place, ObjectId objectId, const PointerBase& copy)
+    ContextEntry& insertEdit(const Place& place, ObjectId objectId, const ObjectPtr<ObjectBase>& copy)
     {
-        if (place.append && m_sorted.size() < m_sorted.capacity()) {
-            Entry& added = m_sorted.emplace_back();
-            added.objectId = objectId;
-            static_cast<PointerBase&>(added.entry.handle) = copy;
-            added.entry.privateCopy = true;
-            return added.entry;
-        }
-        ObjectPtr<ObjectBase> handle;
-        static_cast<PointerBase&>(handle) = copy;
-        return insert(place, objectId, ContextEntry{ContextEntry::Kind::Edit, std::move(handle), 0xFFFFFFFFu, true});
+        if (place.append && m_sorted.size() < m_sorted.capacity())
+            return m_sorted.emplace_back(objectId, copy).entry;
+        return insert(place, objectId, ContextEntry{ContextEntry::Kind::Edit, copy, 0xFFFFFFFFu, true});
     }
     // Adds the entry unless the view holds one for the ObjectId: the one held or added,
     // and whether it was added. Entries found before may move.
@@ -116,6 +125,9 @@ public:
     std::vector<Entry>& ordered();
 
 private:
+    // find() for an id at or below the array's last entry.
+    ContextEntry* findWithin(ObjectId objectId, Place& place);
+
     // How far from the array's end an entry that arrives out of order is still put into it.
     static constexpr std::size_t NearEnd = 16;
 

@@ -15,27 +15,44 @@ public:
     OwnedMutex(const OwnedMutex&) = delete;
     OwnedMutex& operator=(const OwnedMutex&) = delete;
 
+    // The recursion is counted here rather than by a recursive mutex: a thread that holds
+    // the lock already takes it again with no atomic operation, and a first lock is the
+    // plain mutex's one atomic step instead of the recursive mutex's longer path, which an
+    // edit of thousands of database objects paid twice per object.
     void lock()
     {
+        const uint32_t self = currentThreadId();
+        if (m_owner.load(std::memory_order_relaxed) == self) {
+            ++m_depth;
+            return;
+        }
         m_mutex.lock();
-        enter();
+        m_owner.store(self, std::memory_order_relaxed);
+        m_depth = 1;
     }
 
     bool tryLock()
     {
+        const uint32_t self = currentThreadId();
+        if (m_owner.load(std::memory_order_relaxed) == self) {
+            ++m_depth;
+            return true;
+        }
         if (!m_mutex.try_lock())
             return false;
-        enter();
+        m_owner.store(self, std::memory_order_relaxed);
+        m_depth = 1;
         return true;
     }
 
-    // Clears the owner first, then unlocks. A nested unlock keeps the owner: the
-    // thread still holds the mutex, and "do I hold it?" must go on answering yes.
+    // The last unlock clears the owner first, then unlocks. A nested unlock keeps the
+    // owner: the thread still holds the mutex, and "do I hold it?" must go on answering yes.
     void unlock()
     {
-        if (--m_depth == 0)
+        if (--m_depth == 0) {
             m_owner.store(0, std::memory_order_relaxed);
-        m_mutex.unlock();
+            m_mutex.unlock();
+        }
     }
 
     // Names of the standard Lockable requirements, for std::lock_guard and friends.
@@ -53,13 +70,9 @@ public:
     uint32_t depth() const { return isHeldByCurrentThread() ? m_depth : 0; }
 
 private:
-    void enter()
-    {
-        if (m_depth++ == 0)
-            m_owner.store(currentThreadId(), std::memory_order_relaxed);
-    }
-
-    std::recursive_mutex m_mutex;
+    std::mutex m_mutex;
+    // Only the holding thread stores its own id here, and clears it before it lets go, so
+    // a thread that reads its own id holds the lock; any other thread reads another value.
     std::atomic<uint32_t> m_owner{0};
     uint32_t m_depth = 0; // written only by the holder
 };

@@ -125,11 +125,17 @@ void Thread::join()
     m_threadId.store(0, std::memory_order_release);
 }
 
-uint32_t currentThreadId()
+namespace detail_thread {
+
+constinit thread_local uint32_t cachedThreadId = 0;
+
+uint32_t fetchThreadId()
 {
-    thread_local const uint32_t id = static_cast<uint32_t>(::syscall(SYS_gettid));
-    return id;
+    cachedThreadId = static_cast<uint32_t>(::syscall(SYS_gettid));
+    return cachedThreadId;
 }
+
+} // namespace detail_thread
 
 void yieldThread()
 {

@@ -53,8 +53,20 @@ private:
     std::atomic<bool> m_resumed{false};
 };
 
+namespace detail_thread {
+// The calling thread's id once it has been asked for, 0 before. A plain value with no
+// initialisation of its own, so that reading it is one load: every database lock asks.
+extern constinit thread_local uint32_t cachedThreadId;
+// Asks the system, keeps the answer and returns it.
+uint32_t fetchThreadId();
+} // namespace detail_thread
+
 // OS id of the calling thread (never 0).
-uint32_t currentThreadId();
+inline uint32_t currentThreadId()
+{
+    const uint32_t id = detail_thread::cachedThreadId;
+    return id != 0 ? id : detail_thread::fetchThreadId();
+}
 
 // Gives up the rest of the calling thread's time slice.
 void yieldThread();
