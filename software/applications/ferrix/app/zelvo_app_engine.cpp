@@ -962,6 +962,10 @@ void ZelvoAppEngine::updateIcons()
         return ZelvoAppTheme::icon(name, {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
     });
     m_applicationModels->updateIcons();
+    // The plan's items read the pictures while they paint: the plan is drawn anew with them.
+    m_stationPlanPictures.load();
+    if (m_planScene)
+        m_planScene->update();
 }
 
 // --- Project lifecycle ----------------------------------------------------------------------
@@ -1446,11 +1450,6 @@ void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& sig
 QSvgRenderer* ZelvoAppEngine::stationPlanPicture(int modelKind) const
 {
     return m_stationPlanPictures.picture(modelKind);
-}
-
-void ZelvoAppEngine::setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture)
-{
-    m_stationPlanPictures.setPicture(modelKind, std::move(picture));
 }
 
 SceneEditingHooks* ZelvoAppEngine::sceneEditingHooks() const

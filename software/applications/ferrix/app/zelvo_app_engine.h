@@ -207,10 +207,9 @@ public:
     // unless other hooks were set in its place.
     SceneEditingHooks* sceneEditingHooks() const;
     void setSceneEditingHooks(SceneEditingHooks* hooks) { m_sceneEditingHooks = hooks; }
-    // The plan picture of station model kinds 111, 112 and 113, from the theme's station
-    // images; null for other kinds and while none is set.
+    // The plan picture of station model kinds 111, 112 and 113, from the theme's images
+    // (read again with the other icons); null for other kinds and for a picture not found.
     QSvgRenderer* stationPlanPicture(int modelKind) const;
-    void setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture);
     // The context menus of the plan's, the browser's and the network list's items.
     ItemContextMenus& itemContextMenus() const { return *m_itemContextMenus; }
     // The application's one window; made last, deleted first.

@@ -1,5 +1,8 @@
 #include "canvas/station_plan_pictures.h"
 
+#include <iterator>
+
+#include <QtCore/QFile>
 #include <QtSvg/QSvgRenderer>
 
 #include "output/remote_device.h"
@@ -16,13 +19,23 @@ bool hasPlanPicture(int modelKind)
 StationPlanPictures::StationPlanPictures() = default;
 StationPlanPictures::~StationPlanPictures() = default;
 
+void StationPlanPictures::load()
+{
+    // In the order of the model kinds, from RemoteDevice::Vgw5 on.
+    static const char* const paths[] = {
+        "ovnr:/images/vgw5.svg",
+        "ovnr:/images/vgw8.svg",
+        "ovnr:/images/vgwa.svg",
+    };
+    static_assert(std::size(paths) == std::tuple_size_v<decltype(m_pictures)>);
+    static_assert(size_t(RemoteDevice::Vgwa - RemoteDevice::Vgw5 + 1) == std::size(paths));
+    for (size_t i = 0; i < m_pictures.size(); ++i) {
+        const QString path = QString::fromLatin1(paths[i]);
+        m_pictures[i] = QFile::exists(path) ? std::make_unique<QSvgRenderer>(path) : nullptr;
+    }
+}
+
 QSvgRenderer* StationPlanPictures::picture(int modelKind) const
 {
     return hasPlanPicture(modelKind) ? m_pictures[size_t(modelKind - RemoteDevice::Vgw5)].get() : nullptr;
-}
-
-void StationPlanPictures::setPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture)
-{
-    if (hasPlanPicture(modelKind))
-        m_pictures[size_t(modelKind - RemoteDevice::Vgw5)] = std::move(picture);
 }

@@ -6,8 +6,8 @@
 class QSvgRenderer;
 
 // The plan pictures of the station models that have one (model kinds 111, 112 and 113),
-// each set once the model's picture is loaded. The engine owns the one set; the plan items
-// read it while they paint.
+// read from the theme's images. The engine owns the one set and loads it again whenever the
+// theme changes; the plan items read it while they paint.
 class StationPlanPictures
 {
 public:
@@ -16,10 +16,11 @@ public:
     StationPlanPictures(const StationPlanPictures&) = delete;
     StationPlanPictures& operator=(const StationPlanPictures&) = delete;
 
-    // Null for other kinds and while none is set.
+    // (Re)reads every picture from the "ovnr:" search path of the theme in force; a picture
+    // the path does not hold leaves its kind without one.
+    void load();
+    // Null for other kinds and for a kind whose picture was not found.
     QSvgRenderer* picture(int modelKind) const;
-    // Ignored for a kind that has no plan picture.
-    void setPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture);
 
 private:
     std::array<std::unique_ptr<QSvgRenderer>, 3> m_pictures;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the application's icons and images as small SVG files.
 
-Every drawing is a 24 x 24 line figure in one colour. The themed copies differ only in that
-colour (light strokes on the dark theme, dark strokes on the light theme); the mode and state
+Every drawing is a 24 x 24 line figure in one colour (the touch panels' plan pictures fill
+their face with the other theme's colour). The themed copies differ only in that colour
+(light strokes on the dark theme, dark strokes on the light theme); the mode and state
 variants under icons/ are shared by both themes and use colours that read on either ground.
 Run from this folder after changing a drawing; the output is committed.
 """
@@ -30,8 +31,8 @@ def circle(cx, cy, r, fill=False):
     return f'<circle cx="{cx}" cy="{cy}" r="{r}"/>'
 
 
-def rect(x, y, w, h, r=0, fill=False):
-    extra = ' fill="{c}" stroke="none"' if fill else ""
+def rect(x, y, w, h, r=0, fill=False, ground=False):
+    extra = ' fill="{c}" stroke="none"' if fill else ' fill="{g}"' if ground else ""
     return f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}"{extra}/>'
 
 
@@ -187,6 +188,16 @@ LOGO = {
     '<rect x="48" y="24" width="70" height="6" rx="3" fill="{c}"/></svg>\n',
 }
 
+# The plan pictures of the wall-mounted touch panels, drawn on a station's pale disc: a
+# rounded panel with its screen inset, each panel as wide as its screen size makes it (5, 8
+# and 10 inch). The panel's face is filled with the other theme's ink, so that the themed
+# strokes read on the disc in either theme.
+STATION_PICTURES = {
+    "vgw5": rect(4, 4, 16, 16, 3, ground=True) + rect(7.5, 7.5, 9, 9, 0.5),
+    "vgw8": rect(2, 5, 20, 14, 3, ground=True) + rect(5.5, 8.5, 13, 7, 0.5),
+    "vgwa": rect(1, 6, 22, 12, 3, ground=True) + rect(4.5, 9.5, 15, 5, 0.5),
+}
+
 SEARCH = ('<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">'
           '<circle cx="6.5" cy="6.5" r="4.5" fill="none" stroke="{c}" stroke-width="1.6"/>'
           '<line x1="9.8" y1="9.8" x2="14" y2="14" stroke="{c}" stroke-width="2" stroke-linecap="round"/>'
@@ -241,6 +252,9 @@ def main():
         for name, drawing in LOGO.items():
             write(f"{theme}/images/{name}.svg", drawing.replace("{c}", ink))
         write(f"{theme}/korvel_widgets/icons/search.svg", SEARCH.replace("{c}", ink))
+        ground = THEME_INK["light" if theme == "dark" else "dark"]
+        for name, body in STATION_PICTURES.items():
+            write(f"{theme}/images/{name}.svg", svg(body.replace("{g}", ground), ink))
     for name, body in FIGURES.items():
         write(f"icons/{name}_disabled.svg", svg(body, DISABLED))
     for name in ACTIVE_VARIANTS + ["checkmark"]:

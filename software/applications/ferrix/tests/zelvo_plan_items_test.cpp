@@ -3,7 +3,6 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtSvg/QSvgRenderer>
 #include <QtWidgets/QGraphicsEllipseItem>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
@@ -146,27 +145,28 @@ TEST_F(ZelvoPlanItems, StationWithoutAPictureShowsItsEmptyOutlinedDisc)
     item.setPreviewModel(model);
     EXPECT_EQ(item.modelKind(), 42);
     EXPECT_EQ(engine->stationPlanPicture(42), nullptr);
-    EXPECT_EQ(engine->stationPlanPicture(111), nullptr);
     item.setSpaceColour(0);
     EXPECT_EQ(discPixel(item), qRgb(255, 255, 255));
     EXPECT_EQ(item.type(), 65541);
     EXPECT_EQ(item.zValue(), 2);
 }
 
-// The canvas's items find each station picture the engine is given under the model kind it
-// was given for, and none for the kinds around them.
-TEST_F(ZelvoPlanItems, StationItemsFindThePicturesTheEngineIsGiven)
+// The canvas's items find each station picture the engine loaded under its own model kind,
+// and none for the kinds around them.
+TEST_F(ZelvoPlanItems, StationItemsFindThePicturesTheEngineLoaded)
 {
-    auto picture = std::make_unique<QSvgRenderer>();
-    QSvgRenderer* given = picture.get();
-    engine->setStationPlanPicture(112, std::move(picture));
-    EXPECT_EQ(items().stationPlanPicture(112), given);
-    EXPECT_EQ(items().stationPlanPicture(111), nullptr);
-    EXPECT_EQ(items().stationPlanPicture(113), nullptr);
+    const int kinds[] = {111, 112, 113};
+    for (const int kind : kinds) {
+        SCOPED_TRACE(kind);
+        ASSERT_NE(engine->stationPlanPicture(kind), nullptr);
+        EXPECT_EQ(items().stationPlanPicture(kind), engine->stationPlanPicture(kind));
+        for (const int other : kinds) {
+            if (other != kind)
+                EXPECT_NE(items().stationPlanPicture(kind), items().stationPlanPicture(other)) << other;
+        }
+    }
     EXPECT_EQ(items().stationPlanPicture(110), nullptr);
     EXPECT_EQ(items().stationPlanPicture(114), nullptr);
-    engine->setStationPlanPicture(112, nullptr);
-    EXPECT_EQ(items().stationPlanPicture(112), nullptr);
 }
 
 TEST_F(ZelvoPlanItems, RightClickSelectsOnlyThatInstanceWithItsFixtureAndSelectedFixtureHidesElementSelection)

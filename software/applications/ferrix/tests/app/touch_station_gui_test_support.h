@@ -122,8 +122,9 @@ inline QToolButton* visibleButtonOf(QAction* action)
     return found;
 }
 
-// The panel selected by a click on the plan of the Network tab.
-inline void selectPanelOnNetworkPlan(Archive::ObjectId stationId)
+// The plan of the Network tab fitted to everything on it, as its window now lays it out;
+// null when the window shows none.
+inline PlanView* fittedNetworkPlan()
 {
     using walkthrough_gui_driver::deliverPosted;
     using walkthrough_gui_driver::engine;
@@ -131,14 +132,24 @@ inline void selectPanelOnNetworkPlan(Archive::ObjectId stationId)
     deliverPosted();
     // The side panes settle their room on a zero timer after the window's size or page
     // changed, and a settled pane can bring a scroll bar and a new height in turn: the plan
-    // is fitted and clicked once its viewport keeps its size.
+    // is fitted once its viewport keeps its size.
     for (int pass = 0; pass < 5; ++pass) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
     }
     auto* canvas = walkthrough_gui_driver::window().findChild<PlanView*>();
+    if (canvas)
+        canvas->fitInView(engine().canvasServices().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
+    return canvas;
+}
+
+// The panel selected by a click on the plan of the Network tab.
+inline void selectPanelOnNetworkPlan(Archive::ObjectId stationId)
+{
+    using walkthrough_gui_driver::deliverPosted;
+    using walkthrough_gui_driver::engine;
+    PlanView* canvas = fittedNetworkPlan();
     ASSERT_NE(canvas, nullptr);
-    canvas->fitInView(engine().canvasServices().planScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
     ZelvoPlanStationItem* item = engine().canvasServices().planScene()->stationItem(int32_t(stationId));
     ASSERT_NE(item, nullptr);
     const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());

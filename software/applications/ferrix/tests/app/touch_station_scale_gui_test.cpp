@@ -6,16 +6,23 @@
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTreeView>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtQuick/QQuickItem>
+#include <QtSvg/QSvgRenderer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -23,11 +30,13 @@
 #include <QtWidgets/QToolButton>
 
 #include "appengine/app_engine.h"
+#include "appengine/plan/item_under_mouse.h"
 #include "appengine/project_manager.h"
 #include "appengine/simulation/simulated_absolute_time.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -58,7 +67,8 @@
 
 // The touch-station helper and the station preview as a user meets them on a screen of any
 // pixel ratio: the steps Back leads to, the theme carousel's arrows, the live theme picture,
-// the Beacon on the station's page, and the preview's clock inside a running simulation.
+// the Beacon on the station's page, the preview's clock inside a running simulation, and the
+// panels' pictures on the plan.
 namespace touch_station_scale_gui_test {
 namespace {
 
@@ -83,6 +93,79 @@ Archive::ObjectId placePanel()
     const Archive::ObjectId id = touch_station_gui_test::addStationWithLink(station, 40);
     UsageTracker::commitWithUsage(context);
     return id;
+}
+
+// A touch panel of each model kind, in a row across a space of their own, each with its link
+// device as a placed panel has; the panels' ids in the order of the kinds.
+std::vector<Archive::ObjectId> placePanelsOfKinds(const std::vector<int>& kinds)
+{
+    Archive::EditContext context;
+    const int32_t space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 5000, 2500)), 0);
+    std::vector<Archive::ObjectId> ids;
+    double x = 1000;
+    for (const int kind : kinds) {
+        auto* station = new TouchStation();
+        station->model.modelClass = StationModel::TouchScreen;
+        station->model.hardwareType = uint8_t(kind);
+        station->location = SpaceLocation(Archive::ObjectId(space), QPointF(x, 1250));
+        station->theme = {SHIPPED_THEME, 9};
+        ids.push_back(touch_station_gui_test::addStationWithLink(station, 60));
+        x += 1000;
+    }
+    UsageTracker::commitWithUsage(context);
+    return ids;
+}
+
+// The lightness of a plan picture drawn 48 pixels square: of its outline, the first opaque
+// pixel along the middle row, and of its middle, inside the panel's screen.
+struct PictureInk
+{
+    int outline = -1;
+    int middle = -1;
+};
+
+PictureInk inkOf(QSvgRenderer& picture)
+{
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        picture.render(&painter, QRectF(image.rect()));
+    }
+    const int y = image.height() / 2;
+    PictureInk ink;
+    for (int x = 0; x < image.width() && ink.outline < 0; ++x) {
+        if (qAlpha(image.pixel(x, y)) > 220)
+            ink.outline = QColor(image.pixel(x, y)).lightness();
+    }
+    ink.middle = QColor(image.pixel(image.width() / 2, y)).lightness();
+    return ink;
+}
+
+// The share of the device pixels in the middle of the station's icon, as the plan shows it,
+// that stand out from the disc's colour: of the middle 40% of the disc, inside its outline
+// however few pixels the disc has.
+double inkedShare(const QImage& shown, const PlanView& view, const ZelvoPlanStationItem& item, QRgb disc)
+{
+    const QRectF discRect = item.sceneBoundingRect();
+    const QRectF middle = discRect.adjusted(discRect.width() * 0.3, discRect.height() * 0.3,
+                                            -discRect.width() * 0.3, -discRect.height() * 0.3);
+    const QRectF onView = view.mapFromScene(middle).boundingRect();
+    const qreal ratio = shown.devicePixelRatio();
+    const QRect pixels = QRectF(onView.topLeft() * ratio, onView.size() * ratio).toAlignedRect() & shown.rect();
+    if (pixels.isEmpty())
+        return -1;
+    int inked = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            inked += std::max({std::abs(qRed(pixel) - qRed(disc)), std::abs(qGreen(pixel) - qGreen(disc)),
+                               std::abs(qBlue(pixel) - qBlue(disc))}) > 48
+                         ? 1
+                         : 0;
+        }
+    }
+    return double(inked) / double(pixels.width() * pixels.height());
 }
 
 QAction* stationAction(int id)
@@ -318,6 +401,79 @@ TEST_F(TouchStationScaleGuiTest, ThePreviewRendersOnceReadyAndShowsTheSimulatedT
     deliverPosted();
     korvel::test::saveReviewPicture(shown, kit_test::pictureName(QStringLiteral("station_preview_simulated_time"),
                                                                  QStringLiteral("window")));
+}
+
+// The panels of the three models with a plan picture show it on their discs on the plan, in
+// the theme's ink: light strokes in the dark theme and dark ones in the light theme, read
+// again as the theme changes. A panel of another model shows its empty disc.
+TEST_F(TouchStationScaleGuiTest, PanelsShowTheirModelsPictureOnThePlanInTheThemesInk)
+{
+    const int pictured[] = {RemoteDevice::Vgw5, RemoteDevice::Vgw8, RemoteDevice::Vgwa};
+    const int unpictured = RemoteDevice::Sdw;
+    for (const int kind : {int(RemoteDevice::Wyk10), int(RemoteDevice::KuvG4), unpictured,
+                           int(StationModel::NO_HARDWARE)})
+        EXPECT_EQ(engine().stationPlanPicture(kind), nullptr) << kind;
+    ZelvoPreferences& preferences = *engine().workspaceServices().preferences();
+    const QVariant before = preferences.value(ZelvoPreferences::Theme);
+    const auto restore = qScopeGuard([&] {
+        preferences.setValue(ZelvoPreferences::Theme, before);
+        deliverPosted();
+        helper_gui_driver::showWindowForPictures();
+    });
+    const std::vector<Archive::ObjectId> panels =
+        placePanelsOfKinds({RemoteDevice::Vgw5, RemoteDevice::Vgw8, RemoteDevice::Vgwa, unpictured});
+    deliverPosted();
+    // No hover ring over a disc.
+    engine().canvasServices().itemUnderMouse()->clear();
+    // Each theme below is a change from the one before.
+    preferences.setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
+    deliverPosted();
+    for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        SCOPED_TRACE(theme.toStdString());
+        preferences.setValue(ZelvoPreferences::Theme, theme);
+        deliverPosted();
+        const bool dark = theme == QLatin1String("dark");
+        for (const int kind : pictured) {
+            QSvgRenderer* picture = engine().stationPlanPicture(kind);
+            ASSERT_NE(picture, nullptr) << kind;
+            const PictureInk ink = inkOf(*picture);
+            EXPECT_EQ(ink.outline > 200, dark) << kind << " outline " << ink.outline;
+            EXPECT_EQ(ink.outline < 60, !dark) << kind << " outline " << ink.outline;
+            EXPECT_EQ(ink.middle < 60, dark) << kind << " middle " << ink.middle;
+        }
+        for (const QSize& screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            SCOPED_TRACE(std::to_string(screen.width()));
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            // The whole plan as it opens, for the pictures at the size a user first sees them.
+            PlanView* view = touch_station_gui_test::fittedNetworkPlan();
+            ASSERT_NE(view, nullptr);
+            const QString name = QStringLiteral("plan_station_pictures_%1").arg(screen.width());
+            saveForReview(name + QLatin1Char('_') + theme);
+            korvel::test::saveReviewPicture(view->viewport()->grab().toImage(), kit_test::pictureName(name, theme));
+            // Zoomed onto the row of panels, where every disc has pixels enough to tell its
+            // picture from its outline.
+            ZelvoPlanScene* plan = engine().canvasServices().planScene();
+            ZelvoPlanStationItem* empty = plan->stationItem(int32_t(panels.back()));
+            ASSERT_NE(empty, nullptr);
+            QRectF row = empty->sceneBoundingRect();
+            for (const Archive::ObjectId panel : panels) {
+                ZelvoPlanStationItem* item = plan->stationItem(int32_t(panel));
+                ASSERT_NE(item, nullptr) << panel;
+                row |= item->sceneBoundingRect();
+            }
+            view->fitInView(row.adjusted(-row.height(), -row.height(), row.height(), row.height()), Qt::KeepAspectRatio);
+            const QImage shown = view->viewport()->grab().toImage();
+            korvel::test::saveReviewPicture(shown, kit_test::pictureName(name + QStringLiteral("_zoomed"), theme));
+            const QPoint emptyMiddle = view->mapFromScene(empty->sceneBoundingRect().center());
+            const QRgb disc = shown.pixel((QPointF(emptyMiddle) * shown.devicePixelRatio()).toPoint());
+            EXPECT_LT(inkedShare(shown, *view, *empty, disc), 0.01) << "the disc of a model without a picture";
+            for (size_t i = 0; i < std::size(pictured); ++i) {
+                ZelvoPlanStationItem* item = plan->stationItem(int32_t(panels[i]));
+                EXPECT_EQ(int(item->modelKind()), pictured[i]);
+                EXPECT_GT(inkedShare(shown, *view, *item, disc), 0.15) << pictured[i];
+            }
+        }
+    }
 }
 
 } // namespace
