@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -27,6 +28,7 @@
 #include "review_pictures.h"
 #include "app/zelvo_app.h"
 #include "canvas/plan_item_masks.h"
+#include "canvas/zelvo_plan_scene.h"
 #include "app/zelvo_app_engine.h"
 #include "app/zelvo_gui.h"
 #include "appengine/developer_mode.h"
@@ -272,6 +274,8 @@ TEST_F(ZelvoGuiTest, TheThemeToggleRestylesTheWholeWindow)
     using theme_test::inkOf;
     ZelvoPreferences* preferences = app().engine()->workspaceServices().preferences();
     const QVariant before = preferences->value(ZelvoPreferences::Theme);
+    // The backdrop is the project page's, made once it is first asked for.
+    ASSERT_NE(window().projectPage(), nullptr);
     auto* backdrop = window().findChild<QWidget*>(QStringLiteral("backdrop"));
     ASSERT_NE(backdrop, nullptr);
     const struct
@@ -293,6 +297,10 @@ TEST_F(ZelvoGuiTest, TheThemeToggleRestylesTheWholeWindow)
         EXPECT_EQ(window().palette().color(QPalette::Window), row.window) << row.theme;
         EXPECT_EQ(backdrop->palette().color(QPalette::Active, QPalette::Window), row.base) << row.theme;
         EXPECT_EQ(backdrop->palette().color(QPalette::Disabled, QPalette::Window), row.base) << row.theme;
+        // The plan is drawn in the theme's colours too: it kept the first theme's ground.
+        ZelvoPlanScene* plan = app().engine()->canvasServices().planScene();
+        EXPECT_EQ(plan->backgroundBrush().color(), QApplication::palette().color(QPalette::Base)) << row.theme;
+        EXPECT_EQ(plan->outsideBrush().color(), row.window) << row.theme;
         const QAction* themed[] = {window().themeToggleAction(), window().addAction(), window().mainMenuAction()};
         for (const QAction* action : themed)
             EXPECT_EQ(inkOf(action->icon(), QIcon::Normal).rgb(), row.ink.rgb()) << row.theme;
