@@ -163,6 +163,15 @@ inline PlacedFixtures placedFixtures()
     return placed;
 }
 
+// Two RGB fixtures placed in one new space, as the scene window tests begin; nothing placed
+// (an invalid space, no instances) when a step failed.
+inline PlacedFixtures placeTwoRgbFixtures()
+{
+    if (!placeRgbFixtures({QPoint(200, 200), QPoint(400, 200)}))
+        return {};
+    return placedFixtures();
+}
+
 // The placed fixtures `fixtures` (their numbers in the plan's order, from 0) patched to the
 // project's first DMX universe, at channels 10, 20 and on, as one step of the patch command;
 // the universe, or INVALID_OBJECT when a step failed.

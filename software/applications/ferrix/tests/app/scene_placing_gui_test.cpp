@@ -34,8 +34,8 @@ protected:
         SceneEditorWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(200, 200), QPoint(400, 200)}));
-        m_space = main_window_test::placedFixtures().space;
+        m_space = main_window_test::placeTwoRgbFixtures().space;
+        ASSERT_NE(m_space, Archive::INVALID_OBJECT);
     }
 
     // The last scene the project holds, or INVALID_OBJECT.

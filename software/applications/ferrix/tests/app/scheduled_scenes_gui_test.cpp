@@ -81,8 +81,7 @@ protected:
         SceneEditorWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(200, 200), QPoint(400, 200)}));
-        const main_window_test::PlacedFixtures placed = main_window_test::placedFixtures();
+        const main_window_test::PlacedFixtures placed = main_window_test::placeTwoRgbFixtures();
         m_space = placed.space;
         m_instances = placed.instances;
         ASSERT_EQ(m_instances.size(), 2u);

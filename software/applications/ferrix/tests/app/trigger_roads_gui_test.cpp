@@ -326,8 +326,7 @@ protected:
         SceneEditorWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(200, 200), QPoint(400, 200)}));
-        const main_window_test::PlacedFixtures placed = main_window_test::placedFixtures();
+        const main_window_test::PlacedFixtures placed = main_window_test::placeTwoRgbFixtures();
         m_made.space = placed.space;
         m_made.instances = placed.instances;
         for (const Archive::ObjectId instance : m_made.instances) {
