@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -190,6 +191,159 @@ TEST(PlaybackOutputDigest, TwoHundredFramesOfCueChangesCrossfadesEffectFaderAndO
     EXPECT_EQ(records, static_cast<size_t>((kFrames - 1) * kUniverses));
     EXPECT_GT(litBytes, records * kElementsPerUniverse * 4) << "the frames carry levels";
     EXPECT_EQ(digest.value, 0x9baec6faadbabeccull) << std::hex << digest.value;
+    engine.unloadProject();
+}
+
+// The shape the frame's cost is measured on: every cue of the timeline crossfades every
+// element's intensity (with an effect) and cyan over the same fade, a cue a second, so that
+// at any frame each intensity holds the cue fading in and the two before it, whose effects
+// still show through; a static scene underneath, a fading group fader on half the elements
+// and an override on a quarter. Unlike the project above, whose elements each time their
+// own way, here most elements of a cue share its timing, and the few that differ sit among
+// them: every eleventh sits out every fourth cue, every thirteenth fades longer, a
+// second override fades in on a share and is taken over by a third, and at last all the
+// overrides fade out, the cues' effects showing again beneath them. The frames are of the
+// paced engine's 20 ms, and the digest of every channel is checked at each hundredth
+// frame, so that a difference shows where it starts.
+namespace {
+
+constexpr int kPacedElements = 126;
+constexpr int kPacedUniverses = kPacedElements / 63;
+constexpr int kPacedFrames = 700;
+constexpr int kPacedCues = 14;
+
+struct PacedProject : output_test::ProjectDb
+{
+    PacedProject()
+    {
+        const Archive::ObjectId controller = addController();
+        Archive::EditContext context(database);
+        std::vector<Archive::ObjectId> fixtures;
+        output_test::createColourTiltFixtures(kTilt, kPacedElements, fixtures, database);
+        context.commit();
+        elements = output_test::firstElements(fixtures, database);
+        for (int u = 0; u < kPacedUniverses; ++u)
+            addObject(output_test::universeOfRow(controller,
+                                                 UniverseAddress(UniverseAddress::ArtNet, static_cast<uint32_t>(u + 1)),
+                                                 elements, static_cast<size_t>(u * 63), 63, kChannels));
+
+        Archive::EditContext looks(database);
+        auto scene = Archive::create<StaticScene>(database);
+        for (Archive::ObjectId e : elements) {
+            scene->look.elements.push_back(valueLkel(e, 1, 0x2000, 0));
+            scene->look.elements.push_back(valueLkel(e, 2, 0x4000, 0));
+            scene->look.elements.push_back(valueLkel(e, 3, 0x6000, 0));
+        }
+        sceneId = scene->objectId();
+
+        auto timeline = Archive::create<Timeline>(database);
+        timelineId = timeline->objectId();
+        Archive::ObjectPtr<Cuelist> list = Archive::ObjectPtr<Cuelist>::fromNewObject(new Cuelist);
+        for (int c = 0; c < kPacedCues; ++c) {
+            Cue cue;
+            cue.cueTime = c * 100;
+            for (size_t i = 0; i < elements.size(); ++i) {
+                const Archive::ObjectId e = elements[i];
+                if (i % 11 == 5 && c % 4 == 2)
+                    continue;
+                const uint32_t fade = i % 13 == 7 ? 330 : 200;
+                Lkel intensity = valueLkel(e, 0, (c % 2) ? 0xFFFF : 0x4000, fade);
+                intensity.setEffectType(1);
+                intensity.setSubIndexByte(128);
+                intensity.setValueA(200);
+                cue.cueLook.elements.push_back(intensity);
+                cue.cueLook.elements.push_back(valueLkel(e, 1, static_cast<uint16_t>(c * 1000), fade));
+            }
+            list->cues.push_back(std::move(cue));
+        }
+        Archive::ObjectId listId = timelineId;
+        Archive::add(Cuelist::ARRAY_ID, listId, list, database);
+        looks.commit();
+    }
+
+    std::vector<Archive::ObjectId> elements;
+    Archive::ObjectId sceneId = 0;
+    Archive::ObjectId timelineId = 0;
+};
+
+} // namespace
+
+TEST(PlaybackOutputDigest, PacedFramesOfCuesSharingTheirTimingGiveTheSameOutputFrameByFrame)
+{
+    PacedProject project;
+    PlaybackEngine engine;
+    engine.loadProject(QStringLiteral("/tmp/paced-digest"), false);
+    engine.setSuspended(false);
+
+    GroupFader fader;
+    fader.level = 0x10000;
+    for (size_t i = 0; i < project.elements.size(); i += 2)
+        engine.elementPlayer(project.elements[i])->addMaster(&fader);
+    engine.scenePlayback(project.sceneId)->start(0, 0);
+    engine.timelinePlayback(project.timelineId)->start(0, 0);
+    PlaybackBase* overrides = engine.enginePlayback(PlaybackEngine::OverridePlaybackIndex);
+    std::vector<uint32_t> quarter;
+    for (size_t i = 0; i < project.elements.size(); i += 4)
+        quarter.push_back(project.elements[i]);
+    OverrideValues first;
+    first.intensity = 0x8000;
+    overrides->applyOverrideToList(quarter, first);
+
+    output_test::ScopedReceiver live;
+    Digest digest;
+    std::vector<uint64_t> checkpoints;
+    size_t records = 0;
+    size_t litBytes = 0;
+    uint64_t raw = 0;
+    for (int f = 0; f < kPacedFrames; ++f) {
+        if (f == 230 || f == 415) {
+            // Another override fading in on a share of the elements (the second over the first
+            // where they meet), then a third taking over part of it.
+            std::vector<uint32_t> share;
+            for (size_t i = f == 230 ? 1 : 2; i < project.elements.size(); i += 3)
+                share.push_back(project.elements[i]);
+            OverrideValues values;
+            values.intensity = f == 230 ? 0x2000 : 0xE000;
+            values.fadeTime = f == 230 ? 150 : 60;
+            values.crossfadePath = f == 230 ? 1 : 0;
+            overrides->applyOverrideToList(share, values);
+        }
+        if (f == 520) {
+            // The overrides fade out: the effects of the cues below them come back.
+            overrides->releaseAt(static_cast<int64_t>(raw), 120);
+        }
+        fader.level = 0x10000 - (f % 100) * 0x10000 / 100;
+        raw += 2;
+        engine.frame(raw);
+        live.receiver.deliver();
+        for (size_t r = records; r < live.receiver.records.size(); ++r) {
+            const LiveOutputRecord& record = live.receiver.records[r];
+            digest.add(static_cast<uint8_t>(live.receiver.controllers[r]));
+            digest.add(record.bytes.data(), record.bytes.size());
+            for (uint8_t byte : record.bytes)
+                litBytes += byte != 0 ? 1 : 0;
+        }
+        records = live.receiver.records.size();
+        if (f % 100 == 99)
+            checkpoints.push_back(digest.value);
+    }
+
+    EXPECT_EQ(records, static_cast<size_t>((kPacedFrames - 1) * kPacedUniverses));
+    EXPECT_GT(litBytes, records * 63 * 4) << "the frames carry levels";
+    // The digest after frames 100, 200, ... 700.
+    const std::vector<uint64_t> expected = {
+        0x0214aa3eb0ab5d18ull,
+        0x6f580495fc0da01eull,
+        0x0b1b38250663289aull,
+        0x789fd6bd7a0b8b71ull,
+        0x84e403f6bcdb5601ull,
+        0xf98746792c226ab4ull,
+        0x2398af851ebc5470ull,
+    };
+    std::string printed;
+    for (uint64_t value : checkpoints)
+        printed += std::to_string(value) + "\n";
+    EXPECT_EQ(checkpoints, expected) << printed;
     engine.unloadProject();
 }
 
