@@ -276,6 +276,8 @@ TEST_F(SceneEditorPanelsTest, TheFadeRowLengthAndPresetPageFollowTheSceneAndItsS
     EXPECT_EQ(panel.pages()->currentIndex(), SceneEditorPropertiesWidget::EmptyPage);
     EXPECT_FALSE(picker->filterModel()->kinds() & sceneKinds);
     EXPECT_EQ(picker->filterModel()->space(), childB);
+    QCoreApplication::processEvents();
+    const int staticLeast = panel.minimumSizeHint().height();
 
     // A dynamic scene: its fade, and the preset page, as its element opens selected.
     open(dynamicScene);
@@ -283,8 +285,16 @@ TEST_F(SceneEditorPanelsTest, TheFadeRowLengthAndPresetPageFollowTheSceneAndItsS
     ASSERT_TRUE(elements()->hasSelection());
     EXPECT_EQ(panel.pages()->currentIndex(), SceneEditorPropertiesWidget::PresetPage);
     EXPECT_EQ(picker->filterModel()->space(), childC);
+    // The preset editor lays out its template's editors once the events are delivered.
+    QCoreApplication::processEvents();
+    ASSERT_GT(panel.minimumSizeHint().height(), staticLeast) << "the preset editor needs room of its own";
     elements()->clearSelection();
     EXPECT_EQ(panel.pages()->currentIndex(), SceneEditorPropertiesWidget::EmptyPage);
+    // The hidden preset editor keeps its template, but not its room: the static scene opened
+    // again needs no more height than before, or the window would scroll.
+    open(staticScene);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.minimumSizeHint().height(), staticLeast);
 
     // A timeline: no fade row, its length, scene presets, and the selection's restriction.
     open(timeline);

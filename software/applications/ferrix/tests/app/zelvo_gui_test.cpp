@@ -579,6 +579,19 @@ TEST_F(ZelvoGuiTest, ModesThatEditOnTheCanvasTurnPaintingOff)
         machine->postEvent(new QEvent(type));
         ZelvoStateMachine::flushQueuedCalls(machine);
     };
+    // The panes the modes show need room beside the canvas: with the window at whatever size
+    // an earlier test left (half a screen at double size) and the browser it left shown, the
+    // properties pane would make way for the browser. The window's size and the user's choice
+    // of panes as they were found, after.
+    const running_app::PanesKept panes;
+    const QSize size = window().size();
+    const auto asFound = qScopeGuard([size] {
+        window().resize(size);
+        QCoreApplication::sendPostedEvents();
+    });
+    preferences->setValue(ZelvoPreferences::BrowserVisible, false);
+    window().resize(1024, 768);
+    window().show();
     ASSERT_TRUE(app().onNewProject());
     ZelvoStateMachine::flushQueuedCalls(machine);
     QAction* add = window().addAction();

@@ -28,6 +28,7 @@
 #include "widgets/scene/presets/preset_template_editor_widget.h"
 #include "widgets/scene/scene_properties_widget.h"
 #include "widgets/spin_box_refusal.h"
+#include "widgets/util/page_scrolling.h"
 
 namespace scene_editor_properties_widget_detail {
 
@@ -81,6 +82,9 @@ SceneEditorPropertiesWidget::SceneEditorPropertiesWidget(const EditingContext& e
     m_presets = new PresetTemplateEditorWidget(presets, *workspace.spaceMetaData(), scenes->palette(),
                                                elements->presetEditor(), m_pages);
     m_pages->addWidget(m_presets);
+    // The preset editor keeps the last template it showed while it hides: a static scene,
+    // which shows none, must not need the room of a preset with many parameters.
+    PageScrolling::followCurrentPage(m_pages);
 
     m_grid = PropertyPageLayout::grid();
     m_grid->addWidget(m_nameCaption, 0, 0);
