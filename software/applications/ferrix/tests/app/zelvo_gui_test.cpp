@@ -429,11 +429,18 @@ TEST_F(ZelvoGuiTest, GeometryAndSplittersAreKeptFromOneWindowToTheNext)
     ASSERT_NE(splitters.entry(first.contextSplitter()), nullptr);
     const int browserKept = splitters.entry(first.browserSplitter())->size;
     const int contextKept = splitters.entry(first.contextSplitter())->size;
+    // The window's place and size as found too: later tests point at the window where they
+    // found it (on the offscreen screen at scale 2 a pointer move that reaches the window
+    // at the screen's corner can miss it once it is moved away).
+    const QPoint foundAt = first.pos();
+    const QSize foundSize = first.size();
     const auto keptAsFound = qScopeGuard([&] {
         VersionedSettings::instance().setValue(QString::fromLatin1(ZelvoGui::BROWSER_SPLITTER_KEY), browserKept);
         VersionedSettings::instance().setValue(QString::fromLatin1(ZelvoGui::CONTEXT_SPLITTER_KEY), contextKept);
         splitters.restoreGeometry();
         clearStoredGeometry();
+        first.resize(foundSize);
+        first.move(foundAt);
     });
     first.move(available().topLeft() + QPoint(12, 14));
     // Wide enough that no pane is squeezed below its minimum in the style's metrics, and
