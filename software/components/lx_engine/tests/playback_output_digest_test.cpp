@@ -130,6 +130,28 @@ struct Digest
     }
 };
 
+// The records the receiver holds, taken in as they arrive: each one's controller and bytes
+// into the digest, and a count of the bytes that carry a level.
+struct OutputDigest
+{
+    Digest digest;
+    size_t records = 0;
+    size_t litBytes = 0;
+
+    template <typename Receiver>
+    void takeNewRecords(const Receiver& receiver)
+    {
+        for (size_t r = records; r < receiver.records.size(); ++r) {
+            const LiveOutputRecord& record = receiver.records[r];
+            digest.add(static_cast<uint8_t>(receiver.controllers[r]));
+            digest.add(record.bytes.data(), record.bytes.size());
+            for (uint8_t byte : record.bytes)
+                litBytes += byte != 0 ? 1 : 0;
+        }
+        records = receiver.records.size();
+    }
+};
+
 } // namespace
 
 TEST(PlaybackOutputDigest, TwoHundredFramesOfCueChangesCrossfadesEffectFaderAndOverridesGiveTheSameOutput)
@@ -154,9 +176,7 @@ TEST(PlaybackOutputDigest, TwoHundredFramesOfCueChangesCrossfadesEffectFaderAndO
     overrides->applyOverrideToList(quarter, first);
 
     output_test::ScopedReceiver live;
-    Digest digest;
-    size_t records = 0;
-    size_t litBytes = 0;
+    OutputDigest output;
     uint64_t raw = 0;
     for (int f = 0; f < kFrames; ++f) {
         if (f == 90) {
@@ -177,20 +197,13 @@ TEST(PlaybackOutputDigest, TwoHundredFramesOfCueChangesCrossfadesEffectFaderAndO
         raw += 6;
         engine.frame(raw);
         live.receiver.deliver();
-        for (size_t r = records; r < live.receiver.records.size(); ++r) {
-            const LiveOutputRecord& record = live.receiver.records[r];
-            digest.add(static_cast<uint8_t>(live.receiver.controllers[r]));
-            digest.add(record.bytes.data(), record.bytes.size());
-            for (uint8_t byte : record.bytes)
-                litBytes += byte != 0 ? 1 : 0;
-        }
-        records = live.receiver.records.size();
+        output.takeNewRecords(live.receiver);
     }
 
     // Every universe every frame but the first, which sends nothing after the load.
-    EXPECT_EQ(records, static_cast<size_t>((kFrames - 1) * kUniverses));
-    EXPECT_GT(litBytes, records * kElementsPerUniverse * 4) << "the frames carry levels";
-    EXPECT_EQ(digest.value, 0x9baec6faadbabeccull) << std::hex << digest.value;
+    EXPECT_EQ(output.records, static_cast<size_t>((kFrames - 1) * kUniverses));
+    EXPECT_GT(output.litBytes, output.records * kElementsPerUniverse * 4) << "the frames carry levels";
+    EXPECT_EQ(output.digest.value, 0x9baec6faadbabeccull) << std::hex << output.digest.value;
     engine.unloadProject();
 }
 
@@ -290,10 +303,8 @@ TEST(PlaybackOutputDigest, PacedFramesOfCuesSharingTheirTimingGiveTheSameOutputF
     overrides->applyOverrideToList(quarter, first);
 
     output_test::ScopedReceiver live;
-    Digest digest;
+    OutputDigest output;
     std::vector<uint64_t> checkpoints;
-    size_t records = 0;
-    size_t litBytes = 0;
     uint64_t raw = 0;
     for (int f = 0; f < kPacedFrames; ++f) {
         if (f == 230 || f == 415) {
@@ -316,20 +327,13 @@ TEST(PlaybackOutputDigest, PacedFramesOfCuesSharingTheirTimingGiveTheSameOutputF
         raw += 2;
         engine.frame(raw);
         live.receiver.deliver();
-        for (size_t r = records; r < live.receiver.records.size(); ++r) {
-            const LiveOutputRecord& record = live.receiver.records[r];
-            digest.add(static_cast<uint8_t>(live.receiver.controllers[r]));
-            digest.add(record.bytes.data(), record.bytes.size());
-            for (uint8_t byte : record.bytes)
-                litBytes += byte != 0 ? 1 : 0;
-        }
-        records = live.receiver.records.size();
+        output.takeNewRecords(live.receiver);
         if (f % 100 == 99)
-            checkpoints.push_back(digest.value);
+            checkpoints.push_back(output.digest.value);
     }
 
-    EXPECT_EQ(records, static_cast<size_t>((kPacedFrames - 1) * kPacedUniverses));
-    EXPECT_GT(litBytes, records * 63 * 4) << "the frames carry levels";
+    EXPECT_EQ(output.records, static_cast<size_t>((kPacedFrames - 1) * kPacedUniverses));
+    EXPECT_GT(output.litBytes, output.records * 63 * 4) << "the frames carry levels";
     // The digest after frames 100, 200, ... 700.
     const std::vector<uint64_t> expected = {
         0x0214aa3eb0ab5d18ull,
