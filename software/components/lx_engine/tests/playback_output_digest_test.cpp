@@ -42,17 +42,39 @@ constexpr int kFrames = 200;
 
 using output_test::valueLkel;
 
-struct DigestProject : output_test::ProjectDb
+// What both digest projects share: fixtures of colour and tilt whose first elements are
+// the ones played, the scene and timeline ids, and the timeline's cue list stored at its id.
+struct DigestProjectBase : output_test::ProjectDb
+{
+    void makeElements(int count)
+    {
+        Archive::EditContext context(database);
+        std::vector<Archive::ObjectId> fixtures;
+        output_test::createColourTiltFixtures(kTilt, count, fixtures, database);
+        context.commit();
+        elements = output_test::firstElements(fixtures, database);
+    }
+    // Inside the caller's edit context.
+    void storeCues(std::vector<Cue> cues)
+    {
+        Archive::ObjectPtr<Cuelist> list = Archive::ObjectPtr<Cuelist>::fromNewObject(new Cuelist);
+        list->cues = std::move(cues);
+        Archive::ObjectId listId = timelineId;
+        Archive::add(Cuelist::ARRAY_ID, listId, list, database);
+    }
+
+    std::vector<Archive::ObjectId> elements;
+    Archive::ObjectId sceneId = 0;
+    Archive::ObjectId timelineId = 0;
+};
+
+struct DigestProject : DigestProjectBase
 {
     DigestProject()
     {
         const Archive::ObjectId first = addController();
         const Archive::ObjectId second = addController();
-        Archive::EditContext context(database);
-        std::vector<Archive::ObjectId> fixtures;
-        output_test::createColourTiltFixtures(kTilt, kElements, fixtures, database);
-        context.commit();
-        elements = output_test::firstElements(fixtures, database);
+        makeElements(kElements);
 
         for (int u = 0; u < kUniverses; ++u) {
             addObject(output_test::universeOfRow(u < 2 ? first : second,
@@ -74,7 +96,7 @@ struct DigestProject : output_test::ProjectDb
 
         auto timeline = Archive::create<Timeline>(database);
         timelineId = timeline->objectId();
-        Archive::ObjectPtr<Cuelist> list = Archive::ObjectPtr<Cuelist>::fromNewObject(new Cuelist);
+        std::vector<Cue> cues;
         for (int c = 0; c < kCues; ++c) {
             Cue cue;
             cue.cueTime = c * kCueGap;
@@ -102,16 +124,11 @@ struct DigestProject : output_test::ProjectDb
                     cue.cueLook.elements.push_back(
                         valueLkel(e, kTilt, static_cast<uint16_t>((c * 37 + i) & 0xFF), fade, delay));
             }
-            list->cues.push_back(std::move(cue));
+            cues.push_back(std::move(cue));
         }
-        Archive::ObjectId listId = timelineId;
-        Archive::add(Cuelist::ARRAY_ID, listId, list, database);
+        storeCues(std::move(cues));
         looks.commit();
     }
-
-    std::vector<Archive::ObjectId> elements;
-    Archive::ObjectId sceneId = 0;
-    Archive::ObjectId timelineId = 0;
 };
 
 // 64-bit FNV-1a.
@@ -225,16 +242,12 @@ constexpr int kPacedUniverses = kPacedElements / 63;
 constexpr int kPacedFrames = 700;
 constexpr int kPacedCues = 14;
 
-struct PacedProject : output_test::ProjectDb
+struct PacedProject : DigestProjectBase
 {
     PacedProject()
     {
         const Archive::ObjectId controller = addController();
-        Archive::EditContext context(database);
-        std::vector<Archive::ObjectId> fixtures;
-        output_test::createColourTiltFixtures(kTilt, kPacedElements, fixtures, database);
-        context.commit();
-        elements = output_test::firstElements(fixtures, database);
+        makeElements(kPacedElements);
         for (int u = 0; u < kPacedUniverses; ++u)
             addObject(output_test::universeOfRow(controller,
                                                  UniverseAddress(UniverseAddress::ArtNet, static_cast<uint32_t>(u + 1)),
@@ -251,7 +264,7 @@ struct PacedProject : output_test::ProjectDb
 
         auto timeline = Archive::create<Timeline>(database);
         timelineId = timeline->objectId();
-        Archive::ObjectPtr<Cuelist> list = Archive::ObjectPtr<Cuelist>::fromNewObject(new Cuelist);
+        std::vector<Cue> cues;
         for (int c = 0; c < kPacedCues; ++c) {
             Cue cue;
             cue.cueTime = c * 100;
@@ -267,16 +280,11 @@ struct PacedProject : output_test::ProjectDb
                 cue.cueLook.elements.push_back(intensity);
                 cue.cueLook.elements.push_back(valueLkel(e, 1, static_cast<uint16_t>(c * 1000), fade));
             }
-            list->cues.push_back(std::move(cue));
+            cues.push_back(std::move(cue));
         }
-        Archive::ObjectId listId = timelineId;
-        Archive::add(Cuelist::ARRAY_ID, listId, list, database);
+        storeCues(std::move(cues));
         looks.commit();
     }
-
-    std::vector<Archive::ObjectId> elements;
-    Archive::ObjectId sceneId = 0;
-    Archive::ObjectId timelineId = 0;
 };
 
 } // namespace
