@@ -109,6 +109,7 @@ TEST_F(ScenePlacingGuiTest, AScenePlacedOnThePlanOpensInTheEditor)
         ASSERT_TRUE(waitFor([&] { return editor()->currentSceneId() == placed; }, 10000))
             << "the editor opens on the placed scene";
         EXPECT_TRUE(editor()->hasEditedScene());
+        saveForReview(QStringLiteral("scene_placed_opens_editor_%1").arg(QLatin1String(row.what)));
         // Escape leaves the editor for the plan, where the next scene is placed.
         QTest::keyClick(&window(), Qt::Key_Escape);
         settleEditor();
