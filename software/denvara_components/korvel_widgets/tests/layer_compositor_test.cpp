@@ -484,6 +484,37 @@ TEST_F(LayerCompositorTest, RepaintsCopyKeptPiecesThatShowWhatTheImageDrawnStrai
     }
 }
 
+// The plan paints a frame in bands: each band counted as a paint of its own made the second
+// band of a new zoom's first frame take it for a zoom held, and copy pieces for a frame that
+// a zoom under way never shows again. A frame's bands are one paint.
+TEST_F(LayerCompositorTest, AFramePaintedInBandsIsOnePaint)
+{
+    const QString plan = dir.filePath(QStringLiteral("plan.png"));
+    ASSERT_TRUE(thinLinePlan().save(plan));
+    LayerCompositor compositor;
+    auto layer = compositor.createImageLayer();
+    layer->setFillMode(3);
+    layer->loadImage(plan, QRect());
+    layer->setRect(QRectF(0, 0, 800, 400));
+    const auto paintInBands = [&](double zoom) {
+        QImage drawn(QSize(1400, 800), QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(2);
+        drawn.fill(QColor(255, 0, 255));
+        QPainter painter(&drawn);
+        painter.scale(zoom, zoom);
+        for (int band = 0; band < 4; ++band)
+            compositor.paint(&painter, QRectF(0, band * 100, 800, 100), band > 0);
+        return drawn;
+    };
+    paintInBands(0.45);
+    EXPECT_EQ(layer->deviceTilesMade(), 0u) << "the first frame at a zoom is drawn straight, all of its bands";
+    paintInBands(0.45);
+    const quint64 made = layer->deviceTilesMade();
+    EXPECT_GT(made, 0u) << "the zoom held for a second frame";
+    paintInBands(0.5);
+    EXPECT_EQ(layer->deviceTilesMade(), made) << "a new zoom's first frame again";
+}
+
 TEST_F(LayerCompositorTest, MovingAndResizingAnnounceOldAndNewArea)
 {
     FillLayer layer(Qt::red);

@@ -84,9 +84,12 @@ QRectF ImageLayer::boundingRect() const
     }
 }
 
-bool ImageLayer::isOpaque() const
+QRectF ImageLayer::opaqueRect() const
 {
-    return !m_pixmap.isNull() && !m_pixmap.hasAlphaChannel();
+    if (m_pixmap.isNull() || m_pixmap.hasAlphaChannel())
+        return QRectF();
+    // Drawn at the whole-unit rectangle paint() rounds to, clipped to the layer's own.
+    return QRectF(drawnRect().toRect()) & boundingRect() & rect();
 }
 
 const QPixmap& ImageLayer::pixmapForScale(double devicePixels)
@@ -147,7 +150,13 @@ void ImageLayer::paint(QPainter* painter)
 
 bool ImageLayer::paintDeviceTiles(QPainter* painter, const QRect& target, const QPixmap& shown, bool smooth)
 {
-    ++m_paintCount;
+    // A frame painted in bands counts as one paint: what it decides once, it decides on
+    // its first band.
+    const bool newPaint = !paintContinues();
+    if (newPaint) {
+        ++m_paintCount;
+        m_spareTiles.clear();
+    }
     // Pieces in device pixels only where the painter lays pixels, upright and unturned: a
     // printer or a picture gets the image itself.
     QPaintEngine* engine = painter->paintEngine();
@@ -168,8 +177,11 @@ bool ImageLayer::paintDeviceTiles(QPainter* painter, const QRect& target, const 
     scale.smooth = smooth;
     // A zoom or a place that changes with every paint (a zoom under way, an image dragged)
     // is drawn straight: pieces made for one paint would only add to it.
-    const bool held = scale.matches(m_lastScale);
-    m_lastScale = scale;
+    if (newPaint) {
+        m_heldThisPaint = scale.matches(m_lastScale);
+        m_lastScale = scale;
+    }
+    const bool held = m_heldThisPaint;
     if (!scale.matches(m_tileScale)) {
         if (!held)
             return false;
@@ -202,7 +214,6 @@ bool ImageLayer::paintDeviceTiles(QPainter* painter, const QRect& target, const 
         }
     }
     painter->restore();
-    m_spareTiles.clear();
 
     // The pieces of other parts of the image stay while they fit in a few windows' worth of
     // pixels (a scroll back finds them); the least recently drawn go first.
@@ -385,18 +396,17 @@ QRectF LayerCompositor::opaqueArea() const
     QRectF largest;
     for (const auto& layer : m_layers) {
         const int mode = layer->compositionMode();
-        if (!layer->isVisible() || layer->opacity() != 1.0 || !layer->isOpaque() ||
+        if (!layer->isVisible() || layer->opacity() != 1.0 ||
             (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source))
             continue;
-        // Painted clipped to its rectangle.
-        const QRectF area = layer->boundingRect().intersected(layer->rect());
+        const QRectF area = layer->opaqueRect();
         if (area.width() * area.height() > largest.width() * largest.height())
             largest = area;
     }
     return largest;
 }
 
-void LayerCompositor::paint(QPainter* painter, const QRectF& exposed)
+void LayerCompositor::paint(QPainter* painter, const QRectF& exposed, bool continuesPaint)
 {
     painter->save();
     for (const auto& layer : m_layers) {
@@ -407,6 +417,7 @@ void LayerCompositor::paint(QPainter* painter, const QRectF& exposed)
         painter->setClipRect(exposed.intersected(layer->rect()), Qt::ReplaceClip);
         painter->setOpacity(layer->opacity());
         painter->setCompositionMode(QPainter::CompositionMode(layer->compositionMode()));
+        layer->setPaintContinues(continuesPaint);
         layer->paint(painter);
     }
     painter->restore();

@@ -26,9 +26,14 @@ public:
     // The area the layer paints on; its rectangle by default.
     virtual QRectF boundingRect() const { return m_rect; }
     virtual void paint(QPainter* painter) = 0;
-    // Whether every pixel the layer paints inside its bounding rectangle (and its rectangle)
-    // is opaque, at full opacity; false unless a layer knows.
-    virtual bool isOpaque() const { return false; }
+    // The area in which the layer surely paints every pixel opaque, at full opacity, as the
+    // painter rounds it; empty unless a layer knows.
+    virtual QRectF opaqueRect() const { return QRectF(); }
+
+    // Set by the compositor before each paint: whether this paint goes on with the one
+    // before, one band of a frame after another, rather than beginning a new frame.
+    void setPaintContinues(bool continues) { m_paintContinues = continues; }
+    bool paintContinues() const { return m_paintContinues; }
 
     const QRectF& rect() const { return m_rect; }
     void setRect(const QRectF& rect);
@@ -48,6 +53,7 @@ private:
     QRectF m_rect;
     bool m_visible = true;
     double m_opacity = 1.0;
+    bool m_paintContinues = false;
     int m_compositionMode = 0;
 };
 
@@ -76,7 +82,7 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter) override;
     // An image without an alpha channel.
-    bool isOpaque() const override;
+    QRectF opaqueRect() const override;
 
     // Reads nothing for the file and clip already shown.
     void loadImage(const QString& filePath, const QRect& clipRect);
@@ -151,6 +157,8 @@ private:
     std::vector<QImage> m_spareTiles;
     quint64 m_paintCount = 0;
     quint64 m_tilesMade = 0;
+    // Whether this frame's paint finds the device pixels of the frame before.
+    bool m_heldThisPaint = false;
 };
 
 class LayerCompositor : public QObject
@@ -173,7 +181,9 @@ public:
     // The largest area that one layer shown covers with opaque pixels, laid over what is
     // beneath as it stands: what lies under it is never seen. Null where none does.
     QRectF opaqueArea() const;
-    void paint(QPainter* painter, const QRectF& exposed);
+    // With continuesPaint, the paint is one more band of the frame the last one began: the
+    // layers keep what they decide once a frame (whether to draw from kept pieces).
+    void paint(QPainter* painter, const QRectF& exposed, bool continuesPaint = false);
 
     const std::vector<std::shared_ptr<CompositableLayer>>& layers() const { return m_layers; }
 

@@ -1027,6 +1027,7 @@ bool PlanScene::drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& 
             const QRect covered = withLayers ? pixelsCoveredBy(device, m_compositor->opaqueArea()) : QRect();
             painter->save();
             painter->setWorldTransform(pixelRatio.inverted());
+            bool banded = false;
             for (const QRect& area : filled) {
                 for (int y = area.top(); y <= area.bottom(); y += bandRows) {
                     const int last = std::min(area.bottom(), y + bandRows - 1);
@@ -1034,7 +1035,8 @@ bool PlanScene::drawGridLinesInPixels(QPainter* painter, const QVector<QLineF>& 
                     fillAround(band, covered, [&](const QRect& part) { painter->fillRect(part, fillColour); });
                     if (withLayers) {
                         painter->setWorldTransform(scene);
-                        m_compositor->paint(painter, pixelsToScene.mapRect(QRectF(band)));
+                        m_compositor->paint(painter, pixelsToScene.mapRect(QRectF(band)), banded);
+                        banded = true;
                         painter->setWorldTransform(pixelRatio.inverted());
                     }
                     for (int row = std::max(y, column.top()); row <= std::min(last, column.bottom()); ++row)
