@@ -201,8 +201,6 @@ public:
     // application's themes folder, or the stand-in set (tests); an empty one returns to it.
     QStringList installedThemesFolders() const;
     void setInstalledThemesFolder(const QString& folder) { m_installedThemesFolder = folder; }
-    // What the scene commands ask of the scene editor and the timeline-element painter;
-    // null while neither is there to provide it.
     // What the scene commands ask of the editor and the preset painter: the scene editor,
     // unless other hooks were set in its place.
     SceneEditingHooks* sceneEditingHooks() const;

@@ -921,11 +921,12 @@ bool ZelvoGui::eventFilter(QObject* watched, QEvent* event)
     // The user's hand on the boundary frees the panel's height down to its tabs and play
     // controls, and a size kept from the drag keeps it free.
     if (m_contextSplitter && watched == m_contextSplitter->handle(1)) {
-        if (event->type() == QEvent::MouseButtonPress)
-            m_panelHeldByHand = true;
-        else if (event->type() == QEvent::MouseButtonRelease)
-            m_panelHeldByHand = false;
-        updatePanelFreedom();
+        // Only the press and the release change it; the handle's other events (hover,
+        // paint, moves) do not.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+            m_panelHeldByHand = event->type() == QEvent::MouseButtonPress;
+            updatePanelFreedom();
+        }
     }
     // A page of the panel that needs another height reaches the splitter as a layout
     // request, and the least heights are current once the splitter has taken it.

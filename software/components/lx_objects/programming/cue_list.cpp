@@ -172,6 +172,8 @@ void Cuelist::readCues(InStream& in, std::vector<Cue>& cues)
     in >> count;
     // A cue holds at least its look frame, its macro vector and its time.
     in.checkCount(count, 2 + 2 + 4 + 4);
+    // All of them at once: a cue's look may be decoded after this read, into the cue where it
+    // stands, so the cues must never move while the array is read.
     cues.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         cues.emplace_back();

@@ -203,7 +203,9 @@ struct Lkel : Archive::PersistentValue<171, "Lkel">
     // elements are taken from its bytes directly: a large project holds millions of them,
     // and a call per field is most of its load. Where the array's read decodes beside it
     // (BinaryInStream::deferredDecoding), a long list whose bytes all hold elements is
-    // stepped over and decoded there: it is complete once the array's read is.
+    // stepped over and decoded there: it is complete once the array's read is, and is then
+    // moved into `elements`, which must therefore stay where it is until then (read in
+    // place, never into a temporary that is moved away).
     static void readElements(InStream& in, std::vector<Lkel>& elements);
 
     bool operator==(const Lkel&) const = default;

@@ -192,8 +192,6 @@ DiscoveryModel::AutoAddressResult DiscoveryModel::autoAddress(bool keepPerfectCl
             return a.footprint > b.footprint;
         return a.rdmKey < b.rdmKey;
     });
-    for (FreeRange& range : m_freeRanges)
-        range.next = range.start;
     std::vector<FreeRange> ranges;
     for (const FreeRange& range : m_freeRanges) {
         const uint32_t end = std::min<uint32_t>(UniverseChannels, range.start + range.length);

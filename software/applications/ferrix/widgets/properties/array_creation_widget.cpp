@@ -1,6 +1,7 @@
 #include "widgets/properties/array_creation_widget.h"
 
 #include <QtCore/QSignalBlocker>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidgetAction>
@@ -8,6 +9,8 @@
 #include "appengine/services/workspace_services.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
+#include "korvel_widgets/input/delta_spin_box.h"
+#include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/state/korvel_state.h"
 #include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/fixture_array.h"
@@ -53,21 +56,10 @@ ArrayCreationWidget::~ArrayCreationWidget() = default;
 
 QList<QWidget*> ArrayCreationWidget::paintingSettings() const
 {
-    static const char* const GRID[] = {"gridColumns", "gridRows", "arrayAngle", "gridXSpacing", "gridYSpacing"};
-    static const char* const CIRCLE[] = {"circleRadius", "circleFixtureCount", "arrayAngle"};
-    QWidget* page = m_pages->currentWidget();
-    QList<QWidget*> fields;
-    const auto collect = [&](const auto& names) {
-        for (const char* name : names) {
-            if (auto* field = page->findChild<QWidget*>(QLatin1String(name)))
-                fields.append(field);
-        }
-    };
-    if (page == m_gridPage)
-        collect(GRID);
-    else
-        collect(CIRCLE);
-    return fields;
+    if (m_pages->currentWidget() == m_gridPage)
+        return QList<QWidget*>{m_gridPage->columnsEditor(), m_gridPage->rowsEditor(), m_gridPage->angleEditor(),
+                               m_gridPage->xSpacingEditor(), m_gridPage->ySpacingEditor()};
+    return QList<QWidget*>{m_circlePage->radiusEditor(), m_circlePage->countEditor(), m_circlePage->angleEditor()};
 }
 
 void ArrayCreationWidget::connectModel()

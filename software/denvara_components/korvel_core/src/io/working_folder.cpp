@@ -281,6 +281,9 @@ bool WorkingFolder::create(const QUuid& projectUuid, const QString& filePath, Pr
         return false;
     m_filePath = filePath;
     m_folderPath = folderPath;
+    // A new project's folder is kept or removed as the object keeps folders, whatever an
+    // earlier extract into this object left said.
+    m_madeFolder = false;
     return true;
 }
 
