@@ -19,12 +19,24 @@ function(korvel_write_test_suites)
   if(NOT ARG_SUITES_PER_TEST OR ARG_SUITES_PER_TEST LESS 1)
     set(ARG_SUITES_PER_TEST 1)
   endif()
+  # The tests run on the offscreen platform (their ENVIRONMENT property); the listing starts
+  # the same Qt program, which without a display aborts on any other, so that a plain
+  # `ctest` from a terminal without one would fail before running anything.
+  if(DEFINED ENV{QT_QPA_PLATFORM})
+    set(platform_before "$ENV{QT_QPA_PLATFORM}")
+  endif()
+  set(ENV{QT_QPA_PLATFORM} offscreen)
   execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${ARG_WORKING_DIR}"
     TIMEOUT ${ARG_TIMEOUT}
     OUTPUT_VARIABLE listing
     ERROR_VARIABLE errors
     RESULT_VARIABLE result)
+  if(DEFINED platform_before)
+    set(ENV{QT_QPA_PLATFORM} "${platform_before}")
+  else()
+    unset(ENV{QT_QPA_PLATFORM})
+  endif()
   if(NOT result EQUAL 0)
     string(REPLACE "\n" "\n    " listing "${listing}${errors}")
     message(FATAL_ERROR "Listing the tests of ${ARG_EXECUTABLE} failed (${result}):\n    ${listing}")
