@@ -44,12 +44,7 @@
 
 namespace app_window_benchmark {
 
-using window_timing::FirstPaint;
-using window_timing::medianOf;
-using window_timing::msBetween;
-using window_timing::processUntilPainted;
-using window_timing::settle;
-using window_timing::threadCpuMs;
+using namespace window_timing;
 
 constexpr int kFixtures = 2000;
 const FixtureModelKey kSpotKey(7, 2, 0);

@@ -53,13 +53,7 @@ constexpr const char* kLaterOpensFlag = "--later-opens=";
 constexpr int kLaterOpens = 3;
 constexpr int kChildTimeoutMs = 120000;
 
-using window_timing::Clock;
-using window_timing::FirstPaint;
-using window_timing::medianOf;
-using window_timing::msBetween;
-using window_timing::processUntilPainted;
-using window_timing::settle;
-using window_timing::threadCpuMs;
+using namespace window_timing;
 
 ZelvoApp& app()
 {
