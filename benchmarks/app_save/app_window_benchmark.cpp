@@ -3,16 +3,9 @@
 // on the plan until the properties pane has painted them, in a project made in the process
 // and in one opened from its file as the user opens it.
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <initializer_list>
-#include <optional>
-#include <utility>
 #include <vector>
-
-#include <time.h>
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +28,7 @@
 #include "bench_project.h"
 #include "headline_project_file.h"
 #include "large_programming.h"
+#include "window_timing.h"
 #include "commands/operations/fixture_patch_operations.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "output/controller.h"
@@ -50,23 +44,14 @@
 
 namespace app_window_benchmark {
 
+using namespace window_timing;
+
 constexpr int kFixtures = 2000;
 const FixtureModelKey kSpotKey(7, 2, 0);
 
 ZelvoApp& app()
 {
     return *ZelvoApp::applicationInstance;
-}
-
-double msBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-void settle()
-{
-    for (int round = 0; round < 50; ++round)
-        QApplication::processEvents();
 }
 
 // Shows the window and makes it the active one, as the user's window is: the plan's Select
@@ -140,10 +125,8 @@ void BM_WindowSelectAllFixturesOnThePlan(benchmark::State& state)
     }
     pane.fixturePage()->removeEventFilter(&watcher);
     if (!keyMs.empty()) {
-        std::sort(keyMs.begin(), keyMs.end());
-        std::sort(restMs.begin(), restMs.end());
-        state.counters["key_press_median_ms"] = keyMs[keyMs.size() / 2];
-        state.counters["until_paint_median_ms"] = restMs[restMs.size() / 2];
+        state.counters["key_press_median_ms"] = medianOf(keyMs);
+        state.counters["until_paint_median_ms"] = medianOf(restMs);
     }
     state.counters["fixtures"] = kFixtures;
 
@@ -308,81 +291,6 @@ QString saveHeadlineProjectAs(const QString& path, bool withProgramming)
     return file.write();
 }
 
-// The calling thread's processor time: beside the wall clock, it tells a selection that
-// worked longer from one that waited for a busy machine.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-
-// Notes when a widget first paints after it is armed: the start of its paint event (seen by
-// an application-wide filter, since the widget may be made while the event loop is held)
-// and the end of the round of events that painted it, the time the user sees it by.
-class FirstPaint : public QObject
-{
-public:
-    using Clock = std::chrono::steady_clock;
-
-    explicit FirstPaint(std::function<const QObject*()> target) : m_target(std::move(target))
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~FirstPaint() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-    void arm()
-    {
-        m_started.reset();
-        m_seen.reset();
-    }
-    // After each round of events: the round that painted the widget ends at `now`.
-    void note(Clock::time_point now)
-    {
-        if (m_started && !m_seen)
-            m_seen = now;
-    }
-    bool painted() const { return m_seen.has_value(); }
-    // Only once painted.
-    Clock::time_point started() const { return *m_started; }
-    Clock::time_point seen() const { return *m_seen; }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!m_started && event->type() == QEvent::Paint && watched == m_target())
-            m_started = Clock::now();
-        return false;
-    }
-
-private:
-    std::function<const QObject*()> m_target;
-    std::optional<Clock::time_point> m_started;
-    std::optional<Clock::time_point> m_seen;
-};
-
-// Runs the event loop until the page has painted, noting the other widgets' first paints
-// on the way; false if the page never painted.
-bool processUntilPainted(FirstPaint& page, std::initializer_list<FirstPaint*> others = {})
-{
-    // Each round handles what the one before posted; a handful suffice.
-    constexpr int kRounds = 1000;
-    for (int round = 0; round < kRounds && !page.painted(); ++round) {
-        QApplication::processEvents();
-        const auto now = FirstPaint::Clock::now();
-        page.note(now);
-        for (FirstPaint* other : others)
-            other->note(now);
-    }
-    return page.painted();
-}
-
 // The user's case from the landing page: the main window at 1600 x 1000 on the Home tab,
 // File > Open of the saved headline project (argument 0: its fixtures and patch; 1: with the
 // large project's programming as well) through the application's action (the file dialog answered,
@@ -412,10 +320,10 @@ void BM_WindowFirstSelectAllAfterOpen(benchmark::State& state)
     showActive(window);
 
     PropertiesWidget& pane = *window.propertiesWidget();
-    FirstPaint fixturePage([&pane] { return pane.fixturePage(); });
-    FirstPaint plan([&window]() -> const QObject* {
+    FirstPaint fixturePage([&pane](const QObject* watched) { return watched == pane.fixturePage(); });
+    FirstPaint plan([&window](const QObject* watched) {
         auto* view = qobject_cast<QAbstractScrollArea*>(window.planView());
-        return view ? view->viewport() : window.planView();
+        return watched == (view ? view->viewport() : window.planView());
     });
 
     std::vector<double> firstMs;
@@ -448,7 +356,7 @@ void BM_WindowFirstSelectAllAfterOpen(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         QTest::keyClick(planView, Qt::Key_A, Qt::ControlModifier);
         const auto keyDone = std::chrono::steady_clock::now();
-        const bool painted = processUntilPainted(fixturePage, {&plan});
+        const bool painted = processUntilPainted({&fixturePage}, {&plan});
         const double ms = msBetween(start, std::chrono::steady_clock::now());
         const double cpuMs = threadCpuMs() - cpuStart;
         bool shown = painted && selection.selection(FixtureInstance::ARRAY_ID).count() == size_t(kFixtures)
@@ -478,7 +386,7 @@ void BM_WindowFirstSelectAllAfterOpen(benchmark::State& state)
             const double laterCpuStart = threadCpuMs();
             const auto laterStart = std::chrono::steady_clock::now();
             QTest::keyClick(planView, Qt::Key_A, Qt::ControlModifier);
-            shown = processUntilPainted(fixturePage)
+            shown = processUntilPainted({&fixturePage})
                     && selection.selection(FixtureInstance::ARRAY_ID).count() == size_t(kFixtures)
                     && pane.stack()->currentPage() == pane.fixturePage();
             laterMs.push_back(msBetween(laterStart, std::chrono::steady_clock::now()));

@@ -19,13 +19,10 @@
 // compared in one run on the same machine load.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <vector>
-
-#include <time.h>
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +41,7 @@
 #include "first_open_child.h"
 #include "headline_project_file.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "window_timing.h"
 
 namespace first_open_benchmark {
 
@@ -55,59 +53,11 @@ constexpr const char* kLaterOpensFlag = "--later-opens=";
 constexpr int kLaterOpens = 3;
 constexpr int kChildTimeoutMs = 120000;
 
-using Clock = std::chrono::steady_clock;
-
-double msBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
+using namespace window_timing;
 
 ZelvoApp& app()
 {
     return *ZelvoApp::applicationInstance;
-}
-
-// Notes the first paint of the watched widget after it is armed (by an application-wide
-// filter: the open may paint before it returns), and the end of the round of events that
-// painted it.
-class PaintSeen : public QObject
-{
-public:
-    explicit PaintSeen(std::function<bool(const QObject*)> isTarget) : m_isTarget(std::move(isTarget))
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~PaintSeen() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-    void arm() { m_painted = false; }
-    bool painted() const { return m_painted; }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!m_painted && event->type() == QEvent::Paint && m_isTarget(watched))
-            m_painted = true;
-        return false;
-    }
-
-private:
-    std::function<bool(const QObject*)> m_isTarget;
-    bool m_painted = false;
-};
-
-// Runs the event loop until every one has painted; false if one never did.
-bool processUntilPainted(std::initializer_list<const PaintSeen*> seen)
-{
-    const auto all = [&] { return std::all_of(seen.begin(), seen.end(), [](const PaintSeen* s) { return s->painted(); }); };
-    constexpr int kRounds = 1000;
-    for (int round = 0; round < kRounds && !all(); ++round)
-        QApplication::processEvents();
-    return all();
-}
-
-void settle()
-{
-    for (int round = 0; round < 50; ++round)
-        QApplication::processEvents();
 }
 
 // One open of `path` from the landing page, through File > Open: the milliseconds until the
@@ -122,24 +72,17 @@ struct OpenTimes
     double threadCpu = 0;
 };
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 std::optional<OpenTimes> openOnce(ZelvoGui& window, const QStringList& messages)
 {
     // The page paints as its widgets do (the page itself has nothing of its own to paint).
-    PaintSeen page([&window](const QObject* watched) {
+    FirstPaint page([&window](const QObject* watched) {
         const auto* widget = qobject_cast<const QWidget*>(watched);
         if (!widget || window.isLandingPageShown())
             return false;
         const QWidget* projectPage = window.projectPage();
         return widget == projectPage || projectPage->isAncestorOf(widget);
     });
-    PaintSeen plan([&window](const QObject* watched) {
+    FirstPaint plan([&window](const QObject* watched) {
         if (window.isLandingPageShown())
             return false;
         auto* view = qobject_cast<QAbstractScrollArea*>(window.planView());
@@ -151,6 +94,9 @@ std::optional<OpenTimes> openOnce(ZelvoGui& window, const QStringList& messages)
     const auto returned = Clock::now();
     if (!app().project() || !messages.isEmpty())
         return std::nullopt;
+    // The open may have painted both before it returned.
+    page.note(returned);
+    plan.note(returned);
     if (!processUntilPainted({&page, &plan})) {
         std::fprintf(stderr, "painted: page %d, plan %d\n", int(page.painted()), int(plan.painted()));
         return std::nullopt;
@@ -175,7 +121,7 @@ int openChild(const QString& path, int laterOpens)
     (void)QTest::qWaitForWindowExposed(&window);
     // The landing page paints, and the window makes its project page once it has, as it
     // does when the program starts.
-    PaintSeen landing([&window](const QObject* watched) {
+    FirstPaint landing([&window](const QObject* watched) {
         const auto* widget = qobject_cast<const QWidget*>(watched);
         return widget && (widget == window.landingPage() || window.landingPage()->isAncestorOf(widget));
     });
@@ -287,26 +233,18 @@ struct Figures
     }
     void report(benchmark::State& state, const std::string& prefix) const
     {
-        const auto sorted = [](std::vector<double> values) {
-            std::sort(values.begin(), values.end());
-            return values;
-        };
         if (first.empty())
             return;
-        const std::vector<double> f = sorted(first);
-        state.counters[prefix + "first_open_median_ms"] = f[f.size() / 2];
-        state.counters[prefix + "first_open_worst_ms"] = f.back();
-        state.counters[prefix + "first_open_best_ms"] = f.front();
-        const std::vector<double> r = sorted(firstReturned);
-        if (!r.empty())
-            state.counters[prefix + "first_open_returned_median_ms"] = r[r.size() / 2];
-        const std::vector<double> c = sorted(firstCpu);
-        if (!c.empty())
-            state.counters[prefix + "first_open_cpu_median_ms"] = c[c.size() / 2];
-        const std::vector<double> l = sorted(later);
-        if (!l.empty()) {
-            state.counters[prefix + "later_open_median_ms"] = l[l.size() / 2];
-            state.counters[prefix + "later_open_worst_ms"] = l.back();
+        state.counters[prefix + "first_open_median_ms"] = medianOf(first);
+        state.counters[prefix + "first_open_worst_ms"] = *std::max_element(first.begin(), first.end());
+        state.counters[prefix + "first_open_best_ms"] = *std::min_element(first.begin(), first.end());
+        if (!firstReturned.empty())
+            state.counters[prefix + "first_open_returned_median_ms"] = medianOf(firstReturned);
+        if (!firstCpu.empty())
+            state.counters[prefix + "first_open_cpu_median_ms"] = medianOf(firstCpu);
+        if (!later.empty()) {
+            state.counters[prefix + "later_open_median_ms"] = medianOf(later);
+            state.counters[prefix + "later_open_worst_ms"] = *std::max_element(later.begin(), later.end());
         }
     }
 };

@@ -7,11 +7,13 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "image_difference.h"
 #include "signal_log.h"
 #include "korvel_widgets/canvas/layer_compositor.h"
 
 namespace {
 
+using widgets_test::largestDifference;
 using widgets_test::SignalLog;
 
 // A layer that fills its rectangle with one colour.
@@ -377,21 +379,6 @@ TEST_F(LayerCompositorTest, HalvedCopiesAreMadeOnceForTheZoomsThatNeedThem)
 
     layer.setImageFile(path);
     EXPECT_EQ(layer.halvedCount(), 0u);
-}
-
-// The largest difference of any channel between two images of one size.
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return largest;
 }
 
 // Painted again at the same zoom, the layer copies pieces kept in device pixels: what they

@@ -20,6 +20,7 @@
 #include "korvel_widgets/canvas/plan_scene_events.h"
 #include "korvel_widgets/canvas/plan_tool_tip.h"
 #include "korvel_widgets/canvas/plan_view.h"
+#include "image_difference.h"
 #include "signal_log.h"
 
 namespace {
@@ -912,18 +913,16 @@ TEST_F(PlanScenePaintTest, PlanViewPaintsLayersUnderTheGridAsAPlainViewPaintsThe
     // The largest difference of a channel; outside the areas, from what was there before.
     const auto largestDifference = [&](const QImage& painted, const QImage& reference, const QRegion& areas,
                                        double ratio) {
-        int largest = 0;
-        for (int y = 0; y < painted.height(); ++y) {
-            for (int x = 0; x < painted.width(); ++x) {
-                const QRgb p = painted.pixel(x, y);
-                const QRgb q = areas.isEmpty() || areas.contains(QPoint(int(x / ratio), int(y / ratio)))
-                                   ? reference.pixel(x, y)
-                                   : untouched;
-                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q))});
+        QImage expected = reference;
+        if (!areas.isEmpty()) {
+            for (int y = 0; y < expected.height(); ++y) {
+                for (int x = 0; x < expected.width(); ++x) {
+                    if (!areas.contains(QPoint(int(x / ratio), int(y / ratio))))
+                        expected.setPixel(x, y, untouched);
+                }
             }
         }
-        return largest;
+        return widgets_test::largestDifference(painted, expected);
     };
     // The smoothing rounds an image's place to a 65,536th of a pixel.
     constexpr int rounding = 2;

@@ -125,12 +125,15 @@ bool AssignControllerHelperModel::hasDevice() const
     return !m_editor.nodeKey().identifier().isEmpty();
 }
 
+bool AssignControllerHelperModel::isReady() const
+{
+    return !m_editor.isOnLocalNetwork()
+           || (m_editor.isInitialised() && m_editor.isSameNetwork() && m_editor.isSameFirmware());
+}
+
 bool AssignControllerHelperModel::canAssign() const
 {
-    if (m_editor.nodeKey().isNull() || m_capacity == 0)
-        return false;
-    if (m_editor.isOnLocalNetwork()
-        && !(m_editor.isInitialised() && m_editor.isSameNetwork() && m_editor.isSameFirmware()))
+    if (m_editor.nodeKey().isNull() || m_capacity == 0 || !isReady())
         return false;
     return m_loadAfterUnpatching - m_capacity < 1;
 }
@@ -344,11 +347,8 @@ bool AssignControllerHelper::canAccept()
     if (m_model.hasDevice() && !m_model.canAssign()) {
         // A controller ready but silent about its capacity needs no configuration: it is
         // waited for, or another chosen.
-        const NodeEditor& chosen = m_model.editor();
-        const bool ready = !chosen.isOnLocalNetwork()
-                           || (chosen.isInitialised() && chosen.isSameNetwork() && chosen.isSameFirmware());
-        const QString why = ready && m_model.capacity() == 0
-                                ? tr("%1 has not reported its capacity.").arg(chosen.displayName())
+        const QString why = m_model.isReady() && m_model.capacity() == 0
+                                ? tr("%1 has not reported its capacity.").arg(m_model.editor().displayName())
                                 : tr("The device requires configuration.");
         HelperWidget::showMessage(this, tr("The selected %1 can't be assigned.").arg(controllerName()), why, tr("Ok"));
         return false;

@@ -49,6 +49,9 @@ public:
     int excessChannelCount() const;
     bool hasExcess() const { return excessChannelCount() > 0; }
     bool hasDevice() const;
+    // The chosen controller needs no configuration first: it is off the local network, or
+    // initialised there with a matching network and firmware.
+    bool isReady() const;
     bool canAssign() const;
     bool isChanged() const;
 

@@ -117,7 +117,7 @@ void runControllerHelper(const ServiceBundles& bundles, ControllerPropertyModel:
         if (identifier.isEmpty()) {
             AssignControllerHelper assign(helperContextOf<DeviceServices>(bundles),
                                           bundles.libraryServices().cloudProviderLibrary(), nullptr);
-            assign.setWelcomeText(UploadProjectHelper::assignControllerTitle(),
+            assign.setWelcomeText(PatchWidget::assignControllerTitle(),
                                   UploadProjectHelper::assignControllerSubtitle());
             assign.exec();
             identifier = AssignControllerHelperModel::projectIdentifier();

@@ -1,6 +1,5 @@
 #include "helpers/configure_integrations/configure_mqtt_integration_page.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -22,6 +21,7 @@
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "ru_dev/commands/integration_settings_commands.h"
 #include "widgets/password_edit_widget.h"
+#include "widgets/util/page_scrolling.h"
 #include "widgets/kept_text_validator.h"
 #include "widgets/spin_box_refusal.h"
 #include "widgets/switch_control.h"
@@ -167,6 +167,13 @@ void showText(QLineEdit* edit, const QVariant& value)
     edit->setText(text);
 }
 
+// The widget scrolled into sight once the layouts have settled: a field the focus was moved
+// to from code, which the scroll area does not follow as it follows Tab, or a note just shown.
+void bringIntoSight(QWidget* widget)
+{
+    QMetaObject::invokeMethod(widget, [widget] { PageScrolling::bringIntoView(widget); }, Qt::QueuedConnection);
+}
+
 // The note under a field shown, and scrolled into sight once the layouts have made room
 // for it: the topic root is the last question, and on a low window its note came below the
 // fold.
@@ -175,38 +182,7 @@ void showNote(QLabel* note)
     if (note->isVisible())
         return;
     note->show();
-    QMetaObject::invokeMethod(
-        note,
-        [note] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            for (QWidget* up = note->parentWidget(); up; up = up->parentWidget()) {
-                if (auto* area = dynamic_cast<SemiScrollArea*>(up)) {
-                    if (note->isVisible())
-                        area->ensureWidgetVisible(note, 0);
-                    return;
-                }
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-// The widget scrolled into sight once the layouts have settled: a field the focus was moved
-// to from code, which the scroll area does not follow as it follows Tab.
-void bringIntoSight(QWidget* widget)
-{
-    QMetaObject::invokeMethod(
-        widget,
-        [widget] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
-                if (auto* area = dynamic_cast<SemiScrollArea*>(up)) {
-                    if (widget->isVisible())
-                        area->ensureWidgetVisible(widget, 0);
-                    return;
-                }
-            }
-        },
-        Qt::QueuedConnection);
+    bringIntoSight(note);
 }
 
 } // namespace mqtt_integration_settings_detail

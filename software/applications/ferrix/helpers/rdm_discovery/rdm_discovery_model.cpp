@@ -332,6 +332,8 @@ QVariant RdmDiscoveryDeviceModel::data(const QModelIndex& index, int role) const
         return !device.has(Kept);
     case PatchableRole:
         return device.isPatchable();
+    case UidRole:
+        return QVariant::fromValue(device.uid);
     default:
         return {};
     }

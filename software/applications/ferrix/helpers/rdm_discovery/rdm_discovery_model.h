@@ -142,6 +142,8 @@ public:
         NewAddressRole,
         NotKeptRole,
         PatchableRole,
+        // The device's whole UID (an Rdm::DeviceId); the display text names the device part alone.
+        UidRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

@@ -1,6 +1,5 @@
 #include "helpers/rdm_discovery/rdm_discovery_pages.h"
 
-#include <QtCore/QAbstractProxyModel>
 #include <QtCore/QSortFilterProxyModel>
 #include <QtGui/QAction>
 #include <QtGui/QTextDocument>
@@ -51,6 +50,14 @@ QVBoxLayout* headerOverList(QWidget* page, ZelvoHeaderLabel* header, QListView* 
     return layout;
 }
 
+// The whole UID as RDM writes it, manufacturer and device, from the row's `role`: the row's
+// own text names the device part alone, which two makers' devices may share.
+QString wholeUidText(const QModelIndex& index, int role)
+{
+    const QVariant id = index.data(role);
+    return id.canConvert<Rdm::DeviceId>() ? id.value<Rdm::DeviceId>().toString() : index.data(Qt::DisplayRole).toString();
+}
+
 } // namespace rdm_discovery_pages_detail
 
 // --- Delegates -------------------------------------------------------------------------------
@@ -73,10 +80,7 @@ QString RdmDiscoveredDeviceItemDelegate::unknownTypeText(const RdmKey& key)
 
 QString RdmDiscoveredDeviceItemDelegate::uidText(const QModelIndex& index)
 {
-    // The whole UID as RDM writes it, manufacturer and device: the row's own text names
-    // the device part alone, which two makers' devices may share.
-    const QVariant id = index.data(RdmDeviceModel::DeviceIdRole);
-    return id.canConvert<Rdm::DeviceId>() ? id.value<Rdm::DeviceId>().toString() : index.data(Qt::DisplayRole).toString();
+    return rdm_discovery_pages_detail::wholeUidText(index, RdmDeviceModel::DeviceIdRole);
 }
 
 void RdmDiscoveredDeviceItemDelegate::updateStyleOption(CardStyle& style, const QModelIndex& index) const
@@ -143,27 +147,14 @@ RdmDiscoveryReaddressItemDelegate::RdmDiscoveryReaddressItemDelegate(QObject* pa
     card.flags |= CardStyle::DetailedText;
 }
 
-std::optional<Rdm::DeviceId> RdmDiscoveryReaddressItemDelegate::uidOf(const QModelIndex& index)
-{
-    // The row's own text names the device part of the UID alone: the device is found in
-    // the list the proxies filter.
-    QModelIndex source = index;
-    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(source.model()))
-        source = proxy->mapToSource(source);
-    const auto* devices = qobject_cast<const RdmDiscoveryDeviceModel*>(source.model());
-    if (!devices || !source.isValid() || size_t(source.row()) >= devices->devices().size())
-        return std::nullopt;
-    return devices->devices()[size_t(source.row())]->uid;
-}
-
 void RdmDiscoveryReaddressItemDelegate::updateStyleOption(CardStyle& style, const QModelIndex& index) const
 {
     const uint current = index.data(RdmDiscoveryDeviceModel::AddressRole).toUInt();
     // A device without an address has none to show.
     const QString currentText = current == Rdm::DiscoveryModel::NoAddress ? tr("none") : QString::number(current + 1);
     // Which device moves, in the words of the device list: several of one type look alike.
-    const std::optional<Rdm::DeviceId> uid = uidOf(index);
-    style.title = tr("Device UID: %1").arg(uid ? uid->toString() : index.data(Qt::DisplayRole).toString());
+    style.title =
+        tr("Device UID: %1").arg(rdm_discovery_pages_detail::wholeUidText(index, RdmDiscoveryDeviceModel::UidRole));
     style.subtitle = tr("Current address: %1 New Address: %2")
                          .arg(currentText)
                          .arg(index.data(RdmDiscoveryDeviceModel::NewAddressRole).toUInt() + 1);

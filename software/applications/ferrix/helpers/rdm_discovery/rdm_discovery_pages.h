@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include <QtCore/QMetaType>
 #include <QtGui/QIcon>
 
@@ -65,9 +63,6 @@ class RdmDiscoveryReaddressItemDelegate : public AbstractZelvoItemDelegate
 public:
     explicit RdmDiscoveryReaddressItemDelegate(QObject* parent = nullptr);
     void updateStyleOption(CardStyle& card, const QModelIndex& index) const override;
-
-    // The whole UID of the row's device; none when the row is of no device list.
-    static std::optional<Rdm::DeviceId> uidOf(const QModelIndex& index);
 };
 
 // Whether discovery can run on the project's controller, and why not.

@@ -470,11 +470,6 @@ void UploadProjectHelper::retranslateUi()
     HelperWidget::retranslateUi();
 }
 
-QString UploadProjectHelper::assignControllerTitle()
-{
-    return tr("There is no %1 assigned to the project").arg(QString(EditionConstants::controllerProductName));
-}
-
 QString UploadProjectHelper::assignControllerSubtitle()
 {
     const QString name = EditionConstants::controllerProductName;

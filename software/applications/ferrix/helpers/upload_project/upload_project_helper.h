@@ -185,8 +185,8 @@ public:
     void nextPage(HelperPageId id) override;
     void retranslateUi() override;
 
-    // What the way to assign a controller says before an upload when the project has none.
-    static QString assignControllerTitle();
+    // What the way to assign a controller says under its title (PatchWidget's) before an
+    // upload when the project has none.
     static QString assignControllerSubtitle();
 
     NodeEditor& watcher() { return m_watcher; }

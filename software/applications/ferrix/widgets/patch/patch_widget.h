@@ -53,7 +53,8 @@ public:
     QAction* discoverAction() const { return m_discoverAction; }
     QSplitter* splitter() const { return m_splitter; }
 
-    // The title and subtitle of the assign-controller helper's welcome page.
+    // The title and subtitle of the assign-controller helper's welcome page; the title is
+    // the same when an upload asks for a controller.
     static QString assignControllerTitle();
     static QString assignControllerSubtitle();
 

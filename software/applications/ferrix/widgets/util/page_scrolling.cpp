@@ -11,6 +11,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 
+#include "korvel_widgets/widgets/semi_scroll_area.h"
+
 namespace PageScrolling {
 
 bool CurrentPageStack::hasHeightForWidth() const
@@ -216,9 +218,13 @@ void bringIntoView(QWidget* widget)
     // them, are settled first.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
-        auto* area = qobject_cast<QScrollArea*>(up);
-        if (area && area->widget() && area->widget()->isAncestorOf(widget))
-            area->ensureWidgetVisible(widget, 0, 0);
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            if (area->widget() && area->widget()->isAncestorOf(widget))
+                area->ensureWidgetVisible(widget, 0, 0);
+        } else if (auto* semi = dynamic_cast<SemiScrollArea*>(up)) {
+            if (semi->widget() && semi->widget()->isAncestorOf(widget))
+                semi->ensureWidgetVisible(widget, 0);
+        }
     }
 }
 

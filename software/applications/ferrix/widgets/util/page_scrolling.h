@@ -84,8 +84,8 @@ QWidget* firstInput(QWidget* page);
 // beginning, whatever the page before it left the scroll bars at.
 void startAtTop(QScrollArea* scroller, QWidget* page);
 
-// Lays out what is pending, then scrolls every scroll area round the widget as little as
-// needed for it to be in view: for a message just shown under the fields, which would
+// Lays out what is pending, then scrolls every scroll area round the widget (the ones that
+// scroll along one orientation too) as little as needed for it to be in view: for a message just shown under the fields, which would
 // otherwise appear below the visible part of a short page.
 void bringIntoView(QWidget* widget);
 

@@ -19,6 +19,62 @@ namespace Archive {
 
 namespace detail {
 
+// Freed blocks in `Lists` lists, one for each block size a user keeps, for the next block
+// of that size on the same thread. An instance belongs to one thread (its owner makes it
+// thread_local), so nothing here is locked.
+template <std::size_t Lists>
+class KeptBlockLists
+{
+public:
+    // A block of list `list`; null when the list is empty.
+    void* take(std::size_t list) noexcept
+    {
+        Link* block = m_head[list];
+        if (!block)
+            return nullptr;
+        m_head[list] = block->next;
+        --m_count[list];
+        return block;
+    }
+
+    // Keeps `block` in list `list` while that holds fewer than `most`; false when it is
+    // not kept: the list is full or the thread is ending.
+    bool give(std::size_t list, void* block, std::size_t most) noexcept
+    {
+        if (m_ended || m_count[list] >= most)
+            return false;
+        auto* link = static_cast<Link*>(block);
+        link->next = m_head[list];
+        m_head[list] = link;
+        ++m_count[list];
+        return true;
+    }
+
+    ~KeptBlockLists()
+    {
+        for (Link*& head : m_head) {
+            while (head) {
+                Link* next = head->next;
+                ::operator delete(head);
+                head = next;
+            }
+        }
+        m_ended = true;
+    }
+
+private:
+    // A kept block holds the link to the next while it waits.
+    struct Link
+    {
+        Link* next;
+    };
+    Link* m_head[Lists] = {};
+    std::size_t m_count[Lists] = {};
+    // Set once the lists are destroyed at thread end: blocks freed later in the thread's
+    // end (by other thread-local state) go straight back.
+    bool m_ended = false;
+};
+
 // Freed nodes of one size, kept per thread for the next node of that size. A commit of
 // thousands of objects makes and frees a tree node per object for its change map and
 // again for its change set; the general allocator's per-thread cache holds only a
@@ -32,56 +88,16 @@ public:
     // freed node.
     static constexpr std::size_t KEPT = KORVEL_NODE_POOL_KEPT;
 
-    static void* take() noexcept
-    {
-        List& list = threadList();
-        Link* node = list.head;
-        if (!node)
-            return nullptr;
-        list.head = node->next;
-        --list.count;
-        return node;
-    }
+    static void* take() noexcept { return threadList().take(0); }
 
     // False when the node is not kept: the list is full or the thread is ending.
-    static bool give(void* node) noexcept
-    {
-        List& list = threadList();
-        if (list.ended || list.count >= KEPT)
-            return false;
-        auto* link = static_cast<Link*>(node);
-        link->next = list.head;
-        list.head = link;
-        ++list.count;
-        return true;
-    }
+    static bool give(void* node) noexcept { return threadList().give(0, node, KEPT); }
 
 private:
-    struct Link
+    // One list per node size and thread.
+    static KeptBlockLists<1>& threadList() noexcept
     {
-        Link* next;
-    };
-    struct List
-    {
-        Link* head = nullptr;
-        std::size_t count = 0;
-        // Set once the list is destroyed at thread end: nodes freed later in the
-        // thread's end (by other thread-local state) go straight back.
-        bool ended = false;
-        ~List()
-        {
-            while (head) {
-                Link* next = head->next;
-                ::operator delete(head);
-                head = next;
-            }
-            count = 0;
-            ended = true;
-        }
-    };
-    static List& threadList() noexcept
-    {
-        thread_local List list;
+        thread_local KeptBlockLists<1> list;
         return list;
     }
 };

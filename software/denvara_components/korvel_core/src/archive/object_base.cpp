@@ -19,30 +19,8 @@ constexpr std::size_t Classes = 16;
 // What one thread keeps of one size at most.
 constexpr std::size_t KeptBytesPerClass = std::size_t(512) << 10;
 
-struct KeptBlocks
-{
-    struct Link
-    {
-        Link* next;
-    };
-    Link* head[Classes] = {};
-    std::size_t count[Classes] = {};
-    // Set once the thread's lists are destroyed at thread end: objects freed later in the
-    // thread's end (by other thread-local state) go straight back.
-    bool ended = false;
-
-    ~KeptBlocks()
-    {
-        for (Link*& list : head) {
-            while (list) {
-                Link* next = list->next;
-                ::operator delete(list);
-                list = next;
-            }
-        }
-        ended = true;
-    }
-};
+// One list of kept blocks per class, for the calling thread.
+using KeptBlocks = detail::KeptBlockLists<Classes>;
 
 KeptBlocks& keptBlocks() noexcept
 {
@@ -73,12 +51,8 @@ void* ObjectBase::operator new(std::size_t size)
     const std::size_t index = sizeClass(size);
     if (index == Classes)
         return ::operator new(size);
-    KeptBlocks& blocks = keptBlocks();
-    if (KeptBlocks::Link* block = blocks.head[index]) {
-        blocks.head[index] = block->next;
-        --blocks.count[index];
+    if (void* block = keptBlocks().take(index))
         return block;
-    }
     // Every block of a class has the class's size, so that any of them serves any object of it.
     return ::operator new((index + 1) * Granule);
 }
@@ -89,16 +63,8 @@ void ObjectBase::operator delete(void* object, std::size_t size) noexcept
     if (!object)
         return;
     const std::size_t index = sizeClass(size);
-    if (index != Classes) {
-        KeptBlocks& blocks = keptBlocks();
-        if (!blocks.ended && blocks.count[index] < KeptCounts[index]) {
-            auto* link = static_cast<KeptBlocks::Link*>(object);
-            link->next = blocks.head[index];
-            blocks.head[index] = link;
-            ++blocks.count[index];
-            return;
-        }
-    }
+    if (index != Classes && keptBlocks().give(index, object, KeptCounts[index]))
+        return;
     ::operator delete(object);
 }
 
