@@ -21,10 +21,10 @@
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "ru_dev/commands/integration_settings_commands.h"
 #include "widgets/password_edit_widget.h"
-#include "widgets/util/page_scrolling.h"
 #include "widgets/kept_text_validator.h"
 #include "widgets/spin_box_refusal.h"
 #include "widgets/switch_control.h"
+#include "widgets/util/page_scrolling.h"
 #include "widgets/zelvo_header_label.h"
 
 // --- MqttIntegrationSettingsEditor -----------------------------------------------------------

@@ -85,8 +85,9 @@ QWidget* firstInput(QWidget* page);
 void startAtTop(QScrollArea* scroller, QWidget* page);
 
 // Lays out what is pending, then scrolls every scroll area round the widget (the ones that
-// scroll along one orientation too) as little as needed for it to be in view: for a message just shown under the fields, which would
-// otherwise appear below the visible part of a short page.
+// scroll along one orientation too) as little as needed for it to be in view: for a message
+// just shown under the fields, which would otherwise appear below the visible part of a
+// short page.
 void bringIntoView(QWidget* widget);
 
 // Lays out what asks for it now. A layout that changes a scroll area's size or range asks
