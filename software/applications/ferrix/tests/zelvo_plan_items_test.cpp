@@ -161,8 +161,9 @@ TEST_F(ZelvoPlanItems, StationItemsFindThePicturesTheEngineLoaded)
         ASSERT_NE(engine->stationPlanPicture(kind), nullptr);
         EXPECT_EQ(items().stationPlanPicture(kind), engine->stationPlanPicture(kind));
         for (const int other : kinds) {
-            if (other != kind)
+            if (other != kind) {
                 EXPECT_NE(items().stationPlanPicture(kind), items().stationPlanPicture(other)) << other;
+            }
         }
     }
     EXPECT_EQ(items().stationPlanPicture(110), nullptr);
