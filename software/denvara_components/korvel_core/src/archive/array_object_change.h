@@ -57,8 +57,12 @@ public:
                         ConstObjectPtr<ObjectBase>&& oldObject)
     {
         if ((m_changes.empty() || m_changes.back().objectId < objectId) && m_changes.size() < m_changes.capacity()) {
-            // Its members are made straight from the arguments, with no temporary to copy.
-            m_changes.emplace_back(objectId, newObject, std::move(oldObject));
+            // Its members are set straight from the arguments, with no temporary to copy (an
+            // aggregate's emplace from the members themselves is beyond some compilers).
+            ArrayObjectChange& change = m_changes.emplace_back();
+            change.objectId = objectId;
+            change.newObject = newObject;
+            change.oldObject = std::move(oldObject);
             return true;
         }
         return insert(ArrayObjectChange{objectId, newObject, std::move(oldObject)});
