@@ -63,6 +63,26 @@ struct DigestProjectBase : output_test::ProjectDb
         Archive::add(Cuelist::ARRAY_ID, listId, list, database);
     }
 
+    // Loads the project into `engine` and plays it as both digests do: the fader on every
+    // other element, the scene and the timeline from the start, and `first` on a quarter of
+    // the elements. Returns the override playback, for the overrides that follow.
+    PlaybackBase* startPlaying(PlaybackEngine& engine, const QString& path, GroupFader& fader,
+                               const OverrideValues& first) const
+    {
+        engine.loadProject(path, false);
+        engine.setSuspended(false);
+        for (size_t i = 0; i < elements.size(); i += 2)
+            engine.elementPlayer(elements[i])->addMaster(&fader);
+        engine.scenePlayback(sceneId)->start(0, 0);
+        engine.timelinePlayback(timelineId)->start(0, 0);
+        PlaybackBase* overrides = engine.enginePlayback(PlaybackEngine::OverridePlaybackIndex);
+        std::vector<uint32_t> quarter;
+        for (size_t i = 0; i < elements.size(); i += 4)
+            quarter.push_back(elements[i]);
+        overrides->applyOverrideToList(quarter, first);
+        return overrides;
+    }
+
     std::vector<Archive::ObjectId> elements;
     Archive::ObjectId sceneId = 0;
     Archive::ObjectId timelineId = 0;
@@ -175,22 +195,11 @@ TEST(PlaybackOutputDigest, TwoHundredFramesOfCueChangesCrossfadesEffectFaderAndO
 {
     DigestProject project;
     PlaybackEngine engine;
-    engine.loadProject(QStringLiteral("/tmp/digest"), false);
-    engine.setSuspended(false);
-
     GroupFader fader;
-    for (size_t i = 0; i < project.elements.size(); i += 2)
-        engine.elementPlayer(project.elements[i])->addMaster(&fader);
-    engine.scenePlayback(project.sceneId)->start(0, 0);
-    engine.timelinePlayback(project.timelineId)->start(0, 0);
-    PlaybackBase* overrides = engine.enginePlayback(PlaybackEngine::OverridePlaybackIndex);
-    std::vector<uint32_t> quarter;
-    for (size_t i = 0; i < project.elements.size(); i += 4)
-        quarter.push_back(project.elements[i]);
     OverrideValues first;
     first.intensity = 0x8000;
     first.red = 0x4000;
-    overrides->applyOverrideToList(quarter, first);
+    PlaybackBase* overrides = project.startPlaying(engine, QStringLiteral("/tmp/digest"), fader, first);
 
     output_test::ScopedReceiver live;
     OutputDigest output;
@@ -293,22 +302,11 @@ TEST(PlaybackOutputDigest, PacedFramesOfCuesSharingTheirTimingGiveTheSameOutputF
 {
     PacedProject project;
     PlaybackEngine engine;
-    engine.loadProject(QStringLiteral("/tmp/paced-digest"), false);
-    engine.setSuspended(false);
-
     GroupFader fader;
     fader.level = 0x10000;
-    for (size_t i = 0; i < project.elements.size(); i += 2)
-        engine.elementPlayer(project.elements[i])->addMaster(&fader);
-    engine.scenePlayback(project.sceneId)->start(0, 0);
-    engine.timelinePlayback(project.timelineId)->start(0, 0);
-    PlaybackBase* overrides = engine.enginePlayback(PlaybackEngine::OverridePlaybackIndex);
-    std::vector<uint32_t> quarter;
-    for (size_t i = 0; i < project.elements.size(); i += 4)
-        quarter.push_back(project.elements[i]);
     OverrideValues first;
     first.intensity = 0x8000;
-    overrides->applyOverrideToList(quarter, first);
+    PlaybackBase* overrides = project.startPlaying(engine, QStringLiteral("/tmp/paced-digest"), fader, first);
 
     output_test::ScopedReceiver live;
     OutputDigest output;
