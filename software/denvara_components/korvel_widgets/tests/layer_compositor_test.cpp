@@ -276,6 +276,14 @@ QImage thinLinePlan()
     return image;
 }
 
+// The thin-line plan's file, as a layer loads it, drawn whole on the plan's 800 x 400.
+void showWhole(ImageLayer& layer, const QString& path)
+{
+    layer.setFillMode(3);
+    layer.loadImage(path, QRect());
+    layer.setRect(QRectF(0, 0, 800, 400));
+}
+
 // The darkest red value within a device pixel of the image column (or row) `at`, across the
 // middle of the other axis, away from the crossing lines.
 int darkestNear(const QImage& drawn, double deviceScale, int at, bool upright)
@@ -305,9 +313,7 @@ TEST_F(LayerCompositorTest, ThinLinesStayVisibleWhenTheImageIsDrawnSmaller)
     ASSERT_TRUE(thinLinePlan().save(path));
     LayerCompositor compositor;
     auto layer = compositor.createImageLayer();
-    layer->setFillMode(3);
-    layer->loadImage(path, QRect());
-    layer->setRect(QRectF(0, 0, 800, 400));
+    showWhole(*layer, path);
     struct Row
     {
         double zoom;
@@ -350,9 +356,7 @@ TEST_F(LayerCompositorTest, HalvedCopiesAreMadeOnceForTheZoomsThatNeedThem)
     const QString path = dir.filePath(QStringLiteral("plan.png"));
     ASSERT_TRUE(thinLinePlan().save(path));
     ImageLayer layer;
-    layer.setFillMode(3);
-    layer.loadImage(path, QRect());
-    layer.setRect(QRectF(0, 0, 800, 400));
+    showWhole(layer, path);
     const auto paintAt = [&layer](double zoom) {
         QImage drawn(QSize(int(std::ceil(800 * zoom)), int(std::ceil(400 * zoom))), QImage::Format_RGB32);
         drawn.fill(Qt::white);
@@ -432,9 +436,7 @@ TEST_F(LayerCompositorTest, RepaintsCopyKeptPiecesThatShowWhatTheImageDrawnStrai
         };
         const auto makeLayer = [&](LayerCompositor& compositor) {
             auto layer = compositor.createImageLayer();
-            layer->setFillMode(3);
-            layer->loadImage(dir.filePath(QString::fromLatin1(row.file)), QRect());
-            layer->setRect(QRectF(0, 0, 800, 400));
+            showWhole(*layer, dir.filePath(QString::fromLatin1(row.file)));
             layer->setOpacity(row.opacity);
             return layer;
         };
@@ -480,9 +482,7 @@ TEST_F(LayerCompositorTest, AFramePaintedInBandsIsOnePaint)
     ASSERT_TRUE(thinLinePlan().save(plan));
     LayerCompositor compositor;
     auto layer = compositor.createImageLayer();
-    layer->setFillMode(3);
-    layer->loadImage(plan, QRect());
-    layer->setRect(QRectF(0, 0, 800, 400));
+    showWhole(*layer, plan);
     const auto paintInBands = [&](double zoom) {
         QImage drawn(QSize(1400, 800), QImage::Format_ARGB32_Premultiplied);
         drawn.setDevicePixelRatio(2);

@@ -310,10 +310,8 @@ TEST_F(DrawnAndChosenGuiTest, TheOtherFixtureClickedShowsItsPropertiesPageFromTh
 // first time lands on the Fixtures card again.
 TEST_F(DrawnAndChosenGuiTest, TheAddMenuOpensOnItsMainPageEveryTime)
 {
-    const FixtureLibraryEntry* rgb = main_window_test::libraryType(QStringLiteral("RGB"));
+    const FixtureLibraryEntry* rgb = main_window_test::takeLibraryType(QStringLiteral("RGB"));
     ASSERT_NE(rgb, nullptr);
-    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(
-        {rgb->key}, {}, engine().editingContext(), engine().libraryServices().fixtureLibrary())));
     settle();
     view->zoomToFit();
     settle();
@@ -403,10 +401,8 @@ TEST_F(DrawnAndChosenGuiTest, TheAddMenuOpensOnItsMainPageEveryTime)
 // cancelled the bottom panel is as high as before.
 TEST_F(DrawnAndChosenGuiTest, AnArraysSettingsAreInSightWhileItIsPainted)
 {
-    const FixtureLibraryEntry* rgb = main_window_test::libraryType(QStringLiteral("RGB"));
+    const FixtureLibraryEntry* rgb = main_window_test::takeLibraryType(QStringLiteral("RGB"));
     ASSERT_NE(rgb, nullptr);
-    ASSERT_TRUE(engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(
-        {rgb->key}, {}, engine().editingContext(), engine().libraryServices().fixtureLibrary())));
     settle();
     FixtureArrayPainterState* painting = engine().editingContext().stateMachine()->fixtureArrayPainter();
     const auto cancel = [painting] {

@@ -128,15 +128,27 @@ inline const FixtureLibraryEntry* libraryType(const QString& name)
     return nullptr;
 }
 
+// The library's first type of the name taken into the project, an undoable edit as the
+// Add menu makes it; null when the library has no such type or the edit failed.
+inline const FixtureLibraryEntry* takeLibraryType(const QString& name)
+{
+    using walkthrough_gui_driver::engine;
+    const FixtureLibraryEntry* type = libraryType(name);
+    if (!type
+        || !engine().editingContext().undoManager()->push(new AddAndRemoveFixtureModelsCommand(
+            {type->key}, {}, engine().editingContext(), engine().libraryServices().fixtureLibrary())))
+        return nullptr;
+    return type;
+}
+
 // The library's RGB type taken into the project and its fixtures placed at the points of
 // one new space, each step an undoable edit as the panels make it; false when a step failed.
 inline bool placeRgbFixtures(const std::vector<QPoint>& points)
 {
     using walkthrough_gui_driver::engine;
     UndoManager* undo = engine().editingContext().undoManager();
-    const FixtureLibraryEntry* rgb = libraryType(QStringLiteral("RGB"));
-    if (!rgb || !undo->push(new AddAndRemoveFixtureModelsCommand({rgb->key}, {}, engine().editingContext(),
-                                                                 engine().libraryServices().fixtureLibrary())))
+    const FixtureLibraryEntry* rgb = takeLibraryType(QStringLiteral("RGB"));
+    if (!rgb)
         return false;
     auto* space = new CreateSpaceCommand(0, QPointF(100, 100), QPolygonF(QRectF(0, 0, 600, 500)),
                                          engine().editingContext(), engine().nextSpaceColour(),
