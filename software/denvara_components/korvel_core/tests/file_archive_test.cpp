@@ -1430,7 +1430,8 @@ TEST(GzipMemberReaderTest, UnpacksOnSeveralThreadsAsOnOne)
 // Where the caller says the next reads will go, members unpacked on several threads are
 // unpacked there ahead and given in place: the bytes, the failure and the members kept are
 // those of one thread, also when the placing stops part way (the members placed but not
-// begun are then read member after member into what each read is given).
+// begun are then read member after member into what each read is given) and when the reads
+// go on without memory of their own, which stops the placing.
 TEST(GzipMemberReaderTest, MembersPlacedWhereTheyWillBeReadGiveWhatOneThreadGives)
 {
     const QByteArray content = wordText(6 << 20, 91);
@@ -1468,12 +1469,17 @@ TEST(GzipMemberReaderTest, MembersPlacedWhereTheyWillBeReadGiveWhatOneThreadGive
         const char* what;
         QByteArray bytes;
         bool stopPart;
+        // From the 20th read on, the reads give no memory of their own (as the archive's
+        // end drains the rest): members placed ahead would land over placed bytes not yet read.
+        bool windowlessPart = false;
     };
     const Row rows[] = {
         {"whole", packed.bytes, false},
         {"whole, the placing stopped part way", packed.bytes, true},
+        {"whole, read on without memory part way", packed.bytes, false, true},
         {"a damaged member", damaged, false},
         {"a damaged member, the placing stopped part way", damaged, true},
+        {"a damaged member, read on without memory part way", damaged, false, true},
         {"cut inside a member", packed.bytes.left(inMiddle), false},
     };
     constexpr std::size_t kRoom = 100003;
@@ -1498,18 +1504,22 @@ TEST(GzipMemberReaderTest, MembersPlacedWhereTheyWillBeReadGiveWhatOneThreadGive
         for (int reads = 0;; ++reads) {
             if (row.stopPart && reads == 20)
                 reader->stopPlacing();
-            char* const into = memory.bytes.data() + memory.used;
+            const bool windowless = row.windowlessPart && reads >= 20;
+            char* const into = windowless ? nullptr : memory.bytes.data() + memory.used;
             const char* data = nullptr;
-            const int64_t count = reader->read(&data, into, std::min(kRoom, memory.bytes.size() - memory.used));
+            const int64_t count =
+                reader->read(&data, into, windowless ? 0 : std::min(kRoom, memory.bytes.size() - memory.used));
             if (count < 0) {
                 outcome.error = reader->errorText();
                 break;
             }
             if (count == 0)
                 break;
-            ASSERT_EQ(data, into);
             outcome.bytes.append(data, qsizetype(count));
-            memory.used += std::size_t(count);
+            if (!windowless) {
+                ASSERT_EQ(data, into);
+                memory.used += std::size_t(count);
+            }
         }
         reader->stopPlacing();
         for (const auto& [key, member] : reader->takeMembers())
@@ -1517,7 +1527,11 @@ TEST(GzipMemberReaderTest, MembersPlacedWhereTheyWillBeReadGiveWhatOneThreadGive
         EXPECT_GT(memory.placed, 0);
         EXPECT_FALSE(memory.overlapped);
         EXPECT_EQ(outcome.error, oneThread.error);
-        EXPECT_TRUE(outcome.bytes == oneThread.bytes);
+        // Where a damaged member stops the reading, how much of it was given before depends on
+        // the sizes of the reads, which the reads without memory change.
+        if (!row.windowlessPart || oneThread.error.empty()) {
+            EXPECT_TRUE(outcome.bytes == oneThread.bytes);
+        }
         EXPECT_TRUE(outcome.members == oneThread.members);
         if (oneThread.error.empty()) {
             EXPECT_TRUE(outcome.bytes == content);

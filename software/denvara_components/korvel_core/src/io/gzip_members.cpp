@@ -1122,6 +1122,11 @@ void GzipMemberReader::setThreads(int count)
 int64_t GzipMemberReader::read(const char** data, char* into, std::size_t room)
 {
     State& state = *m_state;
+    // Members are placed where the coming reads' memory will be; a read that gives none
+    // (the archive's end draining the rest, a full arena) leaves that memory where it was,
+    // and members placed from then on would land over placed bytes not yet read.
+    if (state.placement && !(into && room > 0))
+        state.stopPlacing();
     char* const out = into && room > 0 ? into : state.output.data();
     const std::size_t capacity = into && room > 0 ? std::min(room, State::BufferBytes) : state.output.size();
     if (!state.initialised) {
