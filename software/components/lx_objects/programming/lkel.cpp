@@ -199,15 +199,11 @@ struct LkelBytes
     }
 };
 
-// The most bytes one framed element takes: its tag, eleven bytes of common fields, at most
-// seven of the kind's, four of options and the two time codes.
-constexpr qint64 MostFramedLkelBytes = 2 + 11 + 7 + 4 + 4;
-
 // The bytes one framed element takes from its tag on, as readFields reads them: the tag,
 // eleven bytes of common fields (the type in the last four bits of the eighth byte from the
 // tag on), the kind's six or seven, three or four of options and the two time codes.
 constexpr qint64 TypeByteOffset = 2 + 2 + 1 + 2;
-qint64 framedLkelBytes(uint8_t typeByte, bool hasLowNibble)
+constexpr qint64 framedLkelBytes(uint8_t typeByte, bool hasLowNibble)
 {
     qint64 kind = 7;
     switch (Lkel::Type(typeByte & 0xf)) {
@@ -223,6 +219,11 @@ qint64 framedLkelBytes(uint8_t typeByte, bool hasLowNibble)
     }
     return 2 + 11 + kind + 3 + (hasLowNibble ? 1 : 0) + 4;
 }
+
+// The most bytes one framed element takes: a kind of seven bytes, with the fourth byte of
+// options.
+constexpr qint64 MostFramedLkelBytes = framedLkelBytes(Lkel::LKEL_VALUE, true);
+static_assert(MostFramedLkelBytes == 2 + 11 + 7 + 4 + 4);
 
 // A list shorter than this is decoded at once: a job costs more than it saves.
 constexpr quint32 DeferredFromCount = 256;

@@ -69,11 +69,7 @@ char* HeldArena::placeAt(std::size_t ahead, std::size_t length)
     // side by side: the one worker that makes it ready ahead would only stand in their way.
     // (Fresh memory backed slowly by the system, a first open of the headline project
     // waited 150-250 ms for it in one run of six.)
-    if (m_preparer.joinable()) {
-        const std::lock_guard<std::mutex> lock(m_preparing);
-        m_stopPreparing = true;
-        m_moved.notify_one();
-    }
+    requestStopPreparing();
     return m_base + m_used + ahead;
 }
 
@@ -83,15 +79,24 @@ void HeldArena::stopWindows()
     stopPreparing();
 }
 
-void HeldArena::stopPreparing()
+void HeldArena::requestStopPreparing()
 {
-    if (!m_preparer.joinable())
+    // Only this thread sets the flag, so it is read here without the lock: a request made
+    // already is not made again for every member placed.
+    if (!m_preparer.joinable() || m_stopPreparing)
         return;
     {
         const std::lock_guard<std::mutex> lock(m_preparing);
         m_stopPreparing = true;
     }
     m_moved.notify_one();
+}
+
+void HeldArena::stopPreparing()
+{
+    if (!m_preparer.joinable())
+        return;
+    requestStopPreparing();
     m_preparer.join();
 }
 

@@ -90,6 +90,8 @@ private:
     // ready (populated, its content untouched) while the archive is read, until the gzip
     // reader's workers unpack into the arena themselves (placeAt).
     void startPreparing();
+    // Tells the preparing worker to stop, without waiting for it.
+    void requestStopPreparing();
 
     // The memory of the last unpacking, kept for the next.
     struct Spare
@@ -116,6 +118,7 @@ private:
     std::condition_variable m_moved;
     // Guarded by m_preparing.
     std::size_t m_usedSeen = 0;
+    // Written by the reading thread alone, under the lock.
     bool m_stopPreparing = false;
     std::atomic<std::size_t> m_readyUpTo{0};
 };

@@ -80,6 +80,10 @@ void DeferredDecoding::finish()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
+        // Once a list has failed, the read fails with it: the lists still queued are not
+        // decoded for nothing.
+        if (m_failure)
+            m_queue.clear();
         if (!m_queue.empty()) {
             Job& job = m_jobs[m_queue.front()];
             m_queue.pop_front();
