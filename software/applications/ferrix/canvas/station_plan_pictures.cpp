@@ -16,6 +16,14 @@ bool hasPlanPicture(int modelKind)
 
 } // namespace
 
+void loadPlanPictures(std::span<const char* const> paths, std::span<std::unique_ptr<QSvgRenderer>> into)
+{
+    for (std::size_t i = 0; i < into.size() && i < paths.size(); ++i) {
+        const QString path = QString::fromLatin1(paths[i]);
+        into[i] = QFile::exists(path) ? std::make_unique<QSvgRenderer>(path) : nullptr;
+    }
+}
+
 StationPlanPictures::StationPlanPictures() = default;
 StationPlanPictures::~StationPlanPictures() = default;
 
@@ -29,10 +37,7 @@ void StationPlanPictures::load()
     };
     static_assert(std::size(paths) == std::tuple_size_v<decltype(m_pictures)>);
     static_assert(size_t(RemoteDevice::Vgwa - RemoteDevice::Vgw5 + 1) == std::size(paths));
-    for (size_t i = 0; i < m_pictures.size(); ++i) {
-        const QString path = QString::fromLatin1(paths[i]);
-        m_pictures[i] = QFile::exists(path) ? std::make_unique<QSvgRenderer>(path) : nullptr;
-    }
+    loadPlanPictures(paths, m_pictures);
 }
 
 QSvgRenderer* StationPlanPictures::picture(int modelKind) const

@@ -1,8 +1,8 @@
 #include "canvas/zelvo_plan_items.h"
 
 #include <cmath>
+#include <iterator>
 
-#include <QtCore/QFile>
 #include <QtGui/QPainter>
 #include <QtGui/QRadialGradient>
 #include <QtStateMachine/QAbstractState>
@@ -90,10 +90,8 @@ void ScenePlanIcons::load()
         "ovnr:/icons/scene_timeline.svg",        "ovnr:/icons/scene_static_selected.svg",
         "ovnr:/icons/scene_dynamic_selected.svg", "ovnr:/icons/scene_timeline_selected.svg",
     };
-    for (size_t i = 0; i < m_renderers.size(); ++i) {
-        const QString path = QString::fromLatin1(paths[i]);
-        m_renderers[i] = QFile::exists(path) ? std::make_unique<QSvgRenderer>(path) : nullptr;
-    }
+    static_assert(std::size(paths) == std::tuple_size_v<decltype(m_renderers)>);
+    loadPlanPictures(paths, m_renderers);
 }
 
 QSvgRenderer* ScenePlanIcons::renderer(int sceneType, bool selected) const

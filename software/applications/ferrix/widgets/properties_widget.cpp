@@ -370,7 +370,7 @@ void PropertiesWidget::selectionChanged(const IdChangeSet& deselected, const IdC
     // The same page shown for another object kept the scroll position of the last one, and
     // a click aimed at the field where the page begins landed on whatever lay there (a
     // group's box, which put the fixture in that group).
-    PropertiesContainerWidget* container = m_stack->containerOf(m_stack->currentPage());
+    auto* container = dynamic_cast<PropertiesContainerWidget*>(m_stack->currentWidget());
     if (SemiScrollArea* area = container ? container->scrollArea() : nullptr)
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
 }

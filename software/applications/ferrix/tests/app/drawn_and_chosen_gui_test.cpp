@@ -151,12 +151,7 @@ private:
 // The newest space: the one a drag has just made; none when there is no space.
 Archive::ObjectId newestSpace()
 {
-    Archive::ObjectId newest = Archive::INVALID_OBJECT;
-    for (auto it = Archive::iterate<Space>(Archive::currentDatabase()); it.advance();) {
-        if (newest == Archive::INVALID_OBJECT || it->objectId() > newest)
-            newest = it->objectId();
-    }
-    return newest;
+    return walkthrough_gui_driver::newestOf<Space>();
 }
 
 // The Add menu's Space card, then a drag on the plan from inside the board to past its
@@ -320,11 +315,7 @@ TEST_F(DrawnAndChosenGuiTest, TheAddMenuOpensOnItsMainPageEveryTime)
     QWidget* fixturesCard = main_window_test::painterPart("fixturePainterButton");
     QWidget* port = view->viewport();
     const auto chooseRgbAndPlaceOne = [&] {
-        QAbstractItemView* types = menu->fixtureLibrary()->view();
-        const QModelIndexList found =
-            types->model()->match(types->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("RGB"), 1, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << "the library lists RGB";
-        clickCentre(types->viewport(), types->visualRect(found.first()).center());
+        ASSERT_NO_FATAL_FAILURE(main_window_test::clickFixtureLibraryRow(QStringLiteral("RGB")));
         ASSERT_FALSE(menu->isVisible()) << "the menu makes way for the plan";
         const QPoint at = port->rect().center();
         hover(port, at);
@@ -431,11 +422,7 @@ TEST_F(DrawnAndChosenGuiTest, AnArraysSettingsAreInSightWhileItIsPainted)
         settle();
 
         ASSERT_NO_FATAL_FAILURE(main_window_test::openFixtureLibrary());
-        QAbstractItemView* types = window().painterWidget()->fixtureLibrary()->view();
-        const QModelIndexList found = types->model()->match(types->model()->index(0, 0), Qt::DisplayRole,
-                                                            QStringLiteral("RGB"), 1, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << "the library lists RGB";
-        clickCentre(types->viewport(), types->visualRect(found.first()).center());
+        ASSERT_NO_FATAL_FAILURE(main_window_test::clickFixtureLibraryRow(QStringLiteral("RGB")));
         // The type chosen raises the Patch tab, at the panel's height for it.
         const int panelBefore = panel->height();
         QWidget* port = view->viewport();

@@ -168,8 +168,7 @@ struct PlacedFixtures
 inline PlacedFixtures placedFixtures()
 {
     PlacedFixtures placed;
-    for (auto it = Archive::iterate<Space>(Archive::currentDatabase()); it.advance();)
-        placed.space = it.current().objectId();
+    placed.space = walkthrough_gui_driver::newestOf<Space>();
     for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();)
         placed.instances.push_back(it.current().objectId());
     return placed;
@@ -249,6 +248,17 @@ inline void openFixtureLibrary()
         QCoreApplication::processEvents();
     }
     ASSERT_TRUE(painterPart("fixtureLibraryPage")->isVisible());
+}
+
+// A click on the row of the type of the name in the add panel's fixture library, as the user
+// chooses a type there.
+inline void clickFixtureLibraryRow(const QString& name)
+{
+    QAbstractItemView* types = walkthrough_gui_driver::window().painterWidget()->fixtureLibrary()->view();
+    const QModelIndexList found =
+        types->model()->match(types->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << "the library lists " << name.toStdString();
+    walkthrough_gui_driver::clickCentre(types->viewport(), types->visualRect(found.first()).center());
 }
 
 // The names the add panel's fixture library lists, whether it shows them or its empty note.

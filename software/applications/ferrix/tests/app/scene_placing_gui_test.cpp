@@ -39,13 +39,7 @@ protected:
     }
 
     // The last scene the project holds, or INVALID_OBJECT.
-    static Archive::ObjectId lastScene()
-    {
-        Archive::ObjectId last = Archive::INVALID_OBJECT;
-        for (auto it = Archive::iterate<Scene>(Archive::currentDatabase()); it.advance();)
-            last = it.current().objectId();
-        return last;
-    }
+    static Archive::ObjectId lastScene() { return walkthrough_gui_driver::newestOf<Scene>(); }
 
     // The painter panel's Scenes card, the row of the kind in its list, then a click on the
     // plan inside the space, as the user places a scene.

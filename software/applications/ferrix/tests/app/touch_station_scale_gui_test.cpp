@@ -20,6 +20,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 #include <QtQuick/QQuickItem>
 #include <QtSvg/QSvgRenderer>
@@ -474,6 +475,57 @@ TEST_F(TouchStationScaleGuiTest, PanelsShowTheirModelsPictureOnThePlanInTheTheme
             }
         }
     }
+}
+
+// The plan keeps a drawn picture of each disc for as long as the zoom stands: a change of
+// theme where the plan stands still draws the discs anew, in the new theme's ink, as a
+// change of zoom would.
+TEST_F(TouchStationScaleGuiTest, AThemeChangeRedrawsThePanelsWhereThePlanStands)
+{
+    ZelvoPreferences& preferences = *engine().workspaceServices().preferences();
+    const QVariant before = preferences.value(ZelvoPreferences::Theme);
+    const auto restore = qScopeGuard([&] {
+        preferences.setValue(ZelvoPreferences::Theme, before);
+        deliverPosted();
+    });
+    preferences.setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
+    deliverPosted();
+    const std::vector<Archive::ObjectId> panels = placePanelsOfKinds({RemoteDevice::Vgw8});
+    deliverPosted();
+    engine().canvasServices().itemUnderMouse()->clear();
+    PlanView* view = touch_station_gui_test::fittedNetworkPlan();
+    ASSERT_NE(view, nullptr);
+    ZelvoPlanStationItem* item = engine().canvasServices().planScene()->stationItem(int32_t(panels.front()));
+    ASSERT_NE(item, nullptr);
+    const QRectF disc = item->sceneBoundingRect();
+    view->fitInView(disc.adjusted(-disc.width(), -disc.height(), disc.width(), disc.height()), Qt::KeepAspectRatio);
+    const QImage light = view->viewport()->grab().toImage();
+
+    preferences.setValue(ZelvoPreferences::Theme, QStringLiteral("dark"));
+    deliverPosted();
+    const QImage shown = view->viewport()->grab().toImage();
+    // The disc drawn afresh in the theme it is in now, its kept picture dropped.
+    item->update();
+    deliverPosted();
+    const QImage fresh = view->viewport()->grab().toImage();
+    ASSERT_EQ(shown.size(), fresh.size());
+    ASSERT_NE(shown, light) << "the theme changed the plan";
+    QPainterPath inside;
+    inside.addEllipse(view->mapFromScene(disc).boundingRect());
+    const qreal ratio = shown.devicePixelRatio();
+    int pixels = 0;
+    int stale = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (!inside.contains(QPointF(x, y) / ratio))
+                continue;
+            ++pixels;
+            stale += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(pixels, 400);
+    EXPECT_EQ(stale, 0) << "of " << pixels << " pixels of the disc";
+    saveForReview(QStringLiteral("plan_station_picture_after_theme_change"));
 }
 
 } // namespace

@@ -206,16 +206,24 @@ inline void dropAt(QWidget* target, const QPoint& at, QMimeData* data, Qt::DropA
     QApplication::sendEvent(target, &drop);
 }
 
-// The fixture instance with the highest id, which a click of the fixture painter has just
-// placed; none when there is no instance.
-inline Archive::ObjectId newestFixtureInstance()
+// The object of the array of `Record` with the highest id: the one the last step made;
+// none when the array holds none.
+template <class Record>
+Archive::ObjectId newestOf()
 {
     Archive::ObjectId newest = Archive::INVALID_OBJECT;
-    for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();) {
+    for (auto it = Archive::iterate<Record>(Archive::currentDatabase()); it.advance();) {
         if (newest == Archive::INVALID_OBJECT || it->objectId() > newest)
             newest = it->objectId();
     }
     return newest;
+}
+
+// The fixture instance with the highest id, which a click of the fixture painter has just
+// placed; none when there is no instance.
+inline Archive::ObjectId newestFixtureInstance()
+{
+    return newestOf<FixtureInstance>();
 }
 
 // The selection context with its Home tab forward, as the helper walkthroughs begin.
