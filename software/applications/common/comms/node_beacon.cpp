@@ -76,7 +76,6 @@ SelectedNodeBeacon::SelectedNodeBeacon(NodeBeacon* nodeBeacon, NodeController* c
     for (auto signal : {&NodeController::nodeFound, &NodeController::nodeLost, &NodeController::nodeConfigChanged})
         connect(m_controller, signal, this, &SelectedNodeBeacon::onRemoteDevicesChanged);
     retranslate();
-    updateIcon();
     onNodeChanged();
 }
 
@@ -197,7 +196,7 @@ void SelectedNodeBeacon::retranslate()
         onNodeChanged();
 }
 
-void SelectedNodeBeacon::updateIcon()
+void SelectedNodeBeacon::updateIcon(const ThemeIconLookup& themeIcon)
 {
-    m_action->setIcon(QIcon::fromTheme(QStringLiteral("beacon")));
+    m_action->setIcon(themeIcon(QStringLiteral("beacon")));
 }

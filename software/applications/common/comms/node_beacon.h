@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QtCore/QObject>
 
 #include "archive/archive_ids.h"
@@ -8,6 +10,7 @@
 class NodeController;
 class NodeWatcher;
 class QAction;
+class QIcon;
 class SelectionManager;
 
 // The application-wide front end of the identify beacon. At most one beacon is on, and
@@ -53,8 +56,10 @@ public:
     void onControllerChanged();
     void onRemoteDevicesChanged();
     void retranslate();
+    // The program's theme names its drawings; this library only knows the name.
+    using ThemeIconLookup = std::function<QIcon(const QString& name)>;
     // The themed "beacon" icon; called whenever the theme changes.
-    void updateIcon();
+    void updateIcon(const ThemeIconLookup& themeIcon);
 
 private:
     void onNodeBeaconChanged(const NodeKey& key, bool on);

@@ -951,7 +951,9 @@ void ZelvoAppEngine::updateIcons()
         m_simulationController->updateIcons();
     m_fixtureSamplerEditor->updateIcons();
     m_sceneEditor->updateIcons();
-    m_selectedNodeBeacon->updateIcon();
+    m_selectedNodeBeacon->updateIcon([](const QString& name) {
+        return ZelvoAppTheme::icon(name, {{QIcon::Normal, QIcon::Off}, {QIcon::Normal, QIcon::On}});
+    });
     m_liveOutputManager->updateIcons();
     m_timelineElementPainter->updateIcons();
     m_fixtureSamplerPropertyModel->updateIcons();

@@ -7,13 +7,14 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QWidget>
 
+#include "appengine/style/zelvo_app_theme.h"
+
 namespace zelvo_state_detail {
 
-// The platform's icon theme until the application theme offers its own lookup; its icons
-// carry their own disabled look.
+// The application theme's drawing, with its own disabled look.
 QIcon modeIcon(const char* name)
 {
-    return QIcon::fromTheme(QString::fromLatin1(name));
+    return ZelvoAppTheme::icon(QString::fromLatin1(name));
 }
 
 } // namespace zelvo_state_detail

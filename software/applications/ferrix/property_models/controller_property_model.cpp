@@ -202,6 +202,8 @@ void ControllerPropertyModel::retranslate()
     setActionTextAndToolTip(m_actions[LogIn], tr("Log in..."),
                             tr("Security is enabled: log in to access restricted functions"));
     setActionTextAndToolTip(m_actions[LogOut], tr("Log out"), tr("End secure access for this session"));
+    // The log-in state button shows only its icon: its tip says what the click offers.
+    m_actions[ChangeAuthentication]->setToolTip(tr("Log out of the %1").arg(product));
     setActionTextAndToolTip(m_actions[DownloadAndApply], tr("Download and apply..."),
                             tr("Download overrides from the device and apply them to the project"));
     setActionTextAndToolTip(m_actions[ConfigureInputs], tr("Configure inputs..."),

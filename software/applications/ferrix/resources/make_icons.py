@@ -8,7 +8,10 @@ variants under icons/ are shared by both themes and use colours that read on eit
 Run from this folder after changing a drawing; the output is committed.
 """
 
+import math
 import os
+import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -49,6 +52,7 @@ GEAR = circle(12, 12, 3) + p(
 UPLOAD = p("M12 15 V4 M7 9 l5 -5 l5 5") + p("M4 15 v5 h16 v-5")
 FIXTURE = p("M8 4 h8 l2 9 H6 Z") + p("M9 17 l-2 4 M12 17 v4 M15 17 l2 4")
 CALENDAR = rect(3, 5, 18, 16, 2) + p("M3 10 H21 M8 3 v4 M16 3 v4")
+CLOUD = p("M7 18 h10 a4 4 0 0 0 0 -8 a6 6 0 0 0 -11 -1 a4.5 4.5 0 0 0 1 9 Z")
 
 FIGURES = {
     "add": p("M12 5 V19 M5 12 H19"),
@@ -69,8 +73,11 @@ FIGURES = {
     "clear_edit": circle(12, 12, 9, True) + '<path d="M8.5 8.5 L15.5 15.5 M15.5 8.5 L8.5 15.5" stroke="#808080"/>',
     "close_popover": p("M6 6 L18 18 M18 6 L6 18"),
     "close_tooltip": p("M7 7 L17 17 M17 7 L7 17"),
-    "cloud_not_configured": p("M7 18 h10 a4 4 0 0 0 0 -8 a6 6 0 0 0 -11 -1 a4.5 4.5 0 0 0 1 9 Z")
-    + p("M3 3 L21 21"),
+    "cloud_connected": CLOUD + p("M9 13.5 l2 2 l4 -4"),
+    # A padlock in the cloud: a site is set, but no one has logged in to it.
+    "cloud_not_authenticated": CLOUD + '<g stroke-width="1.5">' + rect(9.5, 12.5, 5, 4, 0.5)
+    + p("M10.5 12.5 v-1.5 a1.5 1.5 0 0 1 3 0 v1.5") + "</g>",
+    "cloud_not_configured": CLOUD + p("M3 3 L21 21"),
     "commit": circle(12, 12, 4) + p("M2 12 H8 M16 12 H22"),
     "configure_controller": rect(3, 6, 18, 12, 2) + p("M7 10 v4 M11 10 v4") + circle(16, 12, 2),
     "configure_fixture_models": FIXTURE,
@@ -109,6 +116,8 @@ FIGURES = {
     "knockout": circle(12, 12, 9) + p("M6 18 L18 6"),
     "live_output": circle(12, 12, 2, True) + p("M8 8 a6 6 0 0 0 0 8 M16 8 a6 6 0 0 1 0 8") + p("M5 5 a10 10 0 0 0 0 14 M19 5 a10 10 0 0 1 0 14"),
     "log_in": p("M14 4 h5 a1 1 0 0 1 1 1 v14 a1 1 0 0 1 -1 1 h-5") + p("M3 12 H14 M10 8 l4 4 l-4 4"),
+    # The way out of the door that log_in goes into.
+    "log_out": p("M10 4 H5 a1 1 0 0 0 -1 1 v14 a1 1 0 0 0 1 1 h5") + p("M9 12 H20 M16 8 l4 4 l-4 4"),
     "lower": rect(9, 3, 12, 12, 1) + '<rect x="3" y="9" width="12" height="12" rx="1" fill="{c}" stroke="none"/>',
     "magic_wand": p("M4 20 L15 9") + p("M17 3 v4 M15 5 h4 M20 10 v2 M19 11 h2 M10 3 v2 M9 4 h2"),
     "media": rect(3, 5, 18, 14, 2) + '<path d="M10 9 L15 12 L10 15 Z" fill="{c}"/>',
@@ -227,6 +236,137 @@ CURSORS = {
 }
 
 
+# The pictures of the network view's cards: one per own controller and device model, drawn
+# as raster files because the card takes its picture's size from the file. Figures on a
+# 48-unit grid, drawn at 64 px and at 128 px (the "@2x" file a scale of 2 picks); the faces
+# are filled with the other theme's ink as the plan's station pictures are, the status lights
+# in the accent colour. A figure is a list of (shape, paint) pairs painted in order: a shape
+# is a signed distance in units (negative inside), a paint "fill", "ground", "accent" or a
+# stroke width.
+def sd_round_rect(x, y, w, h, r):
+    cx, cy, hw, hh = x + w / 2, y + h / 2, w / 2 - r, h / 2 - r
+
+    def distance(px, py):
+        qx, qy = abs(px - cx) - hw, abs(py - cy) - hh
+        outside = math.hypot(max(qx, 0), max(qy, 0))
+        return outside + min(max(qx, qy), 0) - r
+    return distance, (x, y, x + w, y + h)
+
+
+def sd_circle(cx, cy, r):
+    return (lambda px, py: math.hypot(px - cx, py - cy) - r), (cx - r, cy - r, cx + r, cy + r)
+
+
+def sd_segment(x0, y0, x1, y1):
+    dx, dy = x1 - x0, y1 - y0
+    length = dx * dx + dy * dy
+
+    def distance(px, py):
+        t = 0 if length == 0 else min(max(((px - x0) * dx + (py - y0) * dy) / length, 0), 1)
+        return math.hypot(px - x0 - t * dx, py - y0 - t * dy)
+    return distance, (min(x0, x1), min(y0, y1), max(x0, x1), max(y0, y1))
+
+
+STROKE = 2.5
+
+
+def panel(x, y, w, h, screen):
+    # A wall-mounted touch panel: the rounded face and its screen.
+    sx, sy, sw, sh = screen
+    return [(sd_round_rect(x, y, w, h, 5), "ground"), (sd_round_rect(x, y, w, h, 5), STROKE),
+            (sd_round_rect(sx, sy, sw, sh, 1), STROKE)]
+
+
+def module(x, y, w, h):
+    # A rail-mounted box with its status light at the top right.
+    return [(sd_round_rect(x, y, w, h, 3), "ground"), (sd_round_rect(x, y, w, h, 3), STROKE),
+            (sd_circle(x + w - 6, y + 6, 2), "accent")]
+
+
+DEVICE_PICTURES = {
+    # The controller: a wide box with a row of terminals along its top, a label strip and
+    # its network socket.
+    "vgk": module(4, 12, 40, 28)
+    + [(sd_round_rect(8 + 6 * i, 7, 4, 5, 0.5), STROKE) for i in range(4)]
+    + [(sd_segment(9, 22, 26, 22), STROKE), (sd_segment(9, 28, 20, 28), STROKE),
+       (sd_round_rect(30, 27, 9, 8, 1), STROKE), (sd_segment(32.5, 27, 36.5, 27), STROKE * 1.6)],
+    # The touch panels, each as wide as its screen size makes it (5, 8 and 10 inch).
+    "vgw5": panel(9, 9, 30, 30, (15, 15, 18, 18)),
+    "vgw8": panel(4, 11, 40, 26, (10, 16, 28, 16)),
+    "vgwa": panel(2, 13, 44, 22, (8, 18, 32, 12)),
+    # The remote devices: a narrow box with four outputs, round sockets on the D4 and screw
+    # terminals on the G4.
+    "kuvd4": module(8, 8, 32, 32) + [(sd_segment(13, 16, 26, 16), STROKE)]
+    + [(sd_circle(13.5 + 7 * i, 31, 2.5), STROKE) for i in range(4)],
+    "kuvg4": module(8, 8, 32, 32) + [(sd_segment(13, 16, 26, 16), STROKE)]
+    + [(sd_round_rect(11 + 7 * i, 26, 5, 9, 0.5), STROKE) for i in range(4)]
+    + [(sd_circle(13.5 + 7 * i, 30.5, 1.2), "ground") for i in range(4)],
+}
+
+# The recent-files list's Browse row: a folder opening, in the accent colour that reads on
+# either theme's ground.
+BROWSE_PICTURE = [(sd_segment(7, 14, 7, 38), STROKE), (sd_segment(7, 38, 41, 38), STROKE),
+                  (sd_segment(41, 38, 41, 19), STROKE), (sd_segment(41, 19, 24, 19), STROKE),
+                  (sd_segment(24, 19, 20, 14), STROKE), (sd_segment(20, 14, 7, 14), STROKE),
+                  (sd_segment(24, 32, 24, 24), STROKE), (sd_segment(20, 27, 24, 23), STROKE),
+                  (sd_segment(28, 27, 24, 23), STROKE)]
+
+
+def rgb(colour):
+    return tuple(int(colour[i:i + 2], 16) / 255 for i in (1, 3, 5))
+
+
+def rasterise(figure, pixels, colours):
+    """Straight-alpha RGBA bytes of the figure at pixels x pixels, each edge smoothed over one
+    pixel from its distance."""
+    scale = pixels / 48
+    image = [[0.0, 0.0, 0.0, 0.0] for _ in range(pixels * pixels)]
+    for (distance, box), paint in figure:
+        width = paint if isinstance(paint, (int, float)) else 0
+        colour = colours["fill" if width else paint]
+        margin = width / 2 + 1 / scale
+        x0, y0 = max(int((box[0] - margin) * scale), 0), max(int((box[1] - margin) * scale), 0)
+        x1 = min(int((box[2] + margin) * scale) + 1, pixels)
+        y1 = min(int((box[3] + margin) * scale) + 1, pixels)
+        for py in range(y0, y1):
+            for px in range(x0, x1):
+                d = distance((px + 0.5) / scale, (py + 0.5) / scale)
+                if width:
+                    d = abs(d) - width / 2
+                alpha = min(max(0.5 - d * scale, 0), 1)
+                if alpha <= 0:
+                    continue
+                dest = image[py * pixels + px]
+                out = alpha + dest[3] * (1 - alpha)
+                for k in range(3):
+                    dest[k] = (colour[k] * alpha + dest[k] * dest[3] * (1 - alpha)) / out
+                dest[3] = out
+    rows = []
+    for py in range(pixels):
+        row = bytearray([0])
+        for px in range(pixels):
+            row += bytes(int(v * 255 + 0.5) for v in image[py * pixels + px])
+        rows.append(bytes(row))
+    return b"".join(rows)
+
+
+def write_png(path, figure, pixels, colours):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", pixels, pixels, 8, 6, 0, 0, 0)
+    data = zlib.compress(rasterise(figure, pixels, colours), 9)
+    full = os.path.join(HERE, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+
+
+def write_png_pair(path, figure, pixels, colours):
+    write_png(path + ".png", figure, pixels, colours)
+    write_png(path + "@2x.png", figure, 2 * pixels, colours)
+
+
 def svg(body, ink):
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" '
             f'fill="none" stroke="{ink}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">'
@@ -245,7 +385,7 @@ ON_ACCENT = {"close_tooltip"}
 
 
 def main():
-    assert len(FIGURES) == 107, len(FIGURES)
+    assert len(FIGURES) == 110, len(FIGURES)
     for theme, ink in THEME_INK.items():
         for name, body in FIGURES.items():
             write(f"{theme}/icons/{name}.svg", svg(body, THEME_INK["dark"] if name in ON_ACCENT else ink))
@@ -255,6 +395,9 @@ def main():
         ground = THEME_INK["light" if theme == "dark" else "dark"]
         for name, body in STATION_PICTURES.items():
             write(f"{theme}/images/{name}.svg", svg(body.replace("{g}", ground), ink))
+        colours = {"fill": rgb(ink), "ground": rgb(ground), "accent": rgb(ACTIVE)}
+        for name, figure in DEVICE_PICTURES.items():
+            write_png_pair(f"{theme}/images/{name}", figure, 64, colours)
     for name, body in FIGURES.items():
         write(f"icons/{name}_disabled.svg", svg(body, DISABLED))
     for name in ACTIVE_VARIANTS + ["checkmark"]:
@@ -264,6 +407,8 @@ def main():
     for name, body in SCENE_ICONS.items():
         write(f"icons/scene_{name}.svg", svg(body, SCENE_INK))
         write(f"icons/scene_{name}_selected.svg", svg(body, SCENE_SELECTED_INK))
+    accent = rgb(ACTIVE)
+    write_png_pair("icons/32x32/open_project", BROWSE_PICTURE, 32, {"fill": accent})
     for name, drawing in CURSORS.items():
         write(f"cursors/{name}.svg", drawing)
 

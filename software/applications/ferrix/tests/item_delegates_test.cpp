@@ -303,6 +303,40 @@ TEST(DeviceItemDelegate, TilesCarryTheSpaceColourAndCurrentStationOutline)
     });
 }
 
+// Every own controller and device model shows its picture on its card in both themes, at
+// the picture's own size, with a picture drawn for a scale of 2 beside it.
+TEST(DeviceItemDelegate, EveryOwnModelsTileShowsItsPicture)
+{
+    forEachTheme([](const QString& theme) {
+        const struct
+        {
+            const char* what;
+            uint8_t model;
+            const char* picture;
+        } rows[] = {
+            {"controller", 7, "vgk"},           {"5 inch touch panel", 111, "vgw5"}, {"8 inch touch panel", 112, "vgw8"},
+            {"10 inch touch panel", 113, "vgwa"}, {"KUV G4", 114, "kuvg4"},          {"KUV D4", 115, "kuvd4"},
+        };
+        DeviceItemDelegate delegate;
+        QListView view;
+        const QStyleOptionViewItem option = optionFor(view, QRect(0, 0, 200, 160));
+        for (const auto& row : rows) {
+            SCOPED_TRACE(theme.toStdString() + " " + row.what);
+            QStandardItemModel model;
+            auto* item = new QStandardItem(QString::fromLatin1(row.what));
+            item->setData(QVariant::fromValue(NodeKey::ownModel(row.model, QStringLiteral("A"))),
+                          DeviceItemDelegate::NodeKeyRole);
+            model.appendRow(item);
+            const CardStyle card = delegate.rowOptions(option, model.index(0, 0));
+            ASSERT_FALSE(card.icon.isNull());
+            EXPECT_EQ(card.iconSize, QSize(64, 64));
+            // At a scale of 2 the icon takes the "@2x" file beside it.
+            const QString sharp = QStringLiteral("ovnr:/images/%1@2x.png").arg(QLatin1String(row.picture));
+            EXPECT_EQ(QImage(sharp).size(), 2 * card.iconSize) << sharp.toStdString();
+        }
+    });
+}
+
 TEST(GroupedUniverseAndSpaceChildDelegates, IndentAndBarsFollowTheRoles)
 {
     forEachTheme([](const QString& theme) {

@@ -266,6 +266,11 @@ TEST_F(ControllerPropertyModelTest, LogInActionsFollowTheControllersSecurity)
     node->changed();
     EXPECT_FALSE(visible(Model::LogIn));
     EXPECT_TRUE(visible(Model::LogOut) && visible(Model::ChangeAuthentication));
+    // The log-in state button has no text: its drawing and its tip say what it does.
+    QAction* change = model->action(Model::ChangeAuthentication);
+    EXPECT_EQ(change->toolTip(), QStringLiteral("Log out of the Vantix Control"));
+    model->updateIcons();
+    EXPECT_FALSE(change->icon().pixmap(24, 24).isNull());
     model->action(Model::LogOut)->trigger();
     EXPECT_EQ(node->logouts, 1);
     node->found = false;

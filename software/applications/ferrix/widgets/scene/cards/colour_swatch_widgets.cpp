@@ -7,6 +7,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "korvel_widgets/colour/colour_palette.h"
 #include "korvel_widgets/layout/flow_layout.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -167,7 +168,7 @@ ZelvoColourSwatchWidget::ZelvoColourSwatchWidget(ColourSwatchDataProvider* provi
     , m_scrollArea(new SemiScrollArea(Qt::Vertical, this))
     , m_saveAction(new QAction(this))
 {
-    m_saveAction->setIcon(QIcon::fromTheme(QStringLiteral("add")));
+    m_saveAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("add")));
     m_saveAction->setEnabled(m_provider && m_provider->canSaveColour());
     // Off while the chosen fixtures hold no colour or several: the tip says so.
     sayWhyWhenOff(m_saveAction, [] { return tr("There is no single colour to save."); });
@@ -216,7 +217,7 @@ void ZelvoColourSwatchWidget::scrollToTop()
 void ZelvoColourSwatchWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::StyleChange)
-        m_saveAction->setIcon(QIcon::fromTheme(QStringLiteral("add")));
+        m_saveAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("add")));
     TranslatableWidget<QWidget>::changeEvent(event);
 }
 

@@ -6,6 +6,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/style/zelvo_style.h"
 #include "korvel_widgets/input/korvel_tool_button.h"
 #include "widgets/action_texts.h"
@@ -34,7 +35,7 @@ EditorCardWidget::EditorCardWidget(QWidget* parent)
 {
     m_clearAction->setEnabled(false);
     m_clearAction->setVisible(false);
-    m_clearAction->setIcon(QIcon::fromTheme(QStringLiteral("knockout")));
+    m_clearAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("knockout")));
     connect(m_clearAction, &QAction::triggered, this, &EditorCardWidget::clear);
 
     m_clearButton->setDefaultAction(m_clearAction);
@@ -71,6 +72,6 @@ void EditorCardWidget::retranslateUi()
 void EditorCardWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::StyleChange)
-        m_clearAction->setIcon(QIcon::fromTheme(QStringLiteral("knockout")));
+        m_clearAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("knockout")));
     TranslatableWidget<QWidget>::changeEvent(event);
 }

@@ -14,6 +14,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/scene_editor.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/input/korvel_double_spin_box.h"
@@ -265,7 +266,7 @@ ExtendedFunctionEditorWidget::ExtendedFunctionEditorWidget(ExtendedFunctionEdito
 {
     m_action->setCheckable(true);
     m_action->setVisible(false);
-    m_action->setIcon(QIcon::fromTheme(QStringLiteral("show_more")));
+    m_action->setIcon(ZelvoAppTheme::icon(QStringLiteral("show_more")));
     m_button->setDefaultAction(m_action);
     const int iconSize = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, this);
     m_button->setIconSize(QSize(iconSize, iconSize));
@@ -297,7 +298,7 @@ void ExtendedFunctionEditorWidget::retranslateUi()
 void ExtendedFunctionEditorWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::StyleChange)
-        m_action->setIcon(QIcon::fromTheme(QStringLiteral("show_more")));
+        m_action->setIcon(ZelvoAppTheme::icon(QStringLiteral("show_more")));
     TranslatableWidget<QWidget>::changeEvent(event);
 }
 

@@ -12,6 +12,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/style/zelvo_app_theme.h"
 #include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_preset_library.h"
 #include "preset_library/preset_tag_model.h"
@@ -429,9 +430,9 @@ void PresetTemplateLibraryWidget::Popup::activateCurrentItem()
 
 void PresetTemplateLibraryWidget::Popup::loadIcons()
 {
-    m_back->setIcon(QIcon::fromTheme(QStringLiteral("finish")));
-    m_filter->setIcon(QIcon::fromTheme(QStringLiteral("filter")));
-    m_reset->setIcon(QIcon::fromTheme(QStringLiteral("reset")));
+    m_back->setIcon(ZelvoAppTheme::icon(QStringLiteral("finish")));
+    m_filter->setIcon(ZelvoAppTheme::icon(QStringLiteral("filter")));
+    m_reset->setIcon(ZelvoAppTheme::icon(QStringLiteral("reset")));
     m_styleDelegate->loadIcons();
 }
 
