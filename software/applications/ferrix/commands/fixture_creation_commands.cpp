@@ -1,6 +1,7 @@
 #include "commands/fixture_creation_commands.h"
 
 #include <climits>
+#include <set>
 
 #include <QObject>
 
@@ -133,7 +134,13 @@ void CreateFixtureCommand::revert()
 
 void CreateFixtureCommand::refreshSpace()
 {
-    fixture_creation_detail::refreshSpace(m_placement.spaceId, m_builds);
+    std::set<int32_t> spaces{m_placement.spaceId};
+    for (const PellixOperations::AngledPosition& position : m_positions) {
+        if (position.spaceId != -1)
+            spaces.insert(position.spaceId);
+    }
+    for (const int32_t space : spaces)
+        fixture_creation_detail::refreshSpace(space, m_builds);
 }
 
 void CreateFixtureCommand::beforeEdit()

@@ -8,6 +8,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QTransform>
 
+#include "appengine/plan/zelvo_plan_item_provider.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
@@ -703,6 +704,22 @@ QSize ArrayCreationToolPropertyModel::footprint() const
     const QSize count(std::max(1, p.elementCount.width()), std::max(1, p.elementCount.height()));
     return QSize(std::max(0, p.elementSize.width()) * count.width(),
                  std::max(0, p.elementSize.height()) * count.height());
+}
+
+PellixOperations::AngledPosition ArrayCreationToolPropertyModel::landing(const FixtureArray::Placement& placement) const
+{
+    const QPointF local = m_parameters.localPosition + placement.offset;
+    PellixOperations::AngledPosition landed{local, placement.angle};
+    ZelvoPlanItemProvider* items = m.fixturePainter ? m.fixturePainter->itemProvider() : nullptr;
+    if (!items || !m.geometryCache || m_parameters.space < 0)
+        return landed;
+    const QPointF onPlan = m.geometryCache->toPlan(SpaceLocation(Archive::ObjectId(m_parameters.space), local));
+    const int32_t space = items->spaceItemAt(onPlan);
+    if (space < 0 || space == m_parameters.space)
+        return landed;
+    landed.point = m.geometryCache->locate(onPlan, space).position;
+    landed.spaceId = space;
+    return landed;
 }
 
 QTransform ArrayCreationToolPropertyModel::spaceTransform(int32_t spaceId) const

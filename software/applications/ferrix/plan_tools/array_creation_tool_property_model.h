@@ -12,6 +12,7 @@
 #include "appengine/zelvo_state.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "plan_tools/fixture_array.h"
+#include "ru_dev/operations/fixture_operations.h"
 
 class ArrayCreationToolUndoFramework;
 class SpaceFilterModel;
@@ -81,6 +82,10 @@ public:
 
     const FixtureArray::Parameters& parameters() const { return m_parameters; }
     const std::vector<FixtureArray::Placement>& placements() const { return m_placements; }
+    // Where the placement's fixture lands: in the innermost space under it on the plan, as
+    // a fixture placed alone does, at its position there (space -1: the array's own space,
+    // also where no plan is shown).
+    PellixOperations::AngledPosition landing(const FixtureArray::Placement& placement) const;
     FixtureArray::ErrorStatus* errorStatus() const { return m_errorStatus.get(); }
     const ZelvoStateText& stateText() const { return m_stateText; }
     // The spaces that hold the whole array, and always its current space.

@@ -68,8 +68,13 @@ bool ArrayCreationToolUndoFramework::commit()
     layout.fixtureWidth = uint16_t(std::clamp(footprint.width(), 0, 0xFFFF));
     layout.fixtureHeight = uint16_t(std::clamp(footprint.height(), 0, 0xFFFF));
     layout.angle = parameters.angle;
-    for (const FixtureArray::Placement& placement : m_model->placements())
-        layout.positions.push_back({placement.offset, placement.angle});
+    // Each fixture in the space it lands in.
+    for (const FixtureArray::Placement& placement : m_model->placements()) {
+        PellixOperations::AngledPosition landed = m_model->landing(placement);
+        if (landed.spaceId == -1)
+            landed.point = placement.offset;
+        layout.positions.push_back(landed);
+    }
     auto command = std::make_unique<CreateFixtureArrayCommand>(layout, m_editing);
     if (m_model->errorStatus()->hasError())
         return false;

@@ -29,8 +29,10 @@ bool CreateFixtureArrayCommand::prepare()
 std::vector<PellixOperations::AngledPosition> CreateFixtureArrayCommand::placed(const FixtureArrayLayout& layout)
 {
     std::vector<PellixOperations::AngledPosition> positions = layout.positions;
-    for (PellixOperations::AngledPosition& position : positions)
-        position.point += layout.origin;
+    for (PellixOperations::AngledPosition& position : positions) {
+        if (position.spaceId == -1)
+            position.point += layout.origin;
+    }
     return positions;
 }
 

@@ -18,7 +18,9 @@ class QStateMachine;
 
 // What the fixture-array tool hands over when it is committed: the fixture type, the
 // space, the tool's origin on the plan, the size and angle of every fixture it draws, and
-// the grid positions (relative to the origin, each with its own angle).
+// the grid positions (relative to the origin, each with its own angle; a position that
+// names a space of its own, where the fixture lands in a space inside the array's, is a
+// position in that space).
 struct FixtureArrayLayout
 {
     FixtureModelKey fixtureModelKey = FixtureModelKey(0xFFFFFFFFu);
@@ -30,7 +32,8 @@ struct FixtureArrayLayout
     std::vector<PellixOperations::AngledPosition> positions;
 };
 
-// The grid of the fixture-array tool made real: one new fixture of the type per position,
+// The grid of the fixture-array tool made real: one new fixture of the type per position
+// (in the space the position names, else in the array's),
 // numbered on from the first free number, ordered on from the space's last fixture (up to
 // the last order position), each with one instance of the tool's size at the tool's
 // origin plus its position, all in the type's default group (made when missing). Refused

@@ -91,6 +91,55 @@ TEST_F(AutoScrollTest, AtTheEndOfTheRangeTheStepIsStillReported)
     EXPECT_TRUE(controller.isRunning());
 }
 
+// Bounds in viewport coordinates: a step brings their edge to the viewport's edge and no
+// further, an edge already inside the viewport stops the direction without scrolling back,
+// and a null rectangle leaves the scroll bars' range as the only limit.
+TEST_F(AutoScrollTest, BoundsStopTheStepWhereTheirEdgeMeetsTheViewportsEdge)
+{
+    struct Row
+    {
+        const char* what;
+        QRectF bounds;
+        QPoint pointer;
+        QPoint step; // (0, 0): no scroll, and the direction has stopped
+    } rows[] = {
+        {"far from the right edge", QRectF(-500, -500, 1200, 1200), QPoint(195, 100), QPoint(16, 0)},
+        {"the right edge 10 px out", QRectF(-500, -500, 710, 1200), QPoint(195, 100), QPoint(10, 0)},
+        {"the right edge 0.6 px out: no part pixel", QRectF(-500, -500, 700.6, 1200), QPoint(195, 100), QPoint()},
+        {"the right edge on the viewport's", QRectF(-500, -500, 700, 1200), QPoint(195, 100), QPoint()},
+        {"the right edge inside: no scrolling back", QRectF(-500, -500, 650, 1200), QPoint(195, 100), QPoint()},
+        {"the left edge 5 px out", QRectF(-5, -500, 1200, 1200), QPoint(4, 100), QPoint(-5, 0)},
+        {"the top edge 3 px out", QRectF(-500, -3, 1200, 1200), QPoint(100, 4), QPoint(0, -3)},
+        {"the bottom edge 7 px out", QRectF(-500, -500, 1200, 707), QPoint(100, 195), QPoint(0, 7)},
+        {"a corner: each way on its own edge", QRectF(-2, -500, 1200, 706), QPoint(4, 195), QPoint(-2, 6)},
+        {"a null rectangle", QRectF(), QPoint(195, 100), QPoint(16, 0)},
+    };
+    QRectF bounds;
+    controller.setBounds([&bounds] { return bounds; });
+    SignalLog<QPoint> spy(&controller, &AutoScrollController::scrolled);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        bounds = row.bounds;
+        pointAt(row.pointer);
+        ASSERT_EQ(area.viewport()->mapFromGlobal(QCursor::pos()), row.pointer) << "the pointer cannot be placed";
+        area.horizontalScrollBar()->setValue(1000);
+        area.verticalScrollBar()->setValue(1000);
+        controller.start(AutoScrollController::Horizontal | AutoScrollController::Vertical);
+        spy.clear();
+        controller.tick();
+        EXPECT_EQ(area.horizontalScrollBar()->value(), 1000 + row.step.x());
+        EXPECT_EQ(area.verticalScrollBar()->value(), 1000 + row.step.y());
+        if (row.step.isNull()) {
+            EXPECT_EQ(spy.count(), 0);
+            EXPECT_FALSE(controller.isRunning()) << "nothing is left to scroll";
+        } else {
+            ASSERT_EQ(spy.count(), 1);
+            EXPECT_EQ(std::get<0>(spy.calls.front()), row.step);
+        }
+        controller.stop(AutoScrollController::Horizontal | AutoScrollController::Vertical);
+    }
+}
+
 TEST_F(AutoScrollTest, DisabledControllerNeitherStartsNorSeesEdges)
 {
     controller.setEnabled(false);

@@ -12,6 +12,9 @@
 #include <QtNetwork/QSslSocket>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include "app/zelvo_app.h"
 #include "app/zelvo_app_engine.h"
@@ -25,7 +28,9 @@
 #include "project/project_provenance.h"
 #include "property_models/controller_property_model.h"
 #include "tests/app/running_app.h"
+#include "tests/kit_test_support.h"
 #include "tests/url_open_recorder.h"
+#include "widgets/properties/controller_property_widget.h"
 
 namespace controller_property_model_test {
 namespace {
@@ -383,6 +388,36 @@ TEST_F(ControllerPropertyModelTest, TheOpenedAddressReachesTheControllersHttpsPa
     EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
     EXPECT_EQ(reply->readAll(), QByteArray("controller")) << "verified against the controller's certificate";
     reply->deleteLater();
+}
+
+
+// Logged in to a secured controller, the page's log-in state button shows the log-out
+// drawing and says what a click offers, in both themes.
+TEST_F(ControllerPropertyModelTest, TheLogInStateButtonShowsItsDrawingAndTip)
+{
+    assignSerial(QStringLiteral("VX1"));
+    node->security = 0x55;
+    node->authenticated = true;
+    findLocally(80, 0);
+    kit_test::forEachTheme([this](const QString& theme) {
+        model->updateIcons();
+        // The page's trailing actions stand in the pane's tool bar above it.
+        QWidget pane;
+        auto* layout = new QVBoxLayout(&pane);
+        auto* bar = new QToolBar(&pane);
+        auto* page = new ControllerPropertyWidget(model.get(), &pane);
+        bar->addActions(page->trailingActions());
+        layout->addWidget(bar);
+        layout->addWidget(page, 1);
+        pane.resize(360, 760);
+        pane.show();
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(model->action(Model::ChangeAuthentication)));
+        ASSERT_NE(button, nullptr) << theme.toStdString();
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_FALSE(button->icon().pixmap(button->iconSize()).isNull()) << "a blank button in " << theme.toStdString();
+        EXPECT_EQ(button->toolTip(), QStringLiteral("Log out of the Vantix Control"));
+        kit_test::saveWidgetPicture(&pane, QStringLiteral("controller_page_logged_in"), theme);
+    });
 }
 
 } // namespace

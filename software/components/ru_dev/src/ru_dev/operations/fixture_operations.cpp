@@ -190,6 +190,7 @@ void createFixtures(FixtureCreation& result, const std::vector<AngledPosition>& 
     result.fixtures.reserve(positions.size());
     auto customProperties = editCustomProperties();
     DefaultGroupAssigner assigner(description, builds);
+    const int32_t placementSpace = placement.spaceId;
     for (size_t index = 0; index < positions.size(); ++index) {
         if (index > 0) {
             const uint32_t number = UsageTracker::nextFreeNumber(FIXTURE_KIND, description.userNumber, true, -1);
@@ -201,6 +202,7 @@ void createFixtures(FixtureCreation& result, const std::vector<AngledPosition>& 
         if (customProperties)
             customProperties->setProperty(uint32_t(FIXTURE_KIND), fixtureId, customValues);
         placement.angle = positions[index].angle;
+        placement.spaceId = positions[index].spaceId != -1 ? positions[index].spaceId : placementSpace;
         const Archive::ObjectId instanceId = createFixtureInstance(fixtureId, positions[index].point, placement);
         CreatedFixture created;
         created.fixtureId = fixtureId;

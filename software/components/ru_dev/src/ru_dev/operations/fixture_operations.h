@@ -143,6 +143,8 @@ struct AngledPosition
 {
     QPointF point;
     uint16_t angle = 0;
+    // The space the point is in, when it is not the placement's (-1).
+    int32_t spaceId = -1;
 };
 // The same with each instance at its position's angle.
 void createFixtures(FixtureCreation& result, const std::vector<AngledPosition>& positions,

@@ -1,6 +1,7 @@
 #include "korvel_widgets/canvas/auto_scroll_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAbstractScrollArea>
 #include <QCursor>
@@ -68,6 +69,18 @@ int AutoScrollController::stepFor(int beyond) const
     return int(double(m_minimumStep) + range * ratio);
 }
 
+int AutoScrollController::boundedStep(int step, double lowEdge, double highEdge, double extent)
+{
+    // Scrolling on by s moves the content back by s: the far edge may come no nearer than
+    // the viewport's far side, the near edge no further in than its near side. An edge
+    // already inside the viewport stops the step without scrolling back.
+    if (step > 0)
+        return std::min(step, std::max(0, int(std::floor(highEdge - extent))));
+    if (step < 0)
+        return std::max(step, std::min(0, int(std::ceil(lowEdge))));
+    return 0;
+}
+
 void AutoScrollController::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != m_timerId || m_timerId == 0) {
@@ -99,6 +112,14 @@ void AutoScrollController::tick()
             newV = v - stepFor(r.top() - p.y());
         else if (p.y() >= r.bottom() - m_marginBottom)
             newV = v + stepFor(p.y() - r.bottom());
+    }
+
+    if (m_bounds) {
+        const QRectF bounds = m_bounds();
+        if (!bounds.isNull()) {
+            newH = h + boundedStep(newH - h, bounds.left(), bounds.right(), r.width());
+            newV = v + boundedStep(newV - v, bounds.top(), bounds.bottom(), r.height());
+        }
     }
 
     if (newH == h)

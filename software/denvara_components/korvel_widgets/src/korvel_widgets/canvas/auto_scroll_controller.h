@@ -1,10 +1,14 @@
 #pragma once
 
 // Scrolls a scroll area while the pointer is held in a band along (or beyond) the edge
-// of its viewport during a drag; the step grows with the distance beyond the edge.
+// of its viewport during a drag; the step grows with the distance beyond the edge. Given
+// bounds, it brings their edge to the viewport's edge and no further.
+
+#include <functional>
 
 #include <QObject>
 #include <QPoint>
+#include <QRectF>
 
 class QAbstractScrollArea;
 
@@ -30,6 +34,11 @@ public:
     void setMargins(int left, int top, int right, int bottom);
     void setAccelerationDistance(uint distance) { m_accelerationDistance = distance; }
     void setSteps(uint minimum, uint maximum);
+    // What may be scrolled into view, in viewport coordinates, asked at every tick: a step
+    // stops where an edge of it meets the viewport's edge, and none is made once it is
+    // there. Without bounds (or with a null rectangle) the scroll bars' range is the limit.
+    using Bounds = std::function<QRectF()>;
+    void setBounds(Bounds bounds) { m_bounds = std::move(bounds); }
     qint64 interval() const { return m_interval; }
 
     // One tick of the timer; public so that the owner's tests can step it.
@@ -43,6 +52,8 @@ protected:
 
 private:
     int stepFor(int beyond) const;
+    // The step cut so that the bounds' edge does not pass the viewport's.
+    static int boundedStep(int step, double lowEdge, double highEdge, double extent);
     void killTimer();
 
     int m_directions = 0;
@@ -57,4 +68,5 @@ private:
     int m_timerId = 0;
     qint64 m_interval = 50;
     QAbstractScrollArea* m_area;
+    Bounds m_bounds;
 };

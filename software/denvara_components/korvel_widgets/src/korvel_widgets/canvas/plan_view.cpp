@@ -41,6 +41,14 @@ PlanView::PlanView(QWidget* parent)
     m_centreSyncTimer->setInterval(0);
     connect(m_centreSyncTimer, &QTimer::timeout, this, &PlanView::syncCentre);
     connect(&m_autoScroll, &AutoScrollController::scrolled, this, &PlanView::forwardAutoScroll);
+    // A drag held at the edge brings the plan's edge into view and stops there, however far
+    // the margins would let the view go; each scroll moves the scene under a pointer that
+    // stands still, so a drawing tool would otherwise go on growing. The steps start slow
+    // enough to follow and reach their most an acceleration distance beyond the edge.
+    m_autoScroll.setSteps(4, 32);
+    m_autoScroll.setBounds([this] {
+        return m_attachedScene ? viewportTransform().mapRect(m_attachedScene->sceneRect()) : QRectF();
+    });
 }
 
 PlanView::~PlanView()

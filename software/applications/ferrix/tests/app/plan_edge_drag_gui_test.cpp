@@ -1,0 +1,261 @@
+// Drags on the plan that reach past what the board holds: a drag held at the view's edge
+// scrolls the board's edge into view and stops there, and an array painted across spaces
+// puts each fixture in the space it lands in.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QtCore/QScopeGuard>
+#include <QtGui/QCursor>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QScrollBar>
+
+#include "appengine/plan/geometry_cache.h"
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "archive/typed_access.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "fixture_library/fixture_library.h"
+#include "groups/space.h"
+#include "output/fixture_instance.h"
+#include "plan_tools/array_creation_tool_property_model.h"
+#include "plan_tools/fixture_painter.h"
+#include "korvel_widgets/canvas/plan_transform_controller.h"
+#include "tests/app/helper_gui_driver.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "widgets/fixture_property_widget.h"
+#include "widgets/properties_widget.h"
+#include "widgets/zelvo_plan_view.h"
+
+namespace plan_edge_drag_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+class PlanEdgeDragGuiTest : public WalkthroughWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WalkthroughWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        view = window().findChild<ZelvoPlanView*>();
+        ASSERT_NE(view, nullptr);
+        rgb = main_window_test::takeLibraryType(QStringLiteral("RGB"));
+        ASSERT_NE(rgb, nullptr);
+        settle();
+    }
+    void TearDown() override
+    {
+        ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+        if (machine->fixtureArrayPainter()->active())
+            clickCentre(visibleButtonOf(machine->fixtureArrayPainter()->cancelAction()));
+        if (machine->spacePainter()->active())
+            machine->postEvent(new ExitPainterEvent());
+        settle();
+        WalkthroughWindowTest::TearDown();
+    }
+
+    ZelvoPlanScene& plan() const { return *engine().canvasServices().planScene(); }
+    QPoint onView(const QPointF& boardFraction) const
+    {
+        const QRectF board = plan().sceneRect();
+        return view->mapFromScene(board.topLeft() + QPointF(board.width() * boardFraction.x(),
+                                                            board.height() * boardFraction.y()));
+    }
+    // The board's edges where the view shows them, in viewport pixels.
+    QRectF boardOnView() const { return view->viewportTransform().mapRect(plan().sceneRect()); }
+
+    // A hand's drag: what each move posts runs before the next one comes; the button is
+    // still held at the end.
+    void pressAndDrag(const QPoint& from, const QPoint& to, int steps = 8)
+    {
+        QWidget* port = view->viewport();
+        hover(port, from);
+        QTest::mousePress(port, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= steps; ++i) {
+            QTest::mouseMove(port, from + (to - from) * i / steps);
+            settle();
+        }
+    }
+    void drawSpace(const QPointF& from, const QPointF& to)
+    {
+        clickCentre(window().findChild<QWidget*>(QStringLiteral("painterToolButton")));
+        clickCentre(window().painterWidget()->findChild<QWidget*>(QStringLiteral("spacePainterButton")));
+        ASSERT_TRUE(engine().editingContext().stateMachine()->spacePainter()->active());
+        pressAndDrag(onView(from), onView(to));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, onView(to));
+        settle();
+        engine().editingContext().stateMachine()->postEvent(new ExitPainterEvent());
+        settle();
+    }
+    void armArrayTool()
+    {
+        engine().canvasServices().fixturePainter()->startFromLibrary(rgb->key, false);
+        ZelvoStateMachine::flushQueuedCalls(engine().editingContext().stateMachine());
+    }
+    const ArrayCreationToolPropertyModel& arrayTool() const
+    {
+        return *engine().workspaceServices().arrayCreationToolPropertyModel();
+    }
+
+    ZelvoPlanView* view = nullptr;
+    const FixtureLibraryEntry* rgb = nullptr;
+};
+
+// An array and a space dragged from the board's middle to 6 px above the view's bottom and
+// held there, the pointer standing still while the view's auto-scroll ticks: the view
+// scrolls until the board's bottom edge meets the view's bottom, not beyond, in steps a
+// user can follow; once there the array no longer grows and the space no longer stretches.
+TEST_F(PlanEdgeDragGuiTest, AHeldDragAtTheViewsEdgeScrollsToTheBoardsEdgeAndNoFurther)
+{
+    const struct
+    {
+        const char* what;
+        bool array;
+    } drags[] = {{"an array", true}, {"a space", false}};
+    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settle();
+        for (const auto& drag : drags) {
+            SCOPED_TRACE(std::string(drag.what) + " at " + std::to_string(screen.width()));
+            // The board larger than the view, its middle shown.
+            view->zoomToFit();
+            settle();
+            for (int i = 0; i < 3; ++i)
+                view->transformController()->zoomInAction()->trigger();
+            view->centerOn(plan().sceneRect().center());
+            settle();
+            QWidget* port = view->viewport();
+            ASSERT_GT(boardOnView().bottom(), port->height() + 100) << "the board goes on below the view";
+
+            if (drag.array) {
+                armArrayTool();
+            } else {
+                clickCentre(window().findChild<QWidget*>(QStringLiteral("painterToolButton")));
+                clickCentre(window().painterWidget()->findChild<QWidget*>(QStringLiteral("spacePainterButton")));
+            }
+            const QPoint from = port->rect().center() - QPoint(port->width() / 4, port->height() / 4);
+            pressAndDrag(from, QPoint(port->width() / 2, port->height() - 6));
+            // The pointer held 6 px above the view's bottom as the view stands once the panes
+            // have made room for the drawing tool, the last move arriving there: the view's
+            // own timer, too, finds it there whenever it ticks.
+            const QPoint held(port->width() / 2, port->height() - 6);
+            QCursor::setPos(port->mapToGlobal(held));
+            QTest::mouseMove(port, held);
+            settle();
+            ASSERT_TRUE(view->autoScroll().isRunning()) << "a drag held at the edge scrolls";
+            saveForReview(QStringLiteral("drag_held_at_the_edge_%1").arg(screen.width()));
+
+            AutoScrollController& scroll = view->autoScroll();
+            QScrollBar* bar = view->verticalScrollBar();
+            const auto grid = [this] { return arrayTool().parameters().elementCount; };
+            int ticks = 0;
+            int largestStep = 0;
+            for (; ticks < 1000 && scroll.isRunning(); ++ticks) {
+                const int before = bar->value();
+                scroll.tick();
+                settle();
+                largestStep = std::max(largestStep, bar->value() - before);
+            }
+            ASSERT_FALSE(scroll.isRunning()) << "the scrolling stops by itself";
+            EXPECT_LE(largestStep, 32) << "a step the eye can follow";
+            const double bottom = boardOnView().bottom();
+            EXPECT_GE(bottom, port->height()) << "scrolled past the board's edge";
+            EXPECT_LT(bottom, port->height() + 1) << "stopped short of the board's edge";
+
+            // Held still there, nothing moves and nothing grows.
+            const int shown = bar->value();
+            const QSize drawn = grid();
+            scroll.start(AutoScrollController::Horizontal | AutoScrollController::Vertical);
+            for (int i = 0; i < 20; ++i) {
+                scroll.tick();
+                settle();
+            }
+            EXPECT_EQ(bar->value(), shown);
+            if (drag.array) {
+                EXPECT_EQ(grid(), drawn) << "the array grows while the mouse stands still";
+            }
+            QTest::mouseRelease(port, Qt::LeftButton, {}, held);
+            settle();
+            ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+            if (machine->fixtureArrayPainter()->active())
+                clickCentre(visibleButtonOf(machine->fixtureArrayPainter()->cancelAction()));
+            if (machine->spacePainter()->active())
+                machine->postEvent(new ExitPainterEvent());
+            settle();
+            // The next drag starts on the bare board again.
+            if (!drag.array)
+                helper_gui_driver::projectHistory().undo();
+            settle();
+        }
+    }
+}
+
+// Two spaces drawn side by side on the board, and an array painted from the bare board
+// above them across both: each fixture is in the space it stands in, as a fixture placed
+// alone would be, in the project and in the properties pane.
+TEST_F(PlanEdgeDragGuiTest, AnArrayPaintedAcrossSpacesPutsEachFixtureInTheSpaceItLandsIn)
+{
+    helper_gui_driver::resizeToScreen(1600, 1000);
+    settle();
+    view->zoomToFit();
+    settle();
+    drawSpace(QPointF(0.15, 0.45), QPointF(0.45, 0.8));
+    const Archive::ObjectId left = newestOf<Space>();
+    drawSpace(QPointF(0.55, 0.45), QPointF(0.85, 0.8));
+    const Archive::ObjectId right = newestOf<Space>();
+    ASSERT_NE(left, right);
+
+    armArrayTool();
+    pressAndDrag(onView(QPointF(0.1, 0.1)), onView(QPointF(0.9, 0.9)));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, onView(QPointF(0.9, 0.9)));
+    settle();
+    ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+    ASSERT_TRUE(machine->fixtureArrayPainter()->active());
+    ASSERT_EQ(arrayTool().parameters().space, 0) << "the drag began on the bare board";
+    saveForReview(QStringLiteral("array_across_two_spaces"));
+    const uint32_t before = Archive::objectCount(FixtureInstance::ARRAY_ID);
+    clickCentre(visibleButtonOf(machine->fixtureArrayPainter()->commitAction()));
+    settle();
+    ASSERT_GT(Archive::objectCount(FixtureInstance::ARRAY_ID), before) << "the array was committed";
+
+    GeometryCache& geometry = *engine().canvasServices().geometryCache();
+    std::map<Archive::ObjectId, int> inSpace;
+    Archive::ObjectId inRight = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();) {
+        const QPointF onPlan = geometry.toPlan(it->location);
+        const int32_t under = plan().spaceItemAt(onPlan);
+        EXPECT_EQ(int32_t(it->location.spaceId), under)
+            << "fixture instance " << it.current().objectId() << " at " << onPlan.x() << ", " << onPlan.y();
+        ++inSpace[Archive::ObjectId(it->location.spaceId)];
+        if (it->location.spaceId == right)
+            inRight = it.current().objectId();
+    }
+    EXPECT_GT(inSpace[0], 0) << "fixtures on the bare board";
+    EXPECT_GT(inSpace[left], 0) << "fixtures in the left space";
+    EXPECT_GT(inSpace[right], 0) << "fixtures in the right space";
+
+    // One of the right space's fixtures clicked: its page names that space.
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(machine->select()->active()) << "Escape finished the painter";
+    ASSERT_NE(inRight, Archive::INVALID_OBJECT);
+    const auto instance = Archive::get<FixtureInstance>(inRight);
+    const QPoint at = view->mapFromScene(geometry.toPlan(instance->location));
+    hover(view->viewport(), at);
+    clickCentre(view->viewport(), at);
+    settle();
+    auto* box = window().propertiesWidget()->findChild<QComboBox*>(QStringLiteral("fixtureSpace"));
+    ASSERT_NE(box, nullptr);
+    // The box lists the spaces with their ids beside their names.
+    EXPECT_EQ(box->currentData(Qt::UserRole + 1).toUInt(), uint(right));
+    EXPECT_FALSE(box->currentText().isEmpty());
+    saveForReview(QStringLiteral("array_fixture_in_the_right_space"));
+}
+
+} // namespace
+} // namespace plan_edge_drag_gui_test
