@@ -64,7 +64,12 @@ public:
     bool isOnLocalNetwork() const override { return m_watcher.isOnLocalNetwork(); }
     bool isOnRemoteSite() const override { return m_watcher.isOnRemoteSite(); }
     bool isAuthenticated() const override { return m_watcher.isAuthenticated(); }
-    bool hasSession() const override { return m_watcher.isConnected() && m_watcher.isAuthenticated(); }
+    // A controller without security asks for no login: its session alone is open to us, even
+    // though the session grants no groups until someone logs in.
+    bool hasSession() const override
+    {
+        return m_watcher.isConnected() && (securitySetting() == 0 || m_watcher.isAuthenticated());
+    }
     bool isInTestMode() const override { return m_watcher.isInTestMode(); }
     uint32_t securitySetting() const override
     {
@@ -263,7 +268,12 @@ QVariant ControllerPropertyModel::value(int propertyId) const
             return QStringLiteral("%1 (%2)").arg(m_networkName, m_serialNumber);
         return m_serialNumber.isEmpty() ? QString() : m_node->displayName();
     case SerialNumber: return m_serialNumber;
-    case Capacity: return QVariant::fromValue(uint(m_capacity));
+    case Capacity:
+        // What the controller reports once it is found, which may have changed since it was
+        // assigned; invalid while it reports none.
+        if (m_reportedCapacity)
+            return *m_reportedCapacity != 0 ? QVariant::fromValue(uint(*m_reportedCapacity)) : QVariant();
+        return QVariant::fromValue(uint(m_capacity));
     case Online: return m_serialNumber.isEmpty() ? QVariant() : QVariant(found);
     case OnLocalNetwork: return found ? QVariant(local) : QVariant();
     case HasOverrides: return bool(m_stateBits & OVERRIDES);
@@ -327,7 +337,8 @@ void ControllerPropertyModel::refreshFromProject()
     }
     if (capacity != m_capacity) {
         m_capacity = capacity;
-        notifyValueChanged(Capacity);
+        if (!m_reportedCapacity)
+            notifyValueChanged(Capacity);
     }
 }
 
@@ -344,6 +355,7 @@ void ControllerPropertyModel::onProjectDeactivated()
     m_networkName.clear();
     m_serialNumber.clear();
     m_capacity = 0;
+    m_reportedCapacity.reset();
     m_stateBits = 0;
     m_remoteSiteStatus = {};
     m_siteName.clear();
@@ -408,6 +420,13 @@ void ControllerPropertyModel::onNodeChanged()
                                                                    : QString();
         notifyValueChanged(OnRemoteSite);
         notifyValueChanged(SiteName);
+    }
+
+    const std::optional<uint32_t> reported =
+        (m_stateBits & FOUND) ? std::optional<uint32_t>(NodeWatcher::patchCapacityOf(info)) : std::nullopt;
+    if (reported != m_reportedCapacity) {
+        m_reportedCapacity = reported;
+        notifyValueChanged(Capacity);
     }
 
     if (info.version != m_firmware) {
