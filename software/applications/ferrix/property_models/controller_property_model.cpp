@@ -3,7 +3,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QKeySequence>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidgetAction>
 
 #include "appengine/flavour_definition.h"
@@ -16,6 +18,7 @@
 #include "comms/node_controller.h"
 #include "comms/node_entry.h"
 #include "comms/node_watcher.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/state/tool_button_without_menu_arrow.h"
 #include "output/controller.h"
 #include "project/edition_constants.h"
@@ -518,8 +521,17 @@ QUrl ControllerPropertyModel::webInterfaceUrl() const
 void ControllerPropertyModel::openWebInterface()
 {
     const QUrl url = webInterfaceUrl();
-    if (!url.isEmpty())
-        QDesktopServices::openUrl(url);
+    if (url.isEmpty() || QDesktopServices::openUrl(url))
+        return;
+    // Without a browser the user still needs the address, to open it elsewhere.
+    QMessageBox box(QApplication::activeWindow());
+    box.setIcon(QMessageBox::Information);
+    box.setWindowTitle(tr("View web interface"));
+    box.setText(tr("No web browser could be started."));
+    box.setInformativeText(tr("The controller's web interface is at %1").arg(url.toString()));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.setStandardButtons(QMessageBox::Ok);
+    Korvel::execMessageBox(box);
 }
 
 void ControllerPropertyModel::runHelper(ActionId id)

@@ -64,6 +64,8 @@
 #include "models/network_model.h"
 #include "widgets/properties/network_context_widget.h"
 #include "widgets/style/device_item_delegate.h"
+#include "tests/url_open_recorder.h"
+#include <QtWidgets/QMessageBox>
 #include <QtCore/QTemporaryDir>
 
 namespace assign_controller_gui_test {
@@ -864,6 +866,37 @@ TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFir
         EXPECT_FALSE(card.contains(QStringLiteral("Unassigned"))) << card.toStdString();
     };
     shownAsReported("assigned");
+
+    // No browser can be started: the user hears so, with the address, in the window.
+    {
+        NoBrowser noBrowser({QStringLiteral("http"), QStringLiteral("https")});
+        QStringList boxes;
+        Korvel::setMessageBoxRunner([&boxes](QMessageBox& box) {
+            boxes << box.text() + QStringLiteral(" / ") + box.informativeText();
+            if (boxes.size() == 1) {
+                for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                    helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+                    box.show();
+                    if (QTest::qWaitForWindowExposed(&box))
+                        korvel::test::saveReviewPicture(
+                            &box, kit_test::pictureName(QStringLiteral("no_browser_%1").arg(screen.width()),
+                                                        QStringLiteral("assign")));
+                    box.hide();
+                }
+                helper_gui_driver::showWindowForPictures();
+            }
+        });
+        ControllerPropertyWidget* page = controller_page_test::controllerPage();
+        ASSERT_NE(page, nullptr);
+        QToolButton* button = controller_page_test::actionButton(page, ControllerPropertyModel::ViewWebInterface);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        Korvel::setMessageBoxRunner([](QMessageBox&) {});
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0], QStringLiteral("No web browser could be started. / The controller's web interface is at ")
+                                + model->webInterfaceUrl().toString());
+        EXPECT_TRUE(model->webInterfaceUrl().toString().contains(QStringLiteral("127.0.0.1")));
+    }
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
