@@ -4,6 +4,7 @@
 #include <QtGui/QDesktopServices>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidgetAction>
@@ -527,8 +528,15 @@ void ControllerPropertyModel::openWebInterface()
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(QMessageBox::Information);
     box.setWindowTitle(tr("View web interface"));
-    box.setText(tr("No web browser could be started."));
-    box.setInformativeText(tr("The controller's web interface is at %1").arg(url.toString()));
+    box.setText(tr("No web browser could be started. The controller's web interface is at this address:"));
+    // Alone on its line, and the box wide enough for it, so that it is read, and copied, whole.
+    box.setInformativeText(url.toString());
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QFontMetrics metrics = box.fontMetrics();
+        const int width = metrics.horizontalAdvance(url.toString()) + metrics.height() * 6;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.setStandardButtons(QMessageBox::Ok);
     Korvel::execMessageBox(box);

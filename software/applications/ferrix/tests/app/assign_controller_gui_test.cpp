@@ -66,6 +66,7 @@
 #include "widgets/style/device_item_delegate.h"
 #include "tests/url_open_recorder.h"
 #include <QtWidgets/QMessageBox>
+#include <QtGui/QTextDocumentFragment>
 #include <QtCore/QTemporaryDir>
 
 namespace assign_controller_gui_test {
@@ -872,7 +873,8 @@ TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFir
         NoBrowser noBrowser({QStringLiteral("http"), QStringLiteral("https")});
         QStringList boxes;
         Korvel::setMessageBoxRunner([&boxes](QMessageBox& box) {
-            boxes << box.text() + QStringLiteral(" / ") + box.informativeText();
+            boxes << box.text() + QStringLiteral(" / ")
+                         + QTextDocumentFragment::fromHtml(box.informativeText()).toPlainText();
             if (boxes.size() == 1) {
                 for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
                     helper_gui_driver::resizeToScreen(screen.width(), screen.height());
@@ -893,7 +895,8 @@ TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFir
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         Korvel::setMessageBoxRunner([](QMessageBox&) {});
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0], QStringLiteral("No web browser could be started. / The controller's web interface is at ")
+        EXPECT_EQ(boxes[0], QStringLiteral("No web browser could be started. The controller's web interface is at this "
+                                           "address: / ")
                                 + model->webInterfaceUrl().toString());
         EXPECT_TRUE(model->webInterfaceUrl().toString().contains(QStringLiteral("127.0.0.1")));
     }
