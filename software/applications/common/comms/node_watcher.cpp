@@ -119,6 +119,14 @@ bool NodeWatcher::isInitialised() const
     return (!info.senderAddress.ip().isNull() || info.hasRemoteSiteRecord()) && !info.hasFlag(NodeInfo::Uninitialised);
 }
 
+uint32_t NodeWatcher::patchCapacityOf(const NodeInfo& info)
+{
+    // A record the table has neither heard nor seen on the remote site holds no capacity to trust.
+    if (info.senderAddress.ip().isNull() && !info.hasRemoteSiteRecord())
+        return 0;
+    return info.status.patchCapacity;
+}
+
 bool NodeWatcher::isTransferring() const
 {
     return (nodeInfo().flags & (NodeInfo::Uploading | NodeInfo::Downloading)) != 0;

@@ -42,6 +42,10 @@ public:
     bool isInitialised() const;
     bool isTransferring() const;
     bool isInTestMode() const { return m_status.testMode != 0; }
+    // The patch capacity, in channels, that the node reports now; 0 while it reports none or
+    // is neither heard nor known to the remote site.
+    uint32_t patchCapacity() const { return patchCapacityOf(nodeInfo()); }
+    static uint32_t patchCapacityOf(const NodeInfo& info);
     bool canUploadViaRemoteSite() const;
     // As of the last refresh.
     bool isSameFirmware() const { return m_sameFirmware; }

@@ -1338,6 +1338,7 @@ void ZelvoAppEngine::onControllerChanged(const Archive::ObjectChangeSignal& sign
     m_daliController->onControllerChanged(signal);
     m_selectedNodeBeacon->onControllerChanged();
     m_liveOutputManager->onControllerChanged();
+    m_networkModel->onControllerChanged();
     m_propertyModels->onObjectChanged(signal);
     m_controllerPropertyModel->refreshFromProject();
 }

@@ -886,6 +886,23 @@
     </message>
 </context>
 <context>
+    <name>UploadProjectStartPage</name>
+    <message numerus="yes">
+        <source>%n channel(s) are patched; the capacity of %1 is %2. Unpatch some outputs first.</source>
+        <translation>
+            <numerusform>%n channel is patched; the capacity of %1 is %2. Unpatch some outputs first.</numerusform>
+            <numerusform>%n channels are patched; the capacity of %1 is %2. Unpatch some outputs first.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has not reported its capacity: the %n patched channel(s) cannot be checked against it.</source>
+        <translation>
+            <numerusform>%1 has not reported its capacity: the %n patched channel cannot be checked against it.</numerusform>
+            <numerusform>%1 has not reported its capacity: the %n patched channels cannot be checked against it.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>UserDatabasePage</name>
     <message numerus="yes">
         <source>%1 already has the maximum number of %n user account(s).</source>
@@ -897,6 +914,13 @@
 </context>
 <context>
     <name>ValidatePatchHelperPage</name>
+    <message numerus="yes">
+        <source>%n channel(s) patched; the capacity of %1 is %2.</source>
+        <translation>
+            <numerusform>%n channel patched; the capacity of %1 is %2.</numerusform>
+            <numerusform>%n channels patched; the capacity of %1 is %2.</numerusform>
+        </translation>
+    </message>
     <message numerus="yes">
         <source>You need to unpatch %n more channel(s)</source>
         <translation>

@@ -79,6 +79,14 @@ void NetworkModel::clear()
     endResetModel();
 }
 
+void NetworkModel::onControllerChanged()
+{
+    if (m_controllerId == -1)
+        return;
+    const QModelIndex controller = index(0, 0);
+    emit dataChanged(controller, controller);
+}
+
 void NetworkModel::onRemoteDeviceArrayChanged(const Archive::ArrayChange<RemoteDevice>& change)
 {
     // Without a project there are no rows to change.

@@ -55,6 +55,9 @@ public:
     // One commit's changes of the remote devices: removals, then additions, then the
     // modified devices' texts and stations.
     void onRemoteDeviceArrayChanged(const Archive::ArrayChange<RemoteDevice>& change);
+    // The project's controller changed (assigned, given another capacity): its row is read
+    // again, since it keeps nothing of the controller but its id.
+    void onControllerChanged();
     // Removes the rows of the devices; ids without a row are passed over.
     void removeRemoteDevices(const std::vector<Archive::ConstObjectPtr<RemoteDevice>>& removed);
 

@@ -3,7 +3,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QKeySequence>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidgetAction>
 
 #include "appengine/flavour_definition.h"
@@ -16,6 +19,7 @@
 #include "comms/node_controller.h"
 #include "comms/node_entry.h"
 #include "comms/node_watcher.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/state/tool_button_without_menu_arrow.h"
 #include "output/controller.h"
 #include "project/edition_constants.h"
@@ -64,7 +68,12 @@ public:
     bool isOnLocalNetwork() const override { return m_watcher.isOnLocalNetwork(); }
     bool isOnRemoteSite() const override { return m_watcher.isOnRemoteSite(); }
     bool isAuthenticated() const override { return m_watcher.isAuthenticated(); }
-    bool hasSession() const override { return m_watcher.isConnected() && m_watcher.isAuthenticated(); }
+    // A controller without security asks for no login: its session alone is open to us, even
+    // though the session grants no groups until someone logs in.
+    bool hasSession() const override
+    {
+        return m_watcher.isConnected() && (securitySetting() == 0 || m_watcher.isAuthenticated());
+    }
     bool isInTestMode() const override { return m_watcher.isInTestMode(); }
     uint32_t securitySetting() const override
     {
@@ -265,7 +274,12 @@ QVariant ControllerPropertyModel::value(int propertyId) const
             return QStringLiteral("%1 (%2)").arg(m_networkName, m_serialNumber);
         return m_serialNumber.isEmpty() ? QString() : m_node->displayName();
     case SerialNumber: return m_serialNumber;
-    case Capacity: return QVariant::fromValue(uint(m_capacity));
+    case Capacity:
+        // What the controller reports once it is found, which may have changed since it was
+        // assigned; invalid while it reports none.
+        if (m_reportedCapacity)
+            return *m_reportedCapacity != 0 ? QVariant::fromValue(uint(*m_reportedCapacity)) : QVariant();
+        return QVariant::fromValue(uint(m_capacity));
     case Online: return m_serialNumber.isEmpty() ? QVariant() : QVariant(found);
     case OnLocalNetwork: return found ? QVariant(local) : QVariant();
     case HasOverrides: return bool(m_stateBits & OVERRIDES);
@@ -329,7 +343,8 @@ void ControllerPropertyModel::refreshFromProject()
     }
     if (capacity != m_capacity) {
         m_capacity = capacity;
-        notifyValueChanged(Capacity);
+        if (!m_reportedCapacity)
+            notifyValueChanged(Capacity);
     }
 }
 
@@ -346,6 +361,7 @@ void ControllerPropertyModel::onProjectDeactivated()
     m_networkName.clear();
     m_serialNumber.clear();
     m_capacity = 0;
+    m_reportedCapacity.reset();
     m_stateBits = 0;
     m_remoteSiteStatus = {};
     m_siteName.clear();
@@ -410,6 +426,13 @@ void ControllerPropertyModel::onNodeChanged()
                                                                    : QString();
         notifyValueChanged(OnRemoteSite);
         notifyValueChanged(SiteName);
+    }
+
+    const std::optional<uint32_t> reported =
+        (m_stateBits & FOUND) ? std::optional<uint32_t>(NodeWatcher::patchCapacityOf(info)) : std::nullopt;
+    if (reported != m_reportedCapacity) {
+        m_reportedCapacity = reported;
+        notifyValueChanged(Capacity);
     }
 
     if (info.version != m_firmware) {
@@ -501,8 +524,24 @@ QUrl ControllerPropertyModel::webInterfaceUrl() const
 void ControllerPropertyModel::openWebInterface()
 {
     const QUrl url = webInterfaceUrl();
-    if (!url.isEmpty())
-        QDesktopServices::openUrl(url);
+    if (url.isEmpty() || QDesktopServices::openUrl(url))
+        return;
+    // Without a browser the user still needs the address, to open it elsewhere.
+    QMessageBox box(QApplication::activeWindow());
+    box.setIcon(QMessageBox::Information);
+    box.setWindowTitle(tr("View web interface"));
+    box.setText(tr("No web browser could be started. The controller's web interface is at this address:"));
+    // Alone on its line, and the box wide enough for it, so that it is read, and copied, whole.
+    box.setInformativeText(url.toString());
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QFontMetrics metrics = box.fontMetrics();
+        const int width = metrics.horizontalAdvance(url.toString()) + metrics.height() * 6;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.setStandardButtons(QMessageBox::Ok);
+    Korvel::execMessageBox(box);
 }
 
 void ControllerPropertyModel::runHelper(ActionId id)

@@ -179,7 +179,10 @@ private:
 
     QString m_networkName;
     QString m_serialNumber;
+    // As stored on the project's controller when it was assigned.
     uint32_t m_capacity = 0;
+    // What the found controller reports now (0: none); empty while it is not found.
+    std::optional<uint32_t> m_reportedCapacity;
     uint32_t m_stateBits = 0;
     Cloud::DeviceStatusFlags m_remoteSiteStatus;
     QString m_siteName;

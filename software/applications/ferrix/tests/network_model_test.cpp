@@ -26,6 +26,7 @@
 #include "core/progress_handler.h"
 #include "groups/space.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "archive/object_transponder.h"
 #include "models/network_model.h"
 #include "models/network_selection_model_bridge.h"
 #include "output/controller.h"
@@ -224,6 +225,35 @@ TEST_F(NetworkModelTest, TheControllerComesFirstAndEveryDeviceFollows)
     EXPECT_EQ(network->rowCount(), 0);
     EXPECT_EQ(network->controllerId(), -1);
     EXPECT_FALSE(bridge.indexForObject(19, 0).isValid());
+}
+
+// The controller's row keeps only its id: a controller assigned another serial is read again
+// at once, as the Network tab's card must show it, not at the next word from discovery.
+TEST_F(NetworkModelTest, TheControllerRowIsReadAgainWhenTheControllerChanges)
+{
+    activate();
+    ASSERT_EQ(at(0, Role::SerialNumberRole), QVariant(QStringLiteral("CTRL1")));
+    QSignalSpy changed(network, &QAbstractItemModel::dataChanged);
+    {
+        Archive::ObjectTransponder transponder(Controller::ARRAY_ID, 0, [this](const Archive::ObjectChangeSignal& signal) {
+            engine->onControllerChanged(signal);
+        });
+        Archive::EditContext context;
+        Archive::edit<Controller>(0)->setSerialNumber(QStringLiteral("CTRL2"));
+        context.commit();
+        engine->onArchiveEdited();
+    }
+    bool controllerRow = false;
+    for (const QList<QVariant>& arguments : changed)
+        controllerRow = controllerRow || arguments.at(0).toModelIndex().row() == 0;
+    EXPECT_TRUE(controllerRow) << "the view repaints the controller's card";
+    EXPECT_EQ(at(0, Role::SerialNumberRole), QVariant(QStringLiteral("CTRL2")));
+    EXPECT_EQ(at(0, Role::NodeKeyRole).value<NodeKey>().identifier(), QStringLiteral("CTRL2"));
+
+    deactivate();
+    changed.clear();
+    network->onControllerChanged();
+    EXPECT_TRUE(changed.isEmpty()) << "no rows without a project";
 }
 
 TEST_F(NetworkModelTest, RemovedDevicesLeaveInRunsAndAddedOnesAreAppended)

@@ -31,3 +31,26 @@ public slots:
 private:
     QStringList m_schemes;
 };
+
+// For as long as it lives, the system's browser cannot be started for the schemes given:
+// every open of such an address fails, as on a computer without one.
+class NoBrowser : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit NoBrowser(const QStringList& schemes) : m_schemes(schemes)
+    {
+        // A handler without the slot it names: the open is refused, and nothing is started.
+        for (const QString& scheme : m_schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "noSuchSlot");
+    }
+    ~NoBrowser() override
+    {
+        for (const QString& scheme : m_schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+private:
+    QStringList m_schemes;
+};

@@ -71,13 +71,7 @@ QString AssignControllerHelperModel::projectIdentifier()
 
 void AssignControllerHelperModel::readCapacity()
 {
-    const NodeInfo info = m_editor.nodeInfo();
-    // A controller the table has neither heard nor seen on the remote site has no capacity
-    // to trust.
-    if (info.senderAddress.ip().isNull() && !info.hasRemoteSiteRecord())
-        m_capacity = 0;
-    else
-        m_capacity = int(std::min<uint32_t>(info.status.patchCapacity, uint32_t(INT32_MAX)));
+    m_capacity = int(std::min<uint32_t>(m_editor.patchCapacity(), uint32_t(INT32_MAX)));
 }
 
 void AssignControllerHelperModel::setNodeKey(const NodeKey& key)

@@ -101,6 +101,7 @@ ValidatePatchHelperPage::ValidatePatchHelperPage(HelperWidget* helper, UniverseM
     , m_checkable(new CheckableUniverseModel(model, names, this))
     , m_sorted(new ZelvoUniverseSortFilterModel(this))
     , m_delegate(new ValidatePatchUniverseItemDelegate(this))
+    , m_load(new QLabel(this))
     , m_list(new QListView(this))
     , m_status(new QLabel(this))
 {
@@ -115,10 +116,15 @@ ValidatePatchHelperPage::ValidatePatchHelperPage(HelperWidget* helper, UniverseM
     m_list->setItemDelegate(m_delegate);
     m_status->setObjectName(QStringLiteral("validatePatchStatus"));
     m_status->setWordWrap(true);
+    m_load->setObjectName(QStringLiteral("validatePatchLoad"));
+    m_load->setWordWrap(true);
+    // Read as the header's last line.
+    m_load->setAlignment(Qt::AlignHCenter);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_header);
+    layout->addWidget(m_load);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_status);
     // Takes the room of the list while it is hidden, so that the header stays at the top.
@@ -159,21 +165,42 @@ QString ValidatePatchHelperPage::capacityUnknownText() const
     return tr("%1 has not reported its capacity.").arg(m_model.editor().displayName());
 }
 
+bool ValidatePatchHelperPage::patchExceedsCapacity() const
+{
+    // Against the patch as it is, not as it would be after the checked universes go: a
+    // user who has checked enough keeps the list to change the choice.
+    return capacityKnown() && m_model.currentLoad() > m_model.capacity();
+}
+
+QString ValidatePatchHelperPage::loadText() const
+{
+    return tr("%n channel(s) patched; the capacity of %1 is %2.", nullptr, m_model.currentLoad())
+        .arg(m_model.editor().displayName())
+        .arg(m_model.capacity());
+}
+
 void ValidatePatchHelperPage::updateTexts()
 {
-    if (capacityKnown()) {
-        m_header->setTitle(tr("Unpatch some outputs"));
-        m_header->setSubtitle(
-            tr("%1 cannot support the current number of patched channels. Select the universes to unpatch.")
-                .arg(m_model.editor().displayName()));
-    } else {
+    const QString name = m_model.editor().displayName();
+    if (!capacityKnown()) {
         m_header->setTitle(capacityUnknownText());
         m_header->setSubtitle(tr("The project's patch is checked against it once it does: wait, or go Back and choose another %1.")
                                   .arg(QString(EditionConstants::controllerProductName)));
+    } else if (patchExceedsCapacity()) {
+        m_header->setTitle(tr("Unpatch some outputs"));
+        m_header->setSubtitle(
+            tr("%1 cannot support the current number of patched channels. Select the universes to unpatch.").arg(name));
+    } else {
+        // The capacity arrived while the page waited for it, and the patch fits: nothing
+        // to unpatch, only Commit.
+        m_header->setTitle(tr("%1 can hold the project's patch").arg(name));
+        m_header->setSubtitle(tr("Commit assigns it to the project."));
     }
-    m_list->setVisible(capacityKnown());
+    m_load->setText(loadText());
+    m_load->setVisible(capacityKnown());
+    m_list->setVisible(patchExceedsCapacity());
     m_status->setText(statusText());
-    m_status->setVisible(capacityKnown() && m_model.hasExcess());
+    m_status->setVisible(patchExceedsCapacity() && m_model.hasExcess());
 }
 
 QString ValidatePatchHelperPage::statusText() const

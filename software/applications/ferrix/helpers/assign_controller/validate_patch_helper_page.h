@@ -64,6 +64,7 @@ public:
     void retranslateUi() override;
 
     ZelvoHeaderLabel* header() const { return m_header; }
+    QLabel* loadLabel() const { return m_load; }
     QListView* list() const { return m_list; }
     QLabel* statusLabel() const { return m_status; }
     CheckableUniverseModel* checkableModel() const { return m_checkable; }
@@ -73,6 +74,10 @@ private:
     QString statusText() const;
     bool capacityKnown() const;
     QString capacityUnknownText() const;
+    // The capacity is known and the project's patch is larger: only then is unpatching offered.
+    bool patchExceedsCapacity() const;
+    // Both numbers: the channels patched and the controller's capacity.
+    QString loadText() const;
     void updateTexts();
     void refreshStatus();
 
@@ -81,6 +86,7 @@ private:
     CheckableUniverseModel* m_checkable;
     ZelvoUniverseSortFilterModel* m_sorted;
     ValidatePatchUniverseItemDelegate* m_delegate;
+    QLabel* m_load;
     QListView* m_list;
     QLabel* m_status;
 };

@@ -8,6 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/application_host.h"
+#include "appengine/usage_tracker.h"
 #include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "archive/archive_access.h"
@@ -26,6 +27,8 @@
 namespace upload_project_helper_detail {
 
 constexpr uint8_t CONTROLLER_MODEL = 7;
+// The project's one controller, whose load the patch makes.
+constexpr int32_t PROJECT_CONTROLLER = 0;
 
 void plainHeader(ZelvoHeaderLabel* header)
 {
@@ -45,14 +48,23 @@ QString siteNameOf(ZelvoCloudFacade* cloud, const NodeWatcher& watcher)
 
 UploadProjectStartPage::UploadProjectStartPage(HelperWidget* helper, NodeWatcher& watcher,
                                                ControllerPropertyModel* model, ZelvoCloudFacade* cloud)
-    : HelperInfoPage(helper), m_watcher(watcher), m_model(model), m_cloud(cloud), m_state(new ZelvoSubtitleLabel(this))
+    : HelperInfoPage(helper)
+    , m_watcher(watcher)
+    , m_model(model)
+    , m_cloud(cloud)
+    , m_state(new ZelvoSubtitleLabel(this))
+    , m_capacity(new ZelvoSubtitleLabel(this))
 {
     setObjectName(QStringLiteral("uploadProjectStartPage"));
     setTextFormat(Qt::PlainText);
-    m_state->setTextFormat(Qt::PlainText);
-    m_state->setWordWrap(true);
-    m_state->setAlignment(Qt::AlignCenter);
+    for (ZelvoSubtitleLabel* label : {m_state, m_capacity}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+    }
+    m_capacity->setObjectName(QStringLiteral("uploadCapacityNote"));
     addWidget(m_state, 16);
+    addWidget(m_capacity, 16);
     connect(&m_watcher, &NodeWatcher::nodeChanged, this, [this] {
         updateTexts();
         emit validityChanged();
@@ -61,7 +73,36 @@ UploadProjectStartPage::UploadProjectStartPage(HelperWidget* helper, NodeWatcher
 
 bool UploadProjectStartPage::isValid() const
 {
+    if (patchExceedsCapacity())
+        return false;
     return m_watcher.isOnLocalNetwork() || (m_watcher.isOnRemoteSite() && m_watcher.canUploadViaRemoteSite());
+}
+
+bool UploadProjectStartPage::patchExceedsCapacity() const
+{
+    const uint32_t capacity = m_watcher.patchCapacity();
+    return m_watcher.isFound() && capacity != 0
+           && int64_t(UsageTracker::controllerLoad(upload_project_helper_detail::PROJECT_CONTROLLER)) > int64_t(capacity);
+}
+
+QString UploadProjectStartPage::capacityText() const
+{
+    if (!m_watcher.isFound())
+        return QString();
+    const int load = UsageTracker::controllerLoad(upload_project_helper_detail::PROJECT_CONTROLLER);
+    const QString name = m_watcher.displayName();
+    if (patchExceedsCapacity()) {
+        return tr("%n channel(s) are patched; the capacity of %1 is %2. Unpatch some outputs first.", nullptr, load)
+            .arg(name)
+            .arg(m_watcher.patchCapacity());
+    }
+    // A capacity of 0 says nothing: the controller is not refused for it, but the user hears
+    // that its patch was not checked.
+    if (m_watcher.patchCapacity() == 0 && load > 0)
+        return tr("%1 has not reported its capacity: the %n patched channel(s) cannot be checked against it.", nullptr,
+                  load)
+            .arg(name);
+    return QString();
 }
 
 void UploadProjectStartPage::updateTexts()
@@ -73,6 +114,9 @@ void UploadProjectStartPage::updateTexts()
     m_state->setVisible(local);
     if (local && m_model)
         m_state->setText(m_model->projectStateText(name));
+    const QString capacity = capacityText();
+    m_capacity->setText(capacity);
+    m_capacity->setVisible(!capacity.isEmpty());
     setNextButtonText(!m_watcher.isFound() || local ? tr("Upload Project") : QString());
 }
 
@@ -83,6 +127,8 @@ QString UploadProjectStartPage::subtitleText() const
         return tr("There is no %1 assigned to the project.").arg(m_watcher.typeName());
     if (!m_watcher.isFound())
         return tr("%1 is not online.").arg(name);
+    if (patchExceedsCapacity())
+        return tr("%1 cannot support the current number of patched channels.").arg(name);
     if (m_watcher.isOnLocalNetwork())
         return tr("Press Upload Project to upload the project to %1.").arg(name);
     if (m_watcher.canUploadViaRemoteSite())

@@ -43,9 +43,15 @@ public:
     QString invalidReason() const override { return isValid() ? QString() : subtitleText(); }
     void retranslateUi() override;
     ZelvoSubtitleLabel* projectState() const { return m_state; }
+    // The project's patch against the capacity the controller reports now.
+    ZelvoSubtitleLabel* capacityNote() const { return m_capacity; }
 
 private:
     void updateTexts();
+    // The controller reports a capacity and the project's patch is larger.
+    bool patchExceedsCapacity() const;
+    // Why the patch does not fit, or that it cannot be checked; empty when it fits.
+    QString capacityText() const;
     // Where the upload goes, or why it cannot go.
     QString subtitleText() const;
 
@@ -53,6 +59,7 @@ private:
     ControllerPropertyModel* m_model;
     ZelvoCloudFacade* m_cloud;
     ZelvoSubtitleLabel* m_state;
+    ZelvoSubtitleLabel* m_capacity;
 };
 
 // The controller's clock is off by more than an hour: set it, or upload all the same.

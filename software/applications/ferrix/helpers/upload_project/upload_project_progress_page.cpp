@@ -156,8 +156,11 @@ bool UploadProjectProgressPage::upload(ProgressHandler& handler)
 
 void UploadProjectProgressPage::showProgress(ProgressHandler& handler, qlonglong done, qlonglong total)
 {
-    handler.setPosition(uint64_t(std::max<qlonglong>(done, 0)));
     if (m_allSentBytes >= 0 && done < total) {
+        // The bar shows what went out, not what the controller has acknowledged: all of it
+        // but the last step, which is the controller's confirmation.
+        if (m_uploadSteps > 1)
+            handler.setPosition(std::max<uint64_t>(uint64_t(std::max<qlonglong>(done, 0)), m_uploadSteps - 1));
         // Without this the count of acknowledged bytes would read "0% complete" for all the
         // time the controller takes to confirm a file that has gone out whole.
         handler.setDetailText(tr("All %1 sent. Waiting for %2 to confirm that it received the project.")
@@ -165,6 +168,7 @@ void UploadProjectProgressPage::showProgress(ProgressHandler& handler, qlonglong
                                        m_target.displayText(NodeWatcher::brandIndexOf(m_controller.nodeInfo(m_target)))));
         return;
     }
+    handler.setPosition(uint64_t(std::max<qlonglong>(done, 0)));
     const qlonglong percent = total > 0 ? std::max<qlonglong>(done, 0) * 100 / total : 0;
     handler.setDetailText(tr("%1% complete").arg(percent));
 }
@@ -176,7 +180,8 @@ bool UploadProjectProgressPage::uploadLocal(ProgressHandler& handler)
         m_result = NodeController::TransferRefused;
         return false;
     }
-    handler.beginStage(std::max<uint64_t>(uint64_t(m_file->size()) / 1024u, 1), 0);
+    m_uploadSteps = std::max<uint64_t>(uint64_t(m_file->size()) / 1024u, 1);
+    handler.beginStage(m_uploadSteps, 0);
     m_file->seek(0);
     QEventLoop loop;
     m_loop = &loop;

@@ -67,6 +67,8 @@ private:
     // Every byte is out and only the controller's acknowledgement is awaited (bytes sent;
     // -1 while bytes remain to be sent).
     qint64 m_allSentBytes = -1;
+    // The steps of the stage the bar shows while the project goes out, one per kilobyte.
+    uint64_t m_uploadSteps = 0;
     QSharedPointer<QTemporaryFile> m_file;
     QPointer<QEventLoop> m_loop;
     Writer m_writer;

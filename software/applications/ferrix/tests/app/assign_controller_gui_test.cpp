@@ -60,6 +60,14 @@
 #include "widgets/properties/remote_device_property_widget.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_header_label.h"
+#include "main_window_test_support.h"
+#include "models/network_model.h"
+#include "widgets/properties/network_context_widget.h"
+#include "widgets/style/device_item_delegate.h"
+#include "tests/url_open_recorder.h"
+#include <QtWidgets/QMessageBox>
+#include <QtGui/QTextDocumentFragment>
+#include <QtCore/QTemporaryDir>
 
 namespace assign_controller_gui_test {
 namespace {
@@ -128,6 +136,8 @@ protected:
         m_fake.setReplyPair(QStringLiteral("patchCapacity"), QString::number(channels));
         StatusRecord status;
         status.patchCapacity = uint32_t(channels);
+        // Its clock right, so that an upload opens on its start page, not on the clock's.
+        status.clock = uint64_t(QDateTime::currentSecsSinceEpoch());
         m_fake.setStatus(status);
         nodes().discoveryController().sendDiscoveryRequest();
         ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).status.patchCapacity == uint32_t(channels); },
@@ -464,8 +474,10 @@ TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWel
 // A controller whose status reports a capacity of 0 has said nothing of what it holds: the
 // unpatch page asked for 24 channels to be unpatched, which would not have made it fit, and
 // Commit with nothing patched called it unconfigured. Both say the capacity is not
-// reported; the page offers nothing to unpatch and takes the controller once its capacity
-// arrives.
+// reported; the page offers nothing to unpatch. When the capacity arrives while the page
+// waits, the page follows it: a patch that fits goes to Commit without a list to unpatch
+// from (it offered to unpatch 72 channels against 2048), a patch that does not fit is
+// offered for unpatching, each with the channels patched and the capacity.
 TEST_F(AssignControllerGuiTest, AControllerThatReportsNoCapacityIsNotGivenChannelsToUnpatch)
 {
     setCapacity(0);
@@ -486,46 +498,86 @@ TEST_F(AssignControllerGuiTest, AControllerThatReportsNoCapacityIsNotGivenChanne
 
     const std::vector<Archive::ObjectId> universes = patchUniverses({24});
     ASSERT_EQ(universes.size(), 1u);
-    ASSERT_GE(UsageTracker::controllerLoad(0), 24);
+    const int load = UsageTracker::controllerLoad(0);
+    ASSERT_GE(load, 24);
     const QString patched = patchCount(universes[0]);
 
-    QString title;
-    QString subtitle;
-    bool offered = true;
-    bool finishOff = false;
-    QString why;
-    bool takenOnceReported = false;
-    runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
-                                                  [&](AssignControllerHelper& helper) {
-        chooseFake(helper);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isVisible() && helper.nextButton()->isEnabled(); }));
-        helper_gui_driver::click(helper.nextButton());
-        ASSERT_TRUE(isAt(helper, AssignControllerHelper::VALIDATE_PAGE));
-        ValidatePatchHelperPage* page = helper.validatePage();
-        title = page->header()->titleLabel()->text();
-        subtitle = page->header()->subtitleLabel()->text();
-        offered = page->list()->isVisible() || page->statusLabel()->isVisible();
-        finishOff = helper.finishButton()->isVisible() && !helper.finishButton()->isEnabled();
-        why = helper.finishButton()->toolTip();
-        pictureOnBothScreens(&helper, helper.finishButton(), QStringLiteral("assign_validate_no_capacity"));
+    // What the page shows once the capacity arrives; the last row commits.
+    struct Arrival
+    {
+        const char* name;
+        int capacity;
+        QString title;
+        bool unpatchOffered;
+        bool commitOn;
+    };
+    const Arrival arrivals[] = {
+        {"too small", load - 8, QStringLiteral("Unpatch some outputs"), true, false},
+        {"fits", 2048, name + QStringLiteral(" can hold the project's patch"), false, true},
+    };
+    for (const Arrival& row : arrivals) {
+        SCOPED_TRACE(row.name);
+        setCapacity(0);
+        QString waitingTitle;
+        QString waitingSubtitle;
+        bool offeredWhileWaiting = true;
+        bool finishOff = false;
+        QString why;
+        QString title;
+        QString loadLine;
+        bool listShown = false;
+        bool statusShown = false;
+        bool commitOn = false;
+        const bool commit = row.commitOn;
+        runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
+                                                      [&](AssignControllerHelper& helper) {
+            chooseFake(helper);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isVisible() && helper.nextButton()->isEnabled(); }));
+            helper_gui_driver::click(helper.nextButton());
+            ASSERT_TRUE(isAt(helper, AssignControllerHelper::VALIDATE_PAGE));
+            ValidatePatchHelperPage* page = helper.validatePage();
+            waitingTitle = page->header()->titleLabel()->text();
+            waitingSubtitle = page->header()->subtitleLabel()->text();
+            offeredWhileWaiting = page->list()->isVisible() || page->statusLabel()->isVisible()
+                                  || page->loadLabel()->isVisible();
+            finishOff = helper.finishButton()->isVisible() && !helper.finishButton()->isEnabled();
+            why = helper.finishButton()->toolTip();
+            if (commit)
+                pictureOnBothScreens(&helper, helper.finishButton(), QStringLiteral("assign_validate_no_capacity"));
 
-        setCapacity(512);
-        takenOnceReported = waitFor([&] { return helper.finishButton()->isEnabled(); });
-        helper_gui_driver::click(helper.finishButton());
-    });
-    EXPECT_EQ(title, name + QStringLiteral(" has not reported its capacity."));
-    EXPECT_EQ(subtitle, QStringLiteral("The project's patch is checked against it once it does: wait, or go Back and "
-                                       "choose another Vantix Control."));
-    EXPECT_FALSE(offered) << "no universes to unpatch and no count of channels";
-    EXPECT_TRUE(finishOff);
-    EXPECT_EQ(why, title) << "the disabled Commit says why";
-    EXPECT_TRUE(takenOnceReported);
+            setCapacity(row.capacity);
+            waitFor([&] { return page->header()->titleLabel()->text() != waitingTitle; });
+            title = page->header()->titleLabel()->text();
+            loadLine = page->loadLabel()->isVisible() ? page->loadLabel()->text() : QString();
+            listShown = page->list()->isVisible();
+            statusShown = page->statusLabel()->isVisible();
+            commitOn = helper.finishButton()->isEnabled();
+            pictureOnBothScreens(&helper, helper.finishButton(),
+                                 QStringLiteral("assign_validate_capacity_arrived_") + QString::fromLatin1(row.name).replace(' ', '_'));
+            helper_gui_driver::click(commit ? helper.finishButton() : helper.cancelButton());
+        });
+        EXPECT_EQ(waitingTitle, name + QStringLiteral(" has not reported its capacity."));
+        EXPECT_EQ(waitingSubtitle, QStringLiteral("The project's patch is checked against it once it does: wait, or go "
+                                                  "Back and choose another Vantix Control."));
+        EXPECT_FALSE(offeredWhileWaiting) << "no universes to unpatch and no count of channels";
+        EXPECT_TRUE(finishOff);
+        EXPECT_EQ(why, waitingTitle) << "the disabled Commit says why";
+        EXPECT_EQ(title, row.title);
+        EXPECT_EQ(loadLine, QStringLiteral("%1 channels patched; the capacity of %2 is %3.")
+                                .arg(load)
+                                .arg(name)
+                                .arg(row.capacity))
+            << "both numbers";
+        EXPECT_EQ(listShown, row.unpatchOffered);
+        EXPECT_EQ(statusShown, row.unpatchOffered);
+        EXPECT_EQ(commitOn, row.commitOn);
+    }
     const auto controller = Archive::get<Controller>(0);
     ASSERT_TRUE(controller);
     EXPECT_EQ(controller->indexedName(0), m_fake.key().identifier());
-    EXPECT_EQ(controller->patchCapacity(), 512u);
+    EXPECT_EQ(controller->patchCapacity(), 2048u);
     EXPECT_EQ(patchCount(universes[0]), patched) << "nothing unpatched";
 }
 
@@ -765,6 +817,170 @@ TEST_F(AssignControllerGuiTest, ChangeDeviceStoresTheChosenDevicesSerialNumber)
     EXPECT_EQ(whySame, QStringLiteral("The chosen device is assigned already. Choose another to change it."));
     EXPECT_EQ(engine().editingContext().undoManager()->activeStack()->count(), undoBefore + 1) << "nothing more";
 }
+
+// The text of the controller's card on the Network tab, as its delegate draws it; empty
+// when the tab shows no controller.
+QString controllerCardText()
+{
+    NetworkContextWidget* network = helper_gui_driver::window().contextWidget()->selectionContext()->networkContext();
+    if (!network)
+        return QString();
+    const QAbstractItemModel* model = network->view()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(NetworkModel::ArrayRole).toInt() == int(NetworkModel::CONTROLLER_ARRAY))
+            return DeviceItemDelegate::deviceText(index);
+    }
+    return QString();
+}
+
+// Once assigned, the controller's page showed no IP address row and its web interface off
+// ("The controller offers no web interface."), and the Network tab's card still read
+// "(Unassigned)", until the controller was lost and found again. From the first time the
+// page sees it, it shows what the controller reports, after the assignment and after the
+// project is opened again; the capacity it reports later is the one shown.
+TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFirstTimeItIsSeen)
+{
+    setCapacity(2048);
+    ASSERT_TRUE(Archive::get<Controller>(0)->indexedName(0).isEmpty());
+    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
+    app().mainWindow()->show();
+    helper_gui_driver::showWindowForPictures();
+    helper_gui_driver::deliverPosted();
+    EXPECT_TRUE(controllerCardText().endsWith(QStringLiteral("(Unassigned)"))) << controllerCardText().toStdString();
+
+    ASSERT_FALSE(finishWithFakeIsRefused());
+    ASSERT_EQ(Archive::get<Controller>(0)->indexedName(0), m_fake.key().identifier());
+    ControllerPropertyModel* model = engine().workspaceServices().controllerPropertyModel();
+    QAction* web = model->action(ControllerPropertyModel::ViewWebInterface);
+    const auto shownAsReported = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ControllerPropertyWidget* page = controller_page_test::controllerPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(waitFor([&] { return page->addressValue()->isVisible(); }))
+            << "the IP address row; web interface tool tip: " << web->toolTip().toStdString();
+        EXPECT_EQ(page->addressValue()->text(), QStringLiteral("127.0.0.1"));
+        EXPECT_TRUE(web->isEnabled()) << web->toolTip().toStdString();
+        EXPECT_EQ(page->capacityValue()->text(), QStringLiteral("2048"));
+        const QString card = controllerCardText();
+        EXPECT_TRUE(card.contains(m_fake.key().identifier())) << card.toStdString();
+        EXPECT_FALSE(card.contains(QStringLiteral("Unassigned"))) << card.toStdString();
+    };
+    shownAsReported("assigned");
+
+    // No browser can be started: the user hears so, with the address, in the window.
+    {
+        NoBrowser noBrowser({QStringLiteral("http"), QStringLiteral("https")});
+        QStringList boxes;
+        Korvel::setMessageBoxRunner([&boxes](QMessageBox& box) {
+            boxes << box.text() + QStringLiteral(" / ")
+                         + QTextDocumentFragment::fromHtml(box.informativeText()).toPlainText();
+            if (boxes.size() == 1) {
+                for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                    helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+                    box.show();
+                    if (QTest::qWaitForWindowExposed(&box))
+                        korvel::test::saveReviewPicture(
+                            &box, kit_test::pictureName(QStringLiteral("no_browser_%1").arg(screen.width()),
+                                                        QStringLiteral("assign")));
+                    box.hide();
+                }
+                helper_gui_driver::showWindowForPictures();
+            }
+        });
+        ControllerPropertyWidget* page = controller_page_test::controllerPage();
+        ASSERT_NE(page, nullptr);
+        QToolButton* button = controller_page_test::actionButton(page, ControllerPropertyModel::ViewWebInterface);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        Korvel::setMessageBoxRunner([](QMessageBox&) {});
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0], QStringLiteral("No web browser could be started. The controller's web interface is at this "
+                                           "address: / ")
+                                + model->webInterfaceUrl().toString());
+        EXPECT_TRUE(model->webInterfaceUrl().toString().contains(QStringLiteral("127.0.0.1")));
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        main_window_test::FileDialogsAnswered files(folder.filePath(QStringLiteral("reported.vnproj")));
+        ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    }
+    shownAsReported("opened again");
+
+    // The capacity the controller reports later: the page follows it, and Upload checks
+    // the patch against it.
+    const std::vector<Archive::ObjectId> universes = patchUniverses({24});
+    ASSERT_EQ(universes.size(), 1u);
+    const int load = UsageTracker::controllerLoad(0);
+    const QString name = QStringLiteral("Vantix Control (%1)").arg(m_fake.key().identifier());
+    struct Report
+    {
+        const char* name;
+        int capacity;
+        QString shown;
+        bool uploadable;
+        QString note;
+    };
+    const Report reports[] = {
+        {"none", 0, QStringLiteral("Not reported"), true,
+         name + QStringLiteral(" has not reported its capacity: the %1 patched channels cannot be checked against it.")
+                    .arg(load)},
+        {"too small", load - 8, QString::number(load - 8), false,
+         QStringLiteral("%1 channels are patched; the capacity of %2 is %3. Unpatch some outputs first.")
+             .arg(load)
+             .arg(name)
+             .arg(load - 8)},
+        {"large enough", 4096, QStringLiteral("4096"), true, QString()},
+    };
+    for (const Report& row : reports) {
+        SCOPED_TRACE(row.name);
+        setCapacity(row.capacity);
+        ControllerPropertyWidget* page = controller_page_test::controllerPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(waitFor([&] { return page->capacityValue()->text() == row.shown; }))
+            << page->capacityValue()->text().toStdString();
+        if (row.capacity == 0) {
+            for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+                helper_gui_driver::deliverPosted();
+                korvel::test::saveReviewPicture(app().mainWindow(),
+                                                kit_test::pictureName(QStringLiteral("controller_page_capacity_not_reported_%1")
+                                                                          .arg(screen.width()),
+                                                                      QStringLiteral("assign")));
+            }
+            helper_gui_driver::showWindowForPictures();
+        }
+        bool valid = false;
+        QString note;
+        bool noteShown = false;
+        QString why;
+        bool nextOff = false;
+        runFromControllerPage<UploadProjectHelper>(ControllerPropertyModel::UploadProject,
+                                                   [&](UploadProjectHelper& helper) {
+            UploadProjectStartPage* start = helper.startPage();
+            valid = start->isValid();
+            note = start->capacityNote()->text();
+            noteShown = !start->capacityNote()->isHidden();
+            why = start->invalidReason();
+            if (isAt(helper, UploadProjectHelper::START_PAGE)) {
+                nextOff = !helper.nextButton()->isEnabled();
+                if (!row.note.isEmpty())
+                    pictureOnBothScreens(&helper, helper.nextButton(),
+                                         QStringLiteral("upload_capacity_") + QString::fromLatin1(row.name).replace(' ', '_'));
+            }
+            helper_gui_driver::click(helper.cancelButton());
+        });
+        EXPECT_EQ(valid, row.uploadable);
+        EXPECT_EQ(noteShown ? note : QString(), row.note);
+        if (!row.uploadable) {
+            EXPECT_EQ(why, name + QStringLiteral(" cannot support the current number of patched channels."));
+            EXPECT_TRUE(nextOff) << "Upload Project is off";
+        }
+    }
+}
+
 
 } // namespace
 } // namespace assign_controller_gui_test

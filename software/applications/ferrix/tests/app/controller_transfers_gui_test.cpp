@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QProgressBar>
+
 #include <algorithm>
 #include <deque>
 #include <future>
@@ -768,6 +770,8 @@ TEST_F(ControllerTransfersGuiTest, OnceEveryByteIsSentTheProgressSaysItWaitsForT
     QString waiting;
     qint64 fileSize = 0;
     QStringList details;
+    // How full the bar is, in percent, while the text says all is sent.
+    double barShown = -1.0;
     runHelper([&](UploadProjectHelper& helper) {
         UploadProjectProgressPage* progress = helper.progressPage();
         m_fake.setAcknowledges(false);
@@ -777,7 +781,16 @@ TEST_F(ControllerTransfersGuiTest, OnceEveryByteIsSentTheProgressSaysItWaitsForT
             fileSize = qint64(m_fake.uploadAnnouncedTotal());
             waitFor([&] { return subtitleOf(progress->header()).startsWith(QStringLiteral("All ")); });
             waiting = subtitleOf(progress->header());
-            picture(&helper, QStringLiteral("upload_waiting_for_acknowledgement"));
+            const QProgressBar* bar = progress->progressBar();
+            barShown = bar->maximum() > bar->minimum() ? 100.0 * (bar->value() - bar->minimum())
+                                                           / (bar->maximum() - bar->minimum())
+                                                     : -1.0;
+            for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+                QCoreApplication::processEvents();
+                picture(&helper, QStringLiteral("upload_waiting_for_acknowledgement_%1").arg(screen.width()));
+            }
+            helper_gui_driver::showWindowForPictures();
             QObject::connect(&nodes(), &NodeController::nodeUploadProgress, &helper,
                              [&](const NodeKey&, int, int) { details << subtitleOf(progress->header()); });
             m_fake.sendToSessions(FakeFrames::transferAck(m_fake.uploadAnnouncedTotal()));
@@ -794,6 +807,10 @@ TEST_F(ControllerTransfersGuiTest, OnceEveryByteIsSentTheProgressSaysItWaitsForT
     EXPECT_EQ(displayName, QStringLiteral("Vantix Control (%1)").arg(m_fake.key().identifier()));
     EXPECT_EQ(waiting, QStringLiteral("All %1 sent. Waiting for %2 to confirm that it received the project.")
                            .arg(ObjectNames::byteSizeText(uint64_t(fileSize)), displayName));
+    // The bar says what the text says: the project has gone out; only the confirmation is
+    // left. It stood near 0 % beside "All ... sent".
+    EXPECT_GE(barShown, 90.0);
+    EXPECT_LT(barShown, 100.0) << "not yet confirmed";
     ASSERT_FALSE(details.isEmpty());
     EXPECT_EQ(details.last(), QStringLiteral("100% complete"));
 }

@@ -38,6 +38,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QUndoStack>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -409,6 +410,60 @@ TEST_F(FileRefusalsGuiTest, TheOpenProjectsOwnFileDamagedSinceItWasOpenedIsRefus
     ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
     ASSERT_EQ(app().projectFilePath(), kept);
     EXPECT_EQ(spaceCount(), spaces + 1) << "the copy holds the change";
+}
+
+// The open project saved and unchanged; another program puts the file's first half in its
+// place; File > Open of the same path is refused and the project stays open. Save stayed off
+// ("There are no unsaved changes"), so only Save As could keep a good copy: the open project
+// is now the only one, so Save is on, says so in the refusal, and writes it over the damaged
+// file, which opens again whole.
+TEST_F(FileRefusalsGuiTest, AfterItsOwnFileIsFoundDamagedSaveWritesTheOpenProjectOverIt)
+{
+    const QString path = file(QStringLiteral("own.vnproj"));
+    m_files = {path, path};
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    ASSERT_NO_FATAL_FAILURE(drawASpace());
+    pressSave();
+    const int spaces = spaceCount();
+    ASSERT_FALSE(window().isWindowModified());
+    ASSERT_FALSE(KorvelApp::saveAction->isEnabled()) << "saved: nothing to save";
+
+    const QByteArray whole = contentOf(path);
+    ASSERT_GT(whole.size(), 2000);
+    const QByteArray damaged = whole.left(whole.size() / 2);
+    ASSERT_TRUE(replaceOnDisk(path, damaged));
+    m_boxes.clear();
+    m_files = {path};
+    m_replies = {QStringLiteral("Close")};
+    ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+    ASSERT_EQ(m_boxes.size(), 1u) << "no question first: nothing was unsaved";
+    EXPECT_TRUE(m_boxes[0].informative.contains(
+        QStringLiteral("The project stays open as it was. Save writes it over the file; Save As keeps it under "
+                       "another name or in another folder.")))
+        << m_boxes[0].informative.toStdString();
+    ASSERT_EQ(app().projectFilePath(), path);
+    EXPECT_TRUE(KorvelApp::saveAction->isEnabled()) << KorvelApp::saveAction->toolTip().toStdString();
+    EXPECT_TRUE(window().isWindowModified()) << "the file no longer holds what is open";
+
+    // An undo and a redo of an earlier step leave it so: the file on disk is still damaged.
+    QUndoStack* undo = app().engine()->editingContext().undoManager()->activeStack();
+    ASSERT_TRUE(undo->canUndo());
+    const int index = undo->index();
+    ASSERT_TRUE(kit_test::showActive(&window()));
+    QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&window(), Qt::Key_Y, Qt::ControlModifier);
+    deliverPosted();
+    ASSERT_EQ(undo->index(), index) << "undone and done again";
+    EXPECT_TRUE(KorvelApp::saveAction->isEnabled());
+
+    m_boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(pressSave());
+    EXPECT_EQ(m_boxes.size(), 0u);
+    EXPECT_FALSE(window().isWindowModified());
+    EXPECT_NE(contentOf(path), damaged) << "written over";
+    ASSERT_NO_FATAL_FAILURE(reopen(path));
+    EXPECT_EQ(app().projectFilePath(), path);
+    EXPECT_EQ(spaceCount(), spaces) << "the file holds the open project";
 }
 
 // The open project's own file, unchanged on disk, opened again from File > Open: the

@@ -65,6 +65,12 @@
 #include "widgets/stations/station_simulation_manager.h"
 #include "widgets/stations/station_simulation_widget.h"
 #include "helpers/touch_station/fixture_pages_page.h"
+#include "models/project_model.h"
+#include "event_loop_wait.h"
+#include "appengine/simulation/simulator_state_machine.h"
+#include "appengine/simulation/simulator_actions.h"
+#include "tests/app/main_window_test_support.h"
+#include "playback/playback_api.h"
 
 // The touch-station helper and the station preview as a user meets them on a screen of any
 // pixel ratio: the steps Back leads to, the theme carousel's arrows, the live theme picture,
@@ -402,6 +408,63 @@ TEST_F(TouchStationScaleGuiTest, ThePreviewRendersOnceReadyAndShowsTheSimulatedT
     deliverPosted();
     korvel::test::saveReviewPicture(shown, kit_test::pictureName(QStringLiteral("station_preview_simulated_time"),
                                                                  QStringLiteral("window")));
+}
+
+// A schedule switched off from a running panel stays off through the simulator's Stop and
+// Play: Stop clears the playback and the schedule's running events, not whether the schedule
+// runs, which only closing the project resets. Stop closes the panel, the one place the
+// schedule's state is shown; opened again once the simulation plays, it says the schedule
+// is off.
+TEST_F(TouchStationScaleGuiTest, AScheduleSwitchedOffStaysOffThroughStopAndPlayAndThePanelSaysSo)
+{
+    const Archive::ObjectId panel = placePanel();
+    selectPanelOnNetworkPlan(panel);
+    if (HasFatalFailure())
+        return;
+    StationSimulationManager* previews = engine().simulationServices().stationSimulationManager();
+    SimulationController* simulation = engine().simulationServices().simulationController();
+    const auto restore = qScopeGuard([&] {
+        if (StationSimulationWidget* open = previews->window(int(panel)))
+            open->close();
+        PlaybackAPI::setScheduleSuppressed(false);
+        deliverPosted();
+    });
+    // The panel's preview opened from its page, loaded now rather than after its delay;
+    // its project model, or null.
+    const auto openPreview = [&]() -> Touch::ProjectModel* {
+        QToolButton* preview = visibleButtonOf(stationAction(StationPropertyModel::PreviewInterfaceAction));
+        if (!preview)
+            return nullptr;
+        QTest::mouseClick(preview, Qt::LeftButton);
+        deliverPosted();
+        StationSimulationWidget* shown = previews->window(int(panel));
+        if (!shown)
+            return nullptr;
+        shown->loadProject();
+        deliverPosted();
+        return shown->appEngine()->projectManager()->projectModel();
+    };
+    Touch::ProjectModel* onPanel = openPreview();
+    ASSERT_NE(onPanel, nullptr);
+    ASSERT_FALSE(simulation->stateMachine().isStopped());
+
+    // What the panel's Suspend does.
+    onPanel->setScheduleSuppressed(true);
+    ASSERT_TRUE(comms_test::waitFor([] { return PlaybackAPI::scheduleSuppressed(); }, 10000));
+
+    ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Stop));
+    deliverPosted();
+    EXPECT_TRUE(simulation->stateMachine().isStopped());
+    EXPECT_TRUE(PlaybackAPI::scheduleSuppressed()) << "stopped, the schedule stays off";
+
+    ASSERT_NO_FATAL_FAILURE(main_window_test::clickSimulatorButton(SimulatorActions::Play));
+    deliverPosted();
+    EXPECT_FALSE(simulation->stateMachine().isStopped());
+    EXPECT_TRUE(PlaybackAPI::scheduleSuppressed()) << "playing again, still off";
+    selectPanelOnNetworkPlan(panel);
+    onPanel = openPreview();
+    ASSERT_NE(onPanel, nullptr);
+    EXPECT_TRUE(comms_test::waitFor([&] { return onPanel->scheduleSuppressed(); })) << "the panel says so";
 }
 
 // The panels of the three models with a plan picture show it on their discs on the plan, in

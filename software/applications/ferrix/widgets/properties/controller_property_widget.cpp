@@ -163,7 +163,7 @@ void ControllerPropertyWidget::updateEditor(int propertyId, const QVariant& valu
         updateStatus();
         break;
     case ControllerModel::Capacity:
-        m_capacityValue->setText(QString::number(value.toUInt()));
+        m_capacityValue->setText(value.isValid() ? QString::number(value.toUInt()) : tr("Not reported"));
         break;
     case ControllerModel::Online:
         updateStatus();
@@ -243,6 +243,8 @@ void ControllerPropertyWidget::retranslateUi()
     updateProjectState();
     m_overrides->setText(tr("%1 has overrides that can be applied to this project.").arg(productName()));
     m_capacityLabel->setText(tr("Capacity"));
+    if (propertyModel())
+        updateEditor(ControllerModel::Capacity, modelValue(ControllerModel::Capacity));
     m_firmwareLabel->setText(tr("Firmware"));
     m_addressLabel->setText(tr("IP address"));
 }

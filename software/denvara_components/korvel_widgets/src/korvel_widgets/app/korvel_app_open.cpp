@@ -106,8 +106,11 @@ void KorvelApp::refuseFile(const QString& path, const QString& title, const QStr
     // An open project that was never saved has no file at all: what is open is all there is.
     const bool neverSaved = projectOpen && !ownFile && m_project->filePath().isEmpty();
     if (ownFile) {
-        addParagraph(tr("The project stays open as it was. Save it under another name or in another folder to keep "
-                        "a good copy of it."));
+        addParagraph(tr("The project stays open as it was. Save writes it over the file; Save As keeps it under "
+                        "another name or in another folder."));
+        // The file no longer holds what is open, so there is something to save even when
+        // nothing was changed since the last save.
+        setProjectModified(true);
     } else if (neverSaved) {
         addParagraph(tr("The project that is open stays open as it was. It has never been saved: Save As keeps it "
                         "in a file."));
