@@ -26,6 +26,7 @@
 #include <QtCore/QtEndian>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QMessageBox>
+#include <QtTest/QTest>
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
@@ -143,6 +144,7 @@ struct Damage
     const char* what;
     std::function<QByteArray(const SavedProject&)> make;
     const char* words;
+    const char* picture = nullptr;
 };
 
 QByteArray withCount(const SavedProject& saved, uint32_t count)
@@ -173,6 +175,12 @@ protected:
     void answer(QMessageBox& box)
     {
         m_boxes.push_back({box.windowTitle(), box.text(), box.informativeText()});
+        if (!m_pictureName.isEmpty() && box.windowTitle() != QStringLiteral("Project is modified")) {
+            box.show();
+            if (QTest::qWaitForWindowExposed(&box))
+                korvel::test::saveReviewPicture(&box, kit_test::pictureName(m_pictureName, QStringLiteral("box")));
+            box.hide();
+        }
         if (m_replies.empty())
             return;
         const QString reply = m_replies.front();
@@ -302,6 +310,8 @@ protected:
     std::deque<QString> m_files;
     std::deque<QString> m_replies;
     std::vector<ShownBox> m_boxes;
+    // The refusal is pictured under this name, when one is given.
+    QString m_pictureName;
     QString m_own;
     int m_spaces = 0;
     QTemporaryDir m_dir;
@@ -377,7 +387,7 @@ TEST_F(DamagedDatabaseGuiTest, ADamagedDatabaseInAWholeArchiveIsRefusedAndTheOpe
              bytes[s.element(middle) + 1] = char(kLkelTag + 1);
              return s.withScenesFile(bytes);
          },
-         otherData},
+         otherData, "open_refused_damaged_database"},
         {"the list's count 1000 more", [](const SavedProject& s) { return withCount(s, kElements + 1000); }, otherData},
         {"the list's count 1000 fewer", [](const SavedProject& s) { return withCount(s, kElements - 1000); },
          otherData},
@@ -392,6 +402,7 @@ TEST_F(DamagedDatabaseGuiTest, ADamagedDatabaseInAWholeArchiveIsRefusedAndTheOpe
         ASSERT_TRUE(writeFile(path, bytes));
         const QString reason = QStringLiteral("a file of its project database is missing or damaged: %1 %2")
                                    .arg(saved.scenesName, QString::fromLatin1(damage.words));
+        m_pictureName = damage.picture ? QString::fromLatin1(damage.picture) : QString();
         EXPECT_EXIT(endWithTheOutcome([&] { expectTheDamagedFileRefused(path, reason); }),
                     ::testing::ExitedWithCode(0), "");
     }
