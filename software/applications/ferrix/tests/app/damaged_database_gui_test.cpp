@@ -6,7 +6,6 @@
 // program fails its row and not the whole run.
 
 #include <gtest/gtest.h>
-#include <gtest/gtest-spi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +18,6 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
@@ -33,6 +31,7 @@
 #include "archive/typed_access.h"
 #include "commands/space_commands.h"
 #include "groups/space.h"
+#include "child_process_outcome.h"
 #include "helper_gui_driver.h"
 #include "io/archive_project.h"
 #include "io/file_archive.h"
@@ -226,18 +225,11 @@ protected:
         ASSERT_TRUE(window().isWindowModified());
     }
 
-    // The archive's entries, in the order the archive holds them, and the scene's list.
+    // The archive's entries, and where the scene's list lies.
     void readArchive(SavedProject& saved)
     {
-        const QString scratch = m_dir.filePath(QStringLiteral("unpacked"));
-        QByteArray packed = saved.file.mid(ProjectFileHeader::WRITTEN_SIZE);
-        QBuffer in(&packed);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        FileArchive reader;
-        ASSERT_TRUE(reader.open(FileArchive::Read, &in, FileArchive::TarGzip));
-        ASSERT_TRUE(reader.extractAll(scratch));
-        reader.close();
-        QDirIterator files(scratch, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        saved.entries = project_file_test::entriesOf(saved.file, m_dir.filePath(QStringLiteral("unpacked")));
+        ASSERT_FALSE(saved.entries.empty());
         QByteArray list;
         {
             QBuffer out(&list);
@@ -249,18 +241,14 @@ protected:
             out.write(reinterpret_cast<const char*>(&count), 4);
             out.write(reinterpret_cast<const char*>(&element), 2);
         }
-        while (files.hasNext()) {
-            const QString path = files.next();
-            const QByteArray bytes = contentOf(path);
-            const QString name = QDir(scratch).relativeFilePath(path);
-            const qsizetype at = bytes.indexOf(list);
+        for (std::size_t i = 0; i < saved.entries.size(); ++i) {
+            const qsizetype at = saved.entries[i].second.indexOf(list);
             if (at >= 0) {
-                saved.scenes = saved.entries.size();
-                saved.scenesName = name.section(QLatin1Char('/'), 1);
+                saved.scenes = i;
+                saved.scenesName = saved.entries[i].first.section(QLatin1Char('/'), 1);
                 saved.count = at + 2;
                 saved.firstElement = at + 6;
             }
-            saved.entries.emplace_back(name, bytes);
         }
         ASSERT_GE(saved.firstElement, 0) << "the scene's element list is in an array file";
         ASSERT_EQ(qFromBigEndian<quint16>(saved.scenesFile().constData() + saved.element(1)), kLkelTag)
@@ -316,25 +304,6 @@ protected:
     int m_spaces = 0;
     QTemporaryDir m_dir;
 };
-
-// Runs the check here and ends the process: status 0 when every expectation held, else 1
-// with the failures written to stderr, where the parent shows them.
-[[noreturn]] void endWithTheOutcome(const std::function<void()>& check)
-{
-    ::testing::TestPartResultArray failures;
-    {
-        const ::testing::ScopedFakeTestPartResultReporter reporter(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
-        check();
-    }
-    for (int i = 0; i < failures.size(); ++i) {
-        const ::testing::TestPartResult& failure = failures.GetTestPartResult(i);
-        std::fprintf(stderr, "%s:%d: %s\n", failure.file_name() ? failure.file_name() : "?",
-                     failure.line_number(), failure.message());
-    }
-    std::fflush(stderr);
-    std::_Exit(failures.size() == 0 ? 0 : 1);
-}
 
 // Each damage inside a whole archive, the file opened over the open, changed project.
 TEST_F(DamagedDatabaseGuiTest, ADamagedDatabaseInAWholeArchiveIsRefusedAndTheOpenProjectStays)
@@ -403,7 +372,7 @@ TEST_F(DamagedDatabaseGuiTest, ADamagedDatabaseInAWholeArchiveIsRefusedAndTheOpe
         const QString reason = QStringLiteral("a file of its project database is missing or damaged: %1 %2")
                                    .arg(saved.scenesName, QString::fromLatin1(damage.words));
         m_pictureName = damage.picture ? QString::fromLatin1(damage.picture) : QString();
-        EXPECT_EXIT(endWithTheOutcome([&] { expectTheDamagedFileRefused(path, reason); }),
+        EXPECT_EXIT(child_process_outcome::endWithTheOutcome([&] { expectTheDamagedFileRefused(path, reason); }),
                     ::testing::ExitedWithCode(0), "");
     }
 }
