@@ -2,6 +2,7 @@
 
 #include "korvel_widgets/app/korvel_app.h"
 
+#include <string_view>
 #include <utility>
 
 #include <QAbstractSpinBox>
@@ -73,7 +74,7 @@ constexpr DatabaseErrorWords LoadErrorWords[] = {
 
 struct DamageWords
 {
-    // The reader's text, or the start of it where it goes on with a name.
+    // The reader's text; one that names something ("%1") is matched up to the name.
     const char* damage;
     // %1 is the damaged file.
     const char* words;
@@ -87,7 +88,7 @@ constexpr DamageWords StreamDamageWords[] = {
     {StreamError::VersionNotPresent, QT_TRANSLATE_NOOP("KorvelApp", "%1 does not say which version wrote it")},
     {StreamError::FileDoesNotExist, QT_TRANSLATE_NOOP("KorvelApp", "%1 is missing")},
     {StreamError::UnableToOpenFile, QT_TRANSLATE_NOOP("KorvelApp", "%1 cannot be read")},
-    {"Tag mismatch", QT_TRANSLATE_NOOP("KorvelApp", "%1 holds other data where its data should be")},
+    {StreamError::TagMismatch, QT_TRANSLATE_NOOP("KorvelApp", "%1 holds other data where its data should be")},
     {Archive::OutOfMemoryDamage, QT_TRANSLATE_NOOP("KorvelApp", "%1 asks for more memory than there is")},
 };
 
@@ -100,7 +101,9 @@ QString KorvelApp::databaseErrorWords(const Archive::archive_exception& error)
         return words;
     const char* said = QT_TRANSLATE_NOOP("KorvelApp", "%1 cannot be read");
     for (const DamageWords& entry : StreamDamageWords) {
-        if (error.damage().rfind(entry.damage, 0) == 0) {
+        std::string_view start(entry.damage);
+        start = start.substr(0, start.find("%1"));
+        if (std::string_view(error.damage()).substr(0, start.size()) == start) {
             said = entry.words;
             break;
         }
