@@ -45,6 +45,11 @@ executable[gzip_members]=korvel_core_gzip_members_fuzzer
 corpus[gzip_members]=$core/fuzz/corpus/gzip_members
 findings[gzip_members]=$core/tests/data/gzip_members_findings
 dict[gzip_members]=
+# The project archive target takes the database folder target's inputs, laid out alike.
+executable[project_archive]=korvel_core_project_archive_fuzzer
+corpus[project_archive]=$core/fuzz/corpus/database_folder
+findings[project_archive]=$core/tests/data/project_archive_findings
+dict[project_archive]=$core/fuzz/stream_type_names.dict
 executable[definition_parser]=fixture_library_definition_parser_fuzzer
 corpus[definition_parser]=$fixtures/fuzz/corpus/definition_parser
 findings[definition_parser]=$fixtures/tests/data/definition_parser_findings
@@ -52,7 +57,7 @@ dict[definition_parser]=
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(binary_stream text_stream database_folder gzip_members persistent_class definition_parser)
+  targets=(binary_stream text_stream database_folder project_archive gzip_members persistent_class definition_parser)
 fi
 for target in "${targets[@]}"; do
   if [ -z "${executable[$target]:-}" ]; then

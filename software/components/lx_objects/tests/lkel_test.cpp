@@ -256,6 +256,26 @@ TEST(Lkel, EveryPayloadShapeSurvivesBothStreamForms)
     }
 }
 
+// The kind is the low four bits of its byte: a byte no writer writes (0xFF) gives kind 15,
+// which is stored and streamed with the three-value payload (the engine adds nothing for
+// it), and streams back as 15. The stream has no failure of its own for it.
+TEST(Lkel, AKindByteKeepsItsLowFourBitsOnly)
+{
+    const auto body = [](uint8_t type) {
+        return QByteArray(head(1, 2, 3, type, 0x4567).u8(9).u16(100).u16(200).u16(300)  // sub-index, mantissas
+                              .u8(1).u8(5).u8(6).u8(0xc)                                   // exponent, options, nibble
+                              .u16(150).u16(10));
+    };
+    const Lkel e = stream_version_test::readVersion(stream_version_test::bodyForm<Lkel>(), body(0xff),
+                                                    currentStreamVersion);
+    EXPECT_EQ(e.getType(), Lkel::Type(15));
+    EXPECT_EQ(e.valueOrId(), 0x4567);
+    EXPECT_EQ(e.subIndexByte(), 9);
+    EXPECT_EQ(e.valueA(), 100);
+    EXPECT_EQ(e.timeBCode, 10);
+    stream_version_test::expectCurrentBytes(stream_version_test::bodyForm<Lkel>(), e, body(0x0f));
+}
+
 TEST(Lkel, OlderStreamsConvertTheirLayouts)
 {
     // Flicker elements of versions up to 56, and of 62, lack the nibble byte and keep

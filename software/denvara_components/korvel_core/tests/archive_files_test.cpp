@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -228,6 +229,30 @@ TEST_F(ArchiveFilesTest, LoadingAnOlderStreamMarksEveryObjectDirty)
     EXPECT_EQ(contents(current), contents(copy));
 }
 
+// The failure of a load, as the caller sees it: code, damaged file and the reader's text.
+struct LoadFailure
+{
+    int32_t code = -1;
+    QString file;
+    std::string damage;
+};
+
+LoadFailure loadFailureOf(const std::function<void()>& load)
+{
+    LoadFailure failure;
+    try {
+        load();
+        ADD_FAILURE() << "the load did not fail";
+    } catch (const Archive::archive_exception& error) {
+        failure = {error.code(), error.damagedFile(), error.damage()};
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "the load raised another kind of error: " << error.what();
+    }
+    return failure;
+}
+
+// Every refusal of a damaged array file is the database's own error, naming the file; the
+// damage a stream finds is a failure to read the database's files, with the stream's text.
 TEST_F(ArchiveFilesTest, DamagedArrayFilesAreRefused)
 {
     struct Row
@@ -235,15 +260,20 @@ TEST_F(ArchiveFilesTest, DamagedArrayFilesAreRefused)
         const char* what;
         quint32 slotCount;
         std::vector<HandSlot> handSlots;
-        int archiveError; // -1: a stream error is expected instead
+        int32_t code;
+        // What the stream said; empty where the database itself refused.
+        std::string damage;
     };
     const Row rows[] = {
-        {"two objects for one ObjectId", 2, {{3, true, 1}, {3, true, 2}}, Archive::ErrorCode::ArrayLoadError},
-        {"an empty slot over an object", 2, {{3, true, 1}, {3, false, 0}}, Archive::ErrorCode::ArrayLoadError},
-        {"an ObjectId at the capacity", 1, {{1000, true, 1}}, Archive::ErrorCode::ArrayLoadError},
-        {"an empty slot far beyond the capacity", 1, {{0xFFFFFFFEu, false, 0}}, Archive::ErrorCode::ArrayLoadError},
-        {"more handSlots counted than the file holds", 0x10000000u, {{0, true, 1}}, -1},
-        {"a count slightly above the handSlots", 3, {{0, true, 1}, {1, true, 2}}, -1},
+        {"two objects for one ObjectId", 2, {{3, true, 1}, {3, true, 2}}, Archive::ErrorCode::ArrayLoadError, ""},
+        {"an empty slot over an object", 2, {{3, true, 1}, {3, false, 0}}, Archive::ErrorCode::ArrayLoadError, ""},
+        {"an ObjectId at the capacity", 1, {{1000, true, 1}}, Archive::ErrorCode::ArrayLoadError, ""},
+        {"an empty slot far beyond the capacity", 1, {{0xFFFFFFFEu, false, 0}}, Archive::ErrorCode::ArrayLoadError,
+         ""},
+        {"more handSlots counted than the file holds", 0x10000000u, {{0, true, 1}}, Archive::ErrorCode::FileOpenError,
+         StreamError::ReadingFromFile},
+        {"a count slightly above the handSlots", 3, {{0, true, 1}, {1, true, 2}}, Archive::ErrorCode::FileOpenError,
+         StreamError::ReadingFromFile},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -253,11 +283,10 @@ TEST_F(ArchiveFilesTest, DamagedArrayFilesAreRefused)
         Archive::LoadParameters parameters;
         parameters.path = path();
         parameters.highestStreamVersion = currentStreamVersion;
-        if (row.archiveError >= 0) {
-            EXPECT_FILES_ARCHIVE_ERROR(Archive::loadDatabase(parameters, copy), row.archiveError);
-        } else {
-            EXPECT_THROW(Archive::loadDatabase(parameters, copy), std::runtime_error);
-        }
+        const LoadFailure failure = loadFailureOf([&] { Archive::loadDatabase(parameters, copy); });
+        EXPECT_EQ(failure.code, row.code);
+        EXPECT_EQ(failure.file, QStringLiteral("lamp.dolk"));
+        EXPECT_EQ(failure.damage, row.damage);
         // Nothing was grown to hold what the file claims.
         EXPECT_LE(database(copy).requireArray(LampArray).slotCount(), 1000);
         Archive::destroyDatabase(copy);
@@ -267,7 +296,7 @@ TEST_F(ArchiveFilesTest, DamagedArrayFilesAreRefused)
     }
 }
 
-TEST_F(ArchiveFilesTest, TruncatedFilesAndNewerVersionsGiveStreamErrors)
+TEST_F(ArchiveFilesTest, TruncatedFilesAndNewerVersionsGiveTheirErrors)
 {
     prepareNew(path());
     for (int i = 0; i < 5; ++i)
@@ -275,12 +304,27 @@ TEST_F(ArchiveFilesTest, TruncatedFilesAndNewerVersionsGiveStreamErrors)
     Archive::saveDatabase(m_databaseId);
     const QByteArray whole = fileBytes(lampFile());
 
-    for (const int cut : {int(whole.size()) - 1, 30, 12, 3}) {
-        SCOPED_TRACE(cut);
-        writeBytes(lampFile(), whole.left(cut));
-        EXPECT_THROW(loadCopy(path()), std::runtime_error);
+    // Cut inside an object, inside the array's count, inside the header's text, inside the magic.
+    const struct
+    {
+        int cut;
+        const char* damage;
+    } cuts[] = {
+        {int(whole.size()) - 1, StreamError::ReadingFromFile},
+        {30, StreamError::ReadingFromFile},
+        {12, StreamError::ReadingFileHeader},
+        {3, StreamError::NotValidFormat},
+    };
+    for (const auto& row : cuts) {
+        SCOPED_TRACE(row.cut);
+        writeBytes(lampFile(), whole.left(row.cut));
+        const LoadFailure failure = loadFailureOf([&] { loadCopy(path()); });
+        EXPECT_EQ(failure.code, Archive::ErrorCode::FileOpenError);
+        EXPECT_EQ(failure.file, QStringLiteral("lamp.dolk"));
+        EXPECT_EQ(failure.damage, row.damage);
     }
 
+    // A newer program's file is no damage: the caller tells it apart, to say which version reads it.
     writeBytes(lampFile(), whole);
     EXPECT_THROW(loadCopy(path(), nullptr, currentStreamVersion - 1), version_exception);
 }

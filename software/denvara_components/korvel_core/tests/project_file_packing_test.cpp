@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <QtCore/QThreadPool>
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -316,18 +317,26 @@ TEST_F(ProjectFilePackingTest, ASaveKilledWhilePackingLeavesTheOldProjectFile)
     save();
     const QByteArray before = fileBytes(file());
     editScene(5, 5, 99);
-    // The child is forked from this process: no pool thread (the unpack's write-back) may be
-    // running or idle in it, or the forked child meets a thread it does not have.
-    QThreadPool::globalInstance()->waitForDone();
+    // The child is a program of its own that runs this test again up to the save it ends
+    // (a child forked from this process would start without the threads that this test and
+    // those before it left, which the sanitizers and the pools take for threads it still
+    // has). Its own project is saved over this one's file: the file it finds named in the
+    // environment, which the child inherits and keeps.
+    const char* const killedSaveFile = "PROJECT_FILE_PACKING_TEST_KILLED_SAVE_FILE";
+    if (!qEnvironmentVariableIsSet(killedSaveFile))
+        qputenv(killedSaveFile, QFile::encodeName(file()));
     const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "fast");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            Archive::saveDatabase(m_database, 0);
             m_project->dieWhilePacking = true;
-            save();
+            std::fprintf(stderr, "saving over %s\n", qgetenv(killedSaveFile).constData());
+            m_project->save(QFile::decodeName(qgetenv(killedSaveFile)), nullptr);
         },
-        ::testing::ExitedWithCode(3), "");
+        ::testing::ExitedWithCode(3), "saving over " + QFile::encodeName(file()).toStdString());
     GTEST_FLAG_SET(death_test_style, style);
+    qunsetenv(killedSaveFile);
     EXPECT_EQ(fileBytes(file()), before);
 
     // The next save is whole and the same as a packing from scratch.

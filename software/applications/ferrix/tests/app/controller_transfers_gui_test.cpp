@@ -34,6 +34,7 @@
 
 #include "../../../common/tests/cloud_test_support.h"
 #include "../controller_comms_test_settings.h"
+#include "child_process_outcome.h"
 #include "controller_comms_gui_support.h"
 #include "appengine/flavour_definition.h"
 #include "../helper_context_from_engine.h"
@@ -1790,6 +1791,63 @@ TEST_F(ControllerTransfersGuiTest, ADownloadThatWouldNotOpenFailsAndLeavesTheCho
         EXPECT_TRUE(app().projectFilePath().isEmpty()) << "nothing was opened";
     }
     m_fake.setDownloadAnnouncedTotal(std::nullopt);
+}
+
+// A downloaded project whose archive is whole and whose database is damaged inside ends on
+// the failure page with what is wrong with it, and nothing is written at the chosen path.
+// Each download runs in a child process of its own, so that one that ends the program
+// fails its row.
+TEST_F(ControllerTransfersGuiTest, ADownloadedProjectWhoseDatabaseIsDamagedFailsWithWhatIsWrong)
+{
+    const QByteArray project = savedProject();
+    const std::vector<std::pair<QString, QByteArray>> entries =
+        project_file_test::entriesOf(project, m_dir.filePath(QStringLiteral("unpacked")));
+    // The database's largest array file.
+    std::size_t largest = entries.size();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QString& name = entries[i].first;
+        if (name.startsWith(QStringLiteral("archive.dolk/")) && name.endsWith(QStringLiteral(".dolk"))
+            && (largest == entries.size() || entries[i].second.size() > entries[largest].second.size()))
+            largest = i;
+    }
+    ASSERT_LT(largest, entries.size());
+    ASSERT_GT(entries[largest].second.size(), 100);
+    const QString arrayFile = entries[largest].first.section(QLatin1Char('/'), 1);
+    const struct
+    {
+        const char* what;
+        QByteArray content;
+        const char* words;
+    } rows[] = {
+        {"an array file cut inside its data", entries[largest].second.left(entries[largest].second.size() / 2),
+         "ends before its data do"},
+        {"an array file of other bytes", QByteArray(3000, 'g'), "is not a file of a project database"},
+    };
+    closeTheProject();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::pair<QString, QByteArray>> damaged = entries;
+        damaged[largest].second = row.content;
+        const QByteArray content =
+            project_file_test::archivedAfter(project.left(ProjectFileHeader::WRITTEN_SIZE), damaged);
+        ASSERT_FALSE(content.isEmpty());
+        const QString typed = m_dir.filePath(QStringLiteral("damaged %1").arg(&row - rows));
+        const QString ending = QStringLiteral(" is not a project that can be opened: a file of its project database is "
+                                              "missing or damaged: %1 %2.")
+                                   .arg(arrayFile, QString::fromLatin1(row.words));
+        EXPECT_EXIT(child_process_outcome::endWithTheOutcome([&] {
+                        m_fake.setDownloadContent(content, 4000);
+                        m_fake.setDownloadAnnouncedTotal(std::nullopt);
+                        const DownloadOutcome outcome = downloadFromTheMainMenu(typed);
+                        EXPECT_FALSE(outcome.succeeded);
+                        EXPECT_EQ(outcome.title.toStdString(), "The download failed.");
+                        EXPECT_TRUE(outcome.subtitle.endsWith(ending)) << outcome.subtitle.toStdString();
+                        EXPECT_FALSE(QFileInfo::exists(typed + QStringLiteral(".vnproj"))) << "nothing written";
+                        EXPECT_TRUE(app().projectFilePath().isEmpty()) << "nothing was opened";
+                    }),
+                    ::testing::ExitedWithCode(0), "");
+    }
 }
 
 // The user logged in once. The controller then drops out, for longer than the table keeps a

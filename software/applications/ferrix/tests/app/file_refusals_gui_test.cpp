@@ -213,22 +213,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// The entry clicked in the main window's menu.
-void chooseInTheMainMenu(QAction* action)
-{
-    QMenu* menu = window().mainMenu();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(menu->actions().contains(action));
-    ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
-    menu->popup(window().mapToGlobal(QPoint(20, 40)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    const QRect entry = menu->actionGeometry(action).intersected(menu->rect());
-    ASSERT_FALSE(entry.isEmpty());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, entry.center());
-    deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(app().engine()->editingContext().stateMachine());
-    deliverPosted();
-}
+using main_window_test::chooseInTheMainMenu;
 
 // File, Open... clicked in the main window's menu.
 void openFromTheMainMenu()

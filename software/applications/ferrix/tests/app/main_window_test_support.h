@@ -8,8 +8,10 @@
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
 #include <QtGui/QAction>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolButton>
 
@@ -101,6 +103,24 @@ inline void saveCloseAndOpenAgain()
     deliverPosted();
     ZelvoStateMachine::flushQueuedCalls(walkthrough_gui_driver::engine().editingContext().stateMachine());
     ASSERT_NE(app().project(), nullptr);
+}
+
+// The entry clicked in the main window's menu, and what it posted delivered.
+inline void chooseInTheMainMenu(QAction* action)
+{
+    using running_app::window;
+    QMenu* menu = window().mainMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->actions().contains(action));
+    ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+    menu->popup(window().mapToGlobal(QPoint(20, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QRect entry = menu->actionGeometry(action).intersected(menu->rect());
+    ASSERT_FALSE(entry.isEmpty());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, entry.center());
+    running_app::deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(running_app::engine().editingContext().stateMachine());
+    running_app::deliverPosted();
 }
 
 // A click on the visible tool button of a simulator action.

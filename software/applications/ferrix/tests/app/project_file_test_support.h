@@ -5,6 +5,9 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 
@@ -44,6 +47,28 @@ inline QByteArray projectFileOf(int8_t editionId, const std::vector<std::pair<QS
     header.editionId = editionId;
     header.write(bytes);
     return archivedAfter(bytes.data(), entries);
+}
+
+// The files a project file's archive holds, unpacked under scratch: each file's path in the
+// archive and its bytes; empty when the archive could not be unpacked.
+inline std::vector<std::pair<QString, QByteArray>> entriesOf(const QByteArray& file, const QString& scratch)
+{
+    QByteArray packed = file.mid(ProjectFileHeader::WRITTEN_SIZE);
+    QBuffer in(&packed);
+    in.open(QIODevice::ReadOnly);
+    FileArchive reader;
+    if (!reader.open(FileArchive::Read, &in, FileArchive::TarGzip) || !reader.extractAll(scratch))
+        return {};
+    reader.close();
+    std::vector<std::pair<QString, QByteArray>> entries;
+    QDirIterator files(scratch, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile read(files.next());
+        if (!read.open(QIODevice::ReadOnly))
+            return {};
+        entries.emplace_back(QDir(scratch).relativeFilePath(read.fileName()), read.readAll());
+    }
+    return entries;
 }
 
 } // namespace project_file_test

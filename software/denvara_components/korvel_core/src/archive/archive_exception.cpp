@@ -1,9 +1,13 @@
 #include "archive/archive_exception.h"
 
 #include <cstdio>
+#include <exception>
 #include <map>
+#include <new>
 
 #include <QObject>
+
+#include "stream/version_exception.h"
 
 namespace Archive {
 
@@ -93,6 +97,24 @@ const char* archive_exception::what() const noexcept
         return "Archive error";
     }
     return m_description.c_str();
+}
+
+void raiseAsFileDamage(DatabaseId databaseId, ArrayId arrayId)
+{
+    archive_exception damage(ErrorCode::FileOpenError, INVALID_OBJECT, arrayId, databaseId);
+    try {
+        throw;
+    } catch (const archive_exception&) {
+        throw;
+    } catch (const version_exception&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        damage.setDamage(OutOfMemoryDamage);
+    } catch (const std::exception& error) {
+        damage.setDamage(error.what());
+    } catch (...) {
+    }
+    throw damage;
 }
 
 QString errorMessage(int32_t code)

@@ -66,6 +66,15 @@ public:
     ArrayId arrayId() const { return m_arrayId; }
     ObjectId objectId() const { return m_objectId; }
 
+    // Where a load found its files damaged, relative to the database's folder (empty for
+    // a database in one file or where no file was being read), and what the reader said
+    // of the damage (a stream's text, "Tag mismatch ..."); both empty where the code alone
+    // says what failed.
+    const QString& damagedFile() const { return m_damagedFile; }
+    const std::string& damage() const { return m_damage; }
+    void setDamagedFile(const QString& file) { m_damagedFile = file; }
+    void setDamage(const std::string& damage) { m_damage = damage; }
+
     // "Archive error <code> (ObjId <id>, ArrayId <id>, dbId <id>)", the ids printed unsigned.
     // The table's message is deliberately not part of it: that is errorMessage().
     const char* what() const noexcept override;
@@ -75,8 +84,21 @@ private:
     DatabaseId m_databaseId;
     ArrayId m_arrayId;
     ObjectId m_objectId;
+    QString m_damagedFile;
+    std::string m_damage;
     mutable std::string m_description;
 };
+
+// What a database's load gives for a reader's failure that is not the database's own (a
+// stream error, a count beyond the data, the memory a hostile count asks for, anything
+// else a reader raises): the database's failure to read its files, FileOpenError, with the
+// reader's text as its damage. An archive_exception and a version_exception (a newer
+// file, which a newer program opens) are raised again as they are. Call it only from a
+// catch block.
+[[noreturn]] void raiseAsFileDamage(DatabaseId databaseId, ArrayId arrayId = -1);
+
+// The damage text of memory a read asked for and did not get.
+inline constexpr const char* OutOfMemoryDamage = "Not enough memory to read the file";
 
 // The translated message of a code, or the translated "Unknown error".
 QString errorMessage(int32_t code);

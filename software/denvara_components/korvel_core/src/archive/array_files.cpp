@@ -105,6 +105,16 @@ constexpr uint64_t MaximumTailBytes = 16;
 // A file is changed in place only where that writes much less than the whole file.
 constexpr uint64_t PatchShareDivisor = 4;
 
+// A file of the array as its database folder holds it: a block file inside the array's
+// folder with that folder's name, any other file by its own name.
+QString shownFileName(const QString& path, const QString& arrayName)
+{
+    const QFileInfo info(path);
+    if (info.dir().dirName() == arrayName)
+        return arrayName + QLatin1Char('/') + info.fileName();
+    return info.fileName();
+}
+
 } // namespace detail_array_files
 
 // --- Writing ------------------------------------------------------------------------------
@@ -544,22 +554,37 @@ void Array::readFile(const QString& path, bool binary, uint16_t highestVersion, 
             layout->version = in.version();
         in.close();
     };
-    if (binary) {
-        // The array's own file, which its next save may copy unchanged objects from. Its
-        // identity is taken before it is read: a file replaced meanwhile then differs.
-        std::unique_ptr<StoredLayout> layout;
-        if (singleFile) {
-            layout = std::make_unique<StoredLayout>();
-            layout->path = path;
-            layout->identity = FileIdentity::of(path);
+    try {
+        if (binary) {
+            // The array's own file, which its next save may copy unchanged objects from. Its
+            // identity is taken before it is read: a file replaced meanwhile then differs.
+            std::unique_ptr<StoredLayout> layout;
+            if (singleFile) {
+                layout = std::make_unique<StoredLayout>();
+                layout->path = path;
+                layout->identity = FileIdentity::of(path);
+            }
+            BinaryInStream in;
+            read(in, &in, layout.get());
+            if (layout && layout->identity.size > 0)
+                m_storedLayout = std::move(layout);
+        } else {
+            TextInStream in;
+            read(in, nullptr, nullptr);
         }
-        BinaryInStream in;
-        read(in, &in, layout.get());
-        if (layout && layout->identity.size > 0)
-            m_storedLayout = std::move(layout);
-    } else {
-        TextInStream in;
-        read(in, nullptr, nullptr);
+    } catch (archive_exception& failure) {
+        if (failure.damagedFile().isEmpty())
+            failure.setDamagedFile(detail_array_files::shownFileName(path, m_name));
+        throw;
+    } catch (...) {
+        // Whatever the file's reader raised is damage to the file, named as the folder
+        // holds it.
+        try {
+            raiseAsFileDamage(databaseId(), m_arrayId);
+        } catch (archive_exception& damage) {
+            damage.setDamagedFile(detail_array_files::shownFileName(path, m_name));
+            throw;
+        }
     }
 }
 

@@ -474,7 +474,9 @@ void loadDatabase(LoadParameters& parameters, DatabaseId databaseId)
             database.clear();
             database.setHeaderBytes(QByteArray());
             database.setSaveUuid(QUuid());
-            throw;
+            // Every damage the files hold reaches the caller as the database's own failure
+            // to read them, whichever reader found it.
+            raiseAsFileDamage(database.databaseId());
         }
     } else {
         if (QFileInfo::exists(parameters.path))

@@ -267,6 +267,9 @@ public:
     // What is wrong with a database whose load failed with the code, in words that follow
     // "The reason:" ("a part of its project database is damaged").
     static QString databaseErrorWords(int32_t code);
+    // The same, followed by which file of the database was damaged and how, where the
+    // failure says ("...: scenes.dolk ends before its data do").
+    static QString databaseErrorWords(const Archive::archive_exception& error);
     // Offers to keep a copy of the file at path, which an older version saved, before the
     // open changes what it holds; false when the user cancelled the open. The copy is never
     // put where a project file may not go (workingFolderRefusal, under the root of the

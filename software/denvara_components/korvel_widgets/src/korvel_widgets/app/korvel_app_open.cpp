@@ -2,6 +2,7 @@
 
 #include "korvel_widgets/app/korvel_app.h"
 
+#include <string_view>
 #include <utility>
 
 #include <QAbstractSpinBox>
@@ -26,6 +27,7 @@
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "stream/stream_errors.h"
 #include "stream/version_exception.h"
 
 namespace {
@@ -70,7 +72,44 @@ constexpr DatabaseErrorWords LoadErrorWords[] = {
      QT_TRANSLATE_NOOP("KorvelApp", "its project database holds a kind of data that this version does not know")},
 };
 
+struct DamageWords
+{
+    // The reader's text; one that names something ("%1") is matched up to the name.
+    const char* damage;
+    // %1 is the damaged file.
+    const char* words;
+};
+
+// What a reader of a database file said was wrong with it, in words a user reads.
+constexpr DamageWords StreamDamageWords[] = {
+    {StreamError::ReadingFromFile, QT_TRANSLATE_NOOP("KorvelApp", "%1 ends before its data do")},
+    {StreamError::NotValidFormat, QT_TRANSLATE_NOOP("KorvelApp", "%1 is not a file of a project database")},
+    {StreamError::ReadingFileHeader, QT_TRANSLATE_NOOP("KorvelApp", "the header of %1 is damaged")},
+    {StreamError::VersionNotPresent, QT_TRANSLATE_NOOP("KorvelApp", "%1 does not say which version wrote it")},
+    {StreamError::FileDoesNotExist, QT_TRANSLATE_NOOP("KorvelApp", "%1 is missing")},
+    {StreamError::UnableToOpenFile, QT_TRANSLATE_NOOP("KorvelApp", "%1 cannot be read")},
+    {StreamError::TagMismatch, QT_TRANSLATE_NOOP("KorvelApp", "%1 holds other data where its data should be")},
+    {Archive::OutOfMemoryDamage, QT_TRANSLATE_NOOP("KorvelApp", "%1 asks for more memory than there is")},
+};
+
 } // namespace
+
+QString KorvelApp::databaseErrorWords(const Archive::archive_exception& error)
+{
+    QString words = databaseErrorWords(error.code());
+    if (error.damagedFile().isEmpty())
+        return words;
+    const char* said = QT_TRANSLATE_NOOP("KorvelApp", "%1 cannot be read");
+    for (const DamageWords& entry : StreamDamageWords) {
+        std::string_view start(entry.damage);
+        start = start.substr(0, start.find("%1"));
+        if (std::string_view(error.damage()).substr(0, start.size()) == start) {
+            said = entry.words;
+            break;
+        }
+    }
+    return words + QStringLiteral(": ") + QCoreApplication::translate("KorvelApp", said).arg(error.damagedFile());
+}
 
 QString KorvelApp::databaseErrorWords(int32_t code)
 {
@@ -141,9 +180,12 @@ QString KorvelApp::databaseLoadProblem(const QString& workingFolder, ArchiveProj
         probe = createDatabase();
         Archive::loadDatabase(descriptor, probe);
     } catch (const Archive::archive_exception& error) {
-        problem = databaseErrorWords(error.code());
+        problem = databaseErrorWords(error);
     } catch (const version_exception&) {
         problem = tr("it was saved by a newer version, %1").arg(storedSoftwareVersion(descriptor).toString());
+    } catch (const std::exception&) {
+        // The file came from outside: whatever its check raised refuses it.
+        problem = databaseErrorWords(Archive::ErrorCode::InternalError);
     }
     discardOpenDatabase(probe);
     // A database made while none was current became the current one.
@@ -277,10 +319,14 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
             const QString text = uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path);
             handler.setText(text);
             if (!handleOpenError(descriptor, error, handler)) {
-                const QString words = databaseErrorWords(error.code());
+                const QString words = databaseErrorWords(error);
+                QString details = archiveErrorDetails(error);
+                if (!error.damage().empty())
+                    details += QLatin1Char('\n') + error.damagedFile() + QStringLiteral(": ")
+                               + QString::fromStdString(error.damage());
                 refuseFile(path, title, text, tr("The file is damaged or is not a project.") + QLatin1Char('\n')
                                                   + tr("The reason: %1.").arg(words),
-                           archiveErrorDetails(error));
+                           details);
             }
             if (!isOpenProjectFile(path))
                 removeRecentFile(path);
@@ -293,6 +339,21 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
                    tr("You must use version %1 or later to open it.").arg(storedSoftwareVersion(descriptor).toString()));
         if (!isOpenProjectFile(path))
             removeRecentFile(path);
+        cleanUp();
+        return false;
+    } catch (const std::exception& error) {
+        // The file is outside input: nothing it makes the open raise goes past the open,
+        // which refuses it as every damaged file, the open project as it was.
+        if (isNew) {
+            refuseFile(QString(), title, uiText(UiText::CreateFailed), QString::fromLocal8Bit(error.what()));
+        } else {
+            refuseFile(path, title, uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path),
+                       tr("The file is damaged or is not a project.") + QLatin1Char('\n')
+                           + tr("The reason: %1.").arg(databaseErrorWords(Archive::ErrorCode::InternalError)),
+                       QString::fromLocal8Bit(error.what()));
+            if (!isOpenProjectFile(path))
+                removeRecentFile(path);
+        }
         cleanUp();
         return false;
     }
@@ -364,7 +425,8 @@ int KorvelApp::initialiseProject(ArchiveProject& project, uint16_t archiveVersio
             return upgraded;
         context.commit();
         return Initialised;
-    } catch (const Archive::archive_exception& error) {
+    } catch (const std::exception& error) {
+        // An archive_exception, or what the project's data made an upgrade raise.
         handler.report(QString::fromLatin1(error.what()));
         return InitialiseFailed;
     }
@@ -378,15 +440,24 @@ int KorvelApp::activateCurrentProject(Archive::DatabaseId databaseId, ProgressHa
         const bool changed = activateProject(m_project->databaseId(), progress);
         hookArchiveSignals();
         return changed ? 2 : 1;
-    } catch (const Archive::archive_exception& error) {
+    } catch (const std::exception& error) {
         // What the application attached before the failure (threads, caches) must let go
         // while the database it works on still exists; the database is discarded next.
         try {
             deactivateProject(databaseId, progress);
-        } catch (const Archive::archive_exception& second) {
+        } catch (const std::exception& second) {
             qWarning("Detaching the project that failed to open failed too: %s", second.what());
         }
-        showArchiveError(tr("Error"), uiText(UiText::OpeningError), error);
+        if (const auto* archiveError = dynamic_cast<const Archive::archive_exception*>(&error)) {
+            showArchiveError(tr("Error"), uiText(UiText::OpeningError), *archiveError);
+        } else {
+            // What the project's data made its activation raise.
+            QMessageBox box(activeWindow());
+            box.setWindowTitle(tr("Error"));
+            box.setText(uiText(UiText::OpeningError));
+            box.setInformativeText(QString::fromLocal8Bit(error.what()));
+            Korvel::execMessageBox(box);
+        }
         return 0;
     }
 }

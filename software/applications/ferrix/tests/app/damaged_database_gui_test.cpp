@@ -1,0 +1,381 @@
+// Project files whose archive is whole and whose database is damaged inside, opened with
+// File > Open in the real main window while a project is open with a change not yet saved:
+// the file is refused with what is wrong with it, the open project stays as it was with its
+// change, the refused file keeps its bytes and nothing of the open is left in the data
+// folder. Each file is opened in a child process of its own, so that a file that ends the
+// program fails its row and not the whole run.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <zlib.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QMessageBox>
+#include <QtTest/QTest>
+
+#include "archive/archive_access.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "commands/space_commands.h"
+#include "groups/space.h"
+#include "child_process_outcome.h"
+#include "helper_gui_driver.h"
+#include "io/archive_project.h"
+#include "io/file_archive.h"
+#include "korvel_widgets/app/korvel_app.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "programming/lkel.h"
+#include "project/project_file_header.h"
+#include "project_file_test_support.h"
+#include "scenes/static_scene.h"
+#include "tests/app/main_window_test_support.h"
+
+namespace damaged_database_gui_test {
+namespace {
+
+using running_app::app;
+using running_app::deliverPosted;
+using running_app::window;
+
+// Look elements of the scene the project holds: some four mebibytes of array file, which
+// a save packs in several gzip members.
+constexpr uint32_t kElements = 150000;
+// The bytes of one framed value element in the current stream: its tag and 26 bytes.
+constexpr qsizetype kElementBytes = 28;
+constexpr uint16_t kLkelTag = 171;
+
+QByteArray contentOf(const QString& path)
+{
+    QFile read(path);
+    return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// The lengths of the gzip members the bytes hold one after another; empty when they are not
+// whole members.
+std::vector<qsizetype> gzipMemberLengths(const QByteArray& packed)
+{
+    std::vector<qsizetype> lengths;
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return {};
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    qsizetype at = 0;
+    while (at < packed.size()) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData() + at));
+        stream.avail_in = uInt(packed.size() - at);
+        int result = Z_OK;
+        while (result == Z_OK) {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            result = inflate(&stream, Z_NO_FLUSH);
+        }
+        if (result != Z_STREAM_END) {
+            inflateEnd(&stream);
+            return {};
+        }
+        const qsizetype length = packed.size() - at - qsizetype(stream.avail_in);
+        lengths.push_back(length);
+        at += length;
+        inflateReset(&stream);
+    }
+    inflateEnd(&stream);
+    return lengths;
+}
+
+// The saved project as its file holds it: the header, the entries of its archive, and where
+// in the entry of the scenes' array file the scene's element list begins.
+struct SavedProject
+{
+    QByteArray file;
+    std::vector<std::pair<QString, QByteArray>> entries;
+    // The entry of the scenes' array file, and its name in the database's folder.
+    std::size_t scenes = 0;
+    QString scenesName;
+    // The offset of the list's count in that file, and of its first element.
+    qsizetype count = -1;
+    qsizetype firstElement = -1;
+
+    QByteArray header() const { return file.left(ProjectFileHeader::WRITTEN_SIZE); }
+    const QByteArray& scenesFile() const { return entries[scenes].second; }
+    qsizetype element(uint32_t index) const { return firstElement + qsizetype(index) * kElementBytes; }
+    // The file again with the scenes' array file replaced.
+    QByteArray withScenesFile(const QByteArray& bytes) const
+    {
+        std::vector<std::pair<QString, QByteArray>> changed = entries;
+        changed[scenes].second = bytes;
+        return project_file_test::archivedAfter(header(), changed);
+    }
+};
+
+// What a message box said and offered.
+struct ShownBox
+{
+    QString title;
+    QString text;
+    QString informative;
+};
+
+// A damage, and the words of the refusal's reason that follow "a file of its project
+// database is missing or damaged: <file> ".
+struct Damage
+{
+    const char* what;
+    std::function<QByteArray(const SavedProject&)> make;
+    const char* words;
+    const char* picture = nullptr;
+};
+
+QByteArray withCount(const SavedProject& saved, uint32_t count)
+{
+    QByteArray bytes = saved.scenesFile();
+    qToBigEndian(count, bytes.data() + saved.count);
+    return saved.withScenesFile(bytes);
+}
+
+class DamagedDatabaseGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        helper_gui_driver::openNewProjectInShownWindow();
+        Korvel::setFileDialogRunner(
+            [this](const Korvel::FileDialogRequest&) { return main_window_test::takeFileDialogAnswer(m_files); });
+        Korvel::setMessageBoxRunner([this](QMessageBox& box) { answer(box); });
+    }
+    void TearDown() override
+    {
+        Korvel::setMessageBoxRunner({});
+        Korvel::setFileDialogRunner({});
+        helper_gui_driver::closeProjectUnasked();
+    }
+
+    void answer(QMessageBox& box)
+    {
+        m_boxes.push_back({box.windowTitle(), box.text(), box.informativeText()});
+        if (!m_pictureName.isEmpty() && box.windowTitle() != QStringLiteral("Project is modified")) {
+            box.show();
+            if (QTest::qWaitForWindowExposed(&box))
+                korvel::test::saveReviewPicture(&box, kit_test::pictureName(m_pictureName, QStringLiteral("box")));
+            box.hide();
+        }
+        if (m_replies.empty())
+            return;
+        const QString reply = m_replies.front();
+        m_replies.pop_front();
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == reply)
+                return button->click();
+        }
+        ADD_FAILURE() << "no button " << reply.toStdString() << " on " << box.text().toStdString();
+    }
+
+    // The project with a scene of many look elements saved as Own.vnproj, and what its file
+    // holds; then a space drawn and not saved.
+    void saveTheProjectAndChangeIt(SavedProject& saved)
+    {
+        {
+            Archive::EditContext context(Archive::currentDatabase());
+            auto scene = Archive::create<StaticScene>(Archive::currentDatabase());
+            uint32_t noise = 0x13579BDFu;
+            for (uint32_t i = 0; i < kElements; ++i) {
+                noise = noise * 1664525u + 1013904223u;
+                Lkel element;
+                element.setFixelId(uint16_t(i / 4));
+                element.setFuncId(uint8_t(i % 4));
+                element.setType(Lkel::LKEL_VALUE);
+                element.setValueOrId(uint16_t(noise >> 16));
+                scene->look.elements.push_back(element);
+            }
+            context.commit();
+        }
+        m_own = m_dir.filePath(QStringLiteral("Own.vnproj"));
+        m_files = {m_own};
+        ASSERT_TRUE(app().saveProject());
+        ASSERT_EQ(app().projectFilePath(), m_own);
+        saved.file = contentOf(m_own);
+        ASSERT_NO_FATAL_FAILURE(readArchive(saved));
+
+        m_spaces = Archive::objectCount(Space::ARRAY_ID);
+        ASSERT_TRUE(app().engine()->editingContext().undoManager()->push(new CreateSpaceCommand(
+            0, QPointF(10, 10), QPolygonF(QRectF(0, 0, 100, 100)), app().engine()->editingContext(),
+            app().engine()->nextSpaceColour(), app().engine()->workspaceServices().preferences())));
+        deliverPosted();
+        ASSERT_TRUE(window().isWindowModified());
+    }
+
+    // The archive's entries, and where the scene's list lies.
+    void readArchive(SavedProject& saved)
+    {
+        saved.entries = project_file_test::entriesOf(saved.file, m_dir.filePath(QStringLiteral("unpacked")));
+        ASSERT_FALSE(saved.entries.empty());
+        QByteArray list;
+        {
+            QBuffer out(&list);
+            out.open(QIODevice::WriteOnly);
+            const uint16_t tag = qToBigEndian<quint16>(6);
+            const uint32_t count = qToBigEndian(kElements);
+            const uint16_t element = qToBigEndian(kLkelTag);
+            out.write(reinterpret_cast<const char*>(&tag), 2);
+            out.write(reinterpret_cast<const char*>(&count), 4);
+            out.write(reinterpret_cast<const char*>(&element), 2);
+        }
+        for (std::size_t i = 0; i < saved.entries.size(); ++i) {
+            const qsizetype at = saved.entries[i].second.indexOf(list);
+            if (at >= 0) {
+                saved.scenes = i;
+                saved.scenesName = saved.entries[i].first.section(QLatin1Char('/'), 1);
+                saved.count = at + 2;
+                saved.firstElement = at + 6;
+            }
+        }
+        ASSERT_GE(saved.firstElement, 0) << "the scene's element list is in an array file";
+        ASSERT_EQ(qFromBigEndian<quint16>(saved.scenesFile().constData() + saved.element(1)), kLkelTag)
+            << "elements of " << kElementBytes << " bytes";
+        ASSERT_GE(saved.scenesFile().size(), saved.element(kElements));
+    }
+
+    QStringList dataFolderEntries() const
+    {
+        return QDir(app().project()->workingFolderRoot())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+
+    // File > Open of the damaged file, the question about the change answered Discard: the
+    // refusal says why, and everything stays as it was.
+    void expectTheDamagedFileRefused(const QString& path, const QString& reason)
+    {
+        const QByteArray before = contentOf(path);
+        const QStringList entriesBefore = dataFolderEntries();
+        m_boxes.clear();
+        m_files = {path};
+        m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
+        ASSERT_NO_FATAL_FAILURE(main_window_test::chooseInTheMainMenu(KorvelApp::openAction));
+        ASSERT_EQ(m_boxes.size(), 2u);
+        EXPECT_EQ(m_boxes[0].title.toStdString(), "Project is modified");
+        EXPECT_EQ(m_boxes[1].text.toStdString(),
+                  (QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(path)).toStdString());
+        EXPECT_EQ(m_boxes[1].informative.toStdString(),
+                  QStringLiteral("The file is damaged or is not a project.\nThe reason: %1.\n\nThe project that is "
+                                 "open stays open as it was, with its unsaved changes.")
+                      .arg(reason)
+                      .toStdString());
+        ASSERT_NE(app().project(), nullptr) << "the open project stays open";
+        EXPECT_EQ(app().projectFilePath(), m_own);
+        EXPECT_TRUE(app().project()->isModified());
+        EXPECT_TRUE(window().isWindowModified());
+        EXPECT_EQ(Archive::objectCount(Space::ARRAY_ID), m_spaces + 1) << "with its unsaved space";
+        EXPECT_EQ(contentOf(path), before) << "the refused file is as it was";
+        QStringList added;
+        for (const QString& entry : dataFolderEntries()) {
+            if (!entriesBefore.contains(entry))
+                added << entry;
+        }
+        EXPECT_TRUE(added.isEmpty()) << "nothing of the refused open is left: " << added.join(' ').toStdString();
+    }
+
+    std::deque<QString> m_files;
+    std::deque<QString> m_replies;
+    std::vector<ShownBox> m_boxes;
+    // The refusal is pictured under this name, when one is given.
+    QString m_pictureName;
+    QString m_own;
+    int m_spaces = 0;
+    QTemporaryDir m_dir;
+};
+
+// Each damage inside a whole archive, the file opened over the open, changed project.
+TEST_F(DamagedDatabaseGuiTest, ADamagedDatabaseInAWholeArchiveIsRefusedAndTheOpenProjectStays)
+{
+    SavedProject saved;
+    ASSERT_NO_FATAL_FAILURE(saveTheProjectAndChangeIt(saved));
+    const char* const endsEarly = "ends before its data do";
+    const char* const otherData = "holds other data where its data should be";
+    const uint32_t middle = kElements / 2;
+    const Damage damages[] = {
+        {"two entries of one name, the good copy first and garbage last",
+         [](const SavedProject& s) {
+             std::vector<std::pair<QString, QByteArray>> entries = s.entries;
+             entries.emplace_back(s.entries[s.scenes].first, QByteArray(5000, 'g'));
+             return project_file_test::archivedAfter(s.header(), entries);
+         },
+         "is not a file of a project database"},
+        {"two middle gzip members swapped, every member whole",
+         [](const SavedProject& s) {
+             const QByteArray packed = s.file.mid(ProjectFileHeader::WRITTEN_SIZE);
+             const std::vector<qsizetype> lengths = gzipMemberLengths(packed);
+             if (lengths.size() < 4)
+                 return QByteArray();
+             std::vector<QByteArray> members;
+             qsizetype at = 0;
+             for (const qsizetype length : lengths) {
+                 members.push_back(packed.mid(at, length));
+                 at += length;
+             }
+             std::swap(members[members.size() / 2 - 1], members[members.size() / 2]);
+             QByteArray file = s.header();
+             for (const QByteArray& member : members)
+                 file += member;
+             return file;
+         },
+         otherData},
+        {"the element list cut inside an element, at the file's end",
+         [=](const SavedProject& s) { return s.withScenesFile(s.scenesFile().left(s.element(middle) + 11)); },
+         endsEarly},
+        {"the element list cut inside an element, the rest of the file following",
+         [=](const SavedProject& s) {
+             QByteArray bytes = s.scenesFile();
+             bytes.remove(s.element(middle) + 11, kElementBytes - 11);
+             return s.withScenesFile(bytes);
+         },
+         otherData},
+        {"an element's tag broken",
+         [=](const SavedProject& s) {
+             QByteArray bytes = s.scenesFile();
+             bytes[s.element(middle) + 1] = char(kLkelTag + 1);
+             return s.withScenesFile(bytes);
+         },
+         otherData, "open_refused_damaged_database"},
+        {"the list's count 1000 more", [](const SavedProject& s) { return withCount(s, kElements + 1000); }, otherData},
+        {"the list's count 1000 fewer", [](const SavedProject& s) { return withCount(s, kElements - 1000); },
+         otherData},
+        {"the list's count 0x7FFFFFFF", [](const SavedProject& s) { return withCount(s, 0x7FFFFFFFu); }, endsEarly},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        const QString path = m_dir.filePath(QStringLiteral("damaged %1.vnproj").arg(&damage - damages));
+        const QByteArray bytes = damage.make(saved);
+        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_TRUE(writeFile(path, bytes));
+        const QString reason = QStringLiteral("a file of its project database is missing or damaged: %1 %2")
+                                   .arg(saved.scenesName, QString::fromLatin1(damage.words));
+        m_pictureName = damage.picture ? QString::fromLatin1(damage.picture) : QString();
+        EXPECT_EXIT(child_process_outcome::endWithTheOutcome([&] { expectTheDamagedFileRefused(path, reason); }),
+                    ::testing::ExitedWithCode(0), "");
+    }
+}
+
+} // namespace
+} // namespace damaged_database_gui_test
