@@ -211,6 +211,10 @@ ZelvoGui::ZelvoGui(ZelvoApp* application, const ServiceBundles* services)
     if (m_services && m_services->workspaceServices().preferences())
         connect(m_services->workspaceServices().preferences(), &Preferences::valueChanged, this,
                 &ZelvoGui::onPreferenceChanged);
+    // Exit ends the event loop with the window still shown, and the end of the desktop
+    // session may end the process without closing it: neither hides the window first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ZelvoGui::storeGeometry);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { storeGeometry(); });
     updateTitle();
 }
 
@@ -1298,4 +1302,7 @@ void ZelvoGui::storeGeometry()
         return;
     SplitterGeometryManager::instance().saveGeometry();
     VersionedSettings::saveWindowGeometry(VersionedSettings::instance(), this, QString::fromLatin1(GEOMETRY_NAME));
+    // The store lives as long as the process and writes itself out only from the event
+    // loop, which may already have ended.
+    VersionedSettings::instance().settings().sync();
 }

@@ -1,0 +1,158 @@
+// The main window's layout as the user leaves it: the window's place and size and the
+// splitters between the plan, the browser and the bottom panel come back at the next start
+// after the program ended through Exit.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+
+#include "app/zelvo_app.h"
+
+namespace window_layout_gui_test {
+namespace {
+
+// The window's frame position and size, the browser's width and the bottom panel's height,
+// as a run of the program reports them.
+struct Layout
+{
+    std::array<int, 6> values{};
+    bool valid = false;
+
+    std::string text() const
+    {
+        std::string out;
+        for (int value : values)
+            out += std::to_string(value) + " ";
+        return out;
+    }
+};
+
+// Runs of the program, each a process of its own, sharing one user's folders (home,
+// configuration and the rest) that belong to the test alone.
+class ProgramRuns
+{
+public:
+    explicit ProgramRuns(const QString& scale) : m_scale(scale)
+    {
+        for (const char* folder : {"home", "config", "data", "state", "cache", "runtime", "tmp"})
+            QDir().mkpath(m_folder.filePath(QString::fromLatin1(folder)));
+        QFile::setPermissions(m_folder.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A run with the arguments; the layout it wrote, invalid when the run failed.
+    Layout run(const QStringList& arguments, std::string& failure)
+    {
+        const QString file = m_folder.filePath(QStringLiteral("layout-%1.txt").arg(++m_runs));
+        QStringList all = arguments;
+        all.insert(1, file);
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ferrix_window_layout_child"), all);
+        // Far beyond a start of the program and the steps of the run.
+        if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            failure = "the run " + all.join(QLatin1Char(' ')).toStdString() + " failed: " +
+                      QString::fromLocal8Bit(process.readAll()).toStdString();
+            return {};
+        }
+        QFile in(file);
+        Layout layout;
+        if (!in.open(QIODevice::ReadOnly))
+            return layout;
+        const QStringList numbers = QString::fromUtf8(in.readAll()).simplified().split(QLatin1Char(' '));
+        if (numbers.size() != int(layout.values.size()))
+            return layout;
+        bool allNumbers = true;
+        for (size_t i = 0; i < layout.values.size(); ++i) {
+            bool ok = false;
+            layout.values[i] = numbers[int(i)].toInt(&ok);
+            allNumbers = allNumbers && ok;
+        }
+        layout.valid = allNumbers;
+        return layout;
+    }
+
+    // The user's settings file, as the runs left it.
+    QString settingsFile() const
+    {
+        return m_folder.filePath(QStringLiteral("config/") + QString::fromLatin1(ZelvoApp::ORGANISATION_NAME) +
+                                 QLatin1Char('/') + QString::fromLatin1(ZelvoApp::APPLICATION_NAME) +
+                                 QStringLiteral(".conf"));
+    }
+
+private:
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const std::pair<const char*, const char*> folders[] = {
+            {"HOME", "home"},          {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+            {"XDG_STATE_HOME", "state"}, {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "runtime"},
+            {"TMPDIR", "tmp"},
+        };
+        for (const auto& [variable, folder] : folders)
+            environment.insert(QString::fromLatin1(variable), m_folder.filePath(QString::fromLatin1(folder)));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), m_scale);
+        return environment;
+    }
+
+    QTemporaryDir m_folder;
+    QString m_scale;
+    int m_runs = 0;
+};
+
+// One user's runs at a scale: the layout the program starts with, the one the user arranges
+// before Exit (in logical pixels: the window's x, y, width and height, the browser's width,
+// the bottom panel's height), and the one the next start shows.
+TEST(WindowLayoutGuiTest, TheLayoutLeftAtExitIsTheOneTheNextStartShows)
+{
+    struct Row
+    {
+        const char* scale;
+        std::array<int, 6> arranged;
+    };
+    const Row rows[] = {
+        {"1", {40, 30, 1200, 900, 330, 300}},
+        // A 1600 x 1000 screen at double size.
+        {"2", {20, 16, 800, 500, 220, 150}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("scale ") + row.scale);
+        ProgramRuns runs{QString::fromLatin1(row.scale)};
+        std::string failure;
+        const Layout first = runs.run({QStringLiteral("report")}, failure);
+        ASSERT_TRUE(first.valid) << failure;
+
+        QStringList arrange{QStringLiteral("arrange")};
+        for (int value : row.arranged)
+            arrange << QString::number(value);
+        const Layout arranged = runs.run(arrange, failure);
+        ASSERT_TRUE(arranged.valid) << failure;
+        // Each part of the layout differs from the first start's, so that each shows whether
+        // it came back.
+        for (size_t i = 0; i < arranged.values.size(); ++i)
+            EXPECT_NE(arranged.values[i], first.values[i]) << "part " << i << " of " << arranged.text();
+        {
+            QSettings stored(runs.settingsFile(), QSettings::IniFormat);
+            bool anyGeometry = false;
+            for (const QString& key : stored.allKeys())
+                anyGeometry = anyGeometry || key.contains(QStringLiteral("Geometry/ZelvoGui/Size"));
+            EXPECT_TRUE(anyGeometry) << "no window size among " << stored.allKeys().join(QLatin1Char(' ')).toStdString();
+        }
+
+        const Layout next = runs.run({QStringLiteral("report")}, failure);
+        ASSERT_TRUE(next.valid) << failure;
+        EXPECT_EQ(next.text(), arranged.text()) << "the first start showed " << first.text();
+    }
+}
+
+} // namespace
+} // namespace window_layout_gui_test
