@@ -1,10 +1,13 @@
 // The main window's layout as the user leaves it: the window's place and size and the
 // splitters between the plan, the browser and the bottom panel come back at the next start
-// after the program ended through Exit.
+// after the program ended through Exit; the panes shown before an editor opened are there
+// after it closes; the timeline editor fits the window on a small screen and at double size;
+// the bottom panel keeps its height whichever tab shows.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -13,7 +16,20 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSplitter>
+
 #include "app/zelvo_app.h"
+#include "appengine/simulation/simulation_controller.h"
+#include "appengine/zelvo_preferences.h"
+#include "tests/app/helper_gui_driver.h"
+#include "tests/app/scene_editor_test_support.h"
+#include "widgets/context_widget.h"
+#include "widgets/scene/timeline/timeline_context_widget.h"
+#include "widgets/scene/timeline/timeline_element_time_widget.h"
+#include "widgets/scene/timeline/timeline_rows_widget.h"
+#include "widgets/zelvo_tab_widget.h"
 
 namespace window_layout_gui_test {
 namespace {
@@ -151,6 +167,105 @@ TEST(WindowLayoutGuiTest, TheLayoutLeftAtExitIsTheOneTheNextStartShows)
         const Layout next = runs.run({QStringLiteral("report")}, failure);
         ASSERT_TRUE(next.valid) << failure;
         EXPECT_EQ(next.text(), arranged.text()) << "the first start showed " << first.text();
+    }
+}
+
+
+using namespace walkthrough_gui_driver;
+
+// Whether the widget shows whole: each of its ancestors up to the window holds all of it, so
+// that neither a pane nor a scroll area round it cuts it off.
+::testing::AssertionResult shownWhole(const QWidget* widget, const char* what)
+{
+    if (!widget || !widget->isVisible())
+        return ::testing::AssertionFailure() << what << " not shown";
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        const QRect where(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+        if (!ancestor->rect().contains(where))
+            return ::testing::AssertionFailure()
+                   << what << " at " << where.x() << ", " << where.y() << " " << where.width() << " x "
+                   << where.height() << " cut by " << ancestor->metaObject()->className() << " "
+                   << ancestor->objectName().toStdString() << " of " << ancestor->width() << " x " << ancestor->height();
+        if (ancestor->isWindow())
+            break;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the window's pages scroll, so that part of them lies out of sight.
+bool pagesScroll()
+{
+    auto* scroller = window().findChild<QScrollArea*>(QStringLiteral("pagesScroller"));
+    return scroller
+           && (scroller->horizontalScrollBar()->maximum() > 0 || scroller->verticalScrollBar()->maximum() > 0);
+}
+
+// The screens a window must fit, in device pixels: a large one, which a run at double size
+// makes small (800 x 500), and, at the ordinary size, a small one.
+std::vector<QSize> screensToFit()
+{
+    if (qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() > 1.5)
+        return {QSize(1600, 1000)};
+    return {QSize(1600, 1000), QSize(1024, 768)};
+}
+
+class WindowLayoutEditorGuiTest : public scene_editor_test::SceneEditorWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneEditorWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(placeFixturesAndATimeline());
+    }
+    void onScreen(const QSize& screen)
+    {
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settleEditor();
+    }
+    static TimelineContextWidget* timelineEditor()
+    {
+        for (auto* shown : window().findChildren<TimelineContextWidget*>())
+            if (shown->isVisible())
+                return shown;
+        return nullptr;
+    }
+};
+
+// With a preset chosen, its times and the delete button show whole in the window, the times
+// brought into sight by their own scroller where the pane is low; Commit, Play and the
+// track names stay in sight meanwhile, and the window's pages never scroll.
+TEST_F(WindowLayoutEditorGuiTest, TheTimelineEditorFitsTheWindowWithAPresetChosen)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    QAction* play = engine().simulationServices().simulationController()->actions().action(SimulatorActions::Play);
+    for (const QSize& screen : screensToFit()) {
+        SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()));
+        onScreen(screen);
+        saveForReview(QStringLiteral("timeline_editor_chosen_%1").arg(screen.width()));
+        TimelineContextWidget* editorPane = timelineEditor();
+        ASSERT_NE(editorPane, nullptr);
+        EXPECT_FALSE(pagesScroll());
+        const auto staysInSight = [&] {
+            EXPECT_TRUE(shownWhole(visibleButtonOf(editor()->elementEditor()->deleteAction()), "delete"));
+            EXPECT_TRUE(shownWhole(visibleButtonOf(editor()->commitAction()), "Commit"));
+            EXPECT_TRUE(shownWhole(visibleButtonOf(play), "Play"));
+            EXPECT_TRUE(shownWhole(editorPane->rowsWidget(), "track names"));
+            EXPECT_TRUE(shownWhole(editorPane->timelineWidget(), "element area"));
+        };
+        staysInSight();
+        TimelineElementTimeWidget* times = editorPane->elementTimeWidget();
+        const char* names[] = {"Start", "End", "Length", "Fade", "Release"};
+        for (int id = 0; id < TimelineElementTimeWidget::TIME_ROWS; ++id) {
+            SCOPED_TRACE(names[id]);
+            editorPane->elementTimeScroller()->ensureWidgetVisible(times->timeEditor(id), 0);
+            settle();
+            EXPECT_TRUE(shownWhole(times->timeEditor(id), names[id]));
+            EXPECT_TRUE(shownWhole(times->label(id), names[id]));
+            EXPECT_GE(times->timeEditor(id)->width(), times->timeEditor(id)->minimumSizeHint().width());
+            staysInSight();
+        }
+        editorPane->elementTimeScroller()->ensureWidgetVisible(times->timeEditor(0), 0);
+        settle();
     }
 }
 
