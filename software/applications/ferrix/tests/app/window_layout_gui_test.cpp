@@ -269,5 +269,78 @@ TEST_F(WindowLayoutEditorGuiTest, TheTimelineEditorFitsTheWindowWithAPresetChose
     }
 }
 
+// Which side and bottom panes show, and whether their tool bar toggles say so.
+struct PanesShown
+{
+    bool browser = false;
+    bool properties = false;
+    bool tools = false;
+    bool browserToggle = false;
+    bool propertiesToggle = false;
+    bool toolsToggle = false;
+
+    static PanesShown now()
+    {
+        const auto checked = [](uint id) { return engine().workspaceServices().preferences()->action(id)->isChecked(); };
+        return {window().browser()->isVisible(),
+                window().propertiesPane()->isVisible(),
+                window().contextPane()->isVisible(),
+                checked(ZelvoPreferences::BrowserVisible),
+                checked(ZelvoPreferences::PropertiesVisible),
+                checked(ZelvoPreferences::ToolsVisible)};
+    }
+    std::string text() const
+    {
+        return std::string("browser ") + (browser ? "shown" : "hidden") + (browserToggle ? " on" : " off") +
+               ", properties " + (properties ? "shown" : "hidden") + (propertiesToggle ? " on" : " off") +
+               ", tools " + (tools ? "shown" : "hidden") + (toolsToggle ? " on" : " off");
+    }
+};
+
+// The panes the user had before the timeline editor opened are there after its Commit or
+// Cancel, the editor having shown the properties and tools panes it works in meanwhile.
+TEST_F(WindowLayoutEditorGuiTest, ThePanesShownBeforeTheTimelineEditorAreThereAfterIt)
+{
+    struct Row
+    {
+        const char* what;
+        bool browser;
+        bool properties;
+        bool tools;
+        bool commit;
+    };
+    const Row rows[] = {
+        {"the properties and tools panes, then Commit", false, true, true, true},
+        {"the properties and tools panes, then Cancel", false, true, true, false},
+        {"the browser and the properties pane, then Commit", true, true, true, true},
+        {"the browser alone, then Cancel", true, false, false, false},
+        {"no pane, then Commit", false, false, false, true},
+    };
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
+    for (const QSize& screen : screensToFit()) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()) + ": " + row.what);
+            onScreen(screen);
+            preferences->setValue(ZelvoPreferences::BrowserVisible, row.browser);
+            preferences->setValue(ZelvoPreferences::PropertiesVisible, row.properties);
+            preferences->setValue(ZelvoPreferences::ToolsVisible, row.tools);
+            settleEditor();
+            const PanesShown before = PanesShown::now();
+
+            editor()->editScene(int32_t(m_scene));
+            settleEditor();
+            ASSERT_EQ(editor()->currentSceneId(), m_scene);
+            EXPECT_TRUE(window().propertiesPane()->isVisible()) << "the editor works in the properties pane";
+            EXPECT_TRUE(window().contextPane()->isVisible()) << "and in the tools pane";
+            QAction* close = row.commit ? editor()->commitAction() : editor()->cancelAction();
+            ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(close)));
+            settleEditor();
+            ASSERT_EQ(editor()->currentSceneId(), Archive::INVALID_OBJECT);
+
+            EXPECT_EQ(PanesShown::now().text(), before.text());
+        }
+    }
+}
+
 } // namespace
 } // namespace window_layout_gui_test
