@@ -19,12 +19,16 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QTabBar>
 
 #include "app/zelvo_app.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_preferences.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/scene_editor_test_support.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "ru_dev/plan/plan_fixture.h"
 #include "widgets/context_widget.h"
 #include "widgets/scene/timeline/timeline_context_widget.h"
 #include "widgets/scene/timeline/timeline_element_time_widget.h"
@@ -338,6 +342,66 @@ TEST_F(WindowLayoutEditorGuiTest, ThePanesShownBeforeTheTimelineEditorAreThereAf
             ASSERT_EQ(editor()->currentSceneId(), Archive::INVALID_OBJECT);
 
             EXPECT_EQ(PanesShown::now().text(), before.text());
+        }
+    }
+}
+
+class WindowLayoutPanelGuiTest : public WalkthroughWindowTest
+{
+};
+
+// Where the bottom panel's tab row stands in the window, and the panel's height.
+struct PanelPlace
+{
+    int tabsTop = 0;
+    int height = 0;
+
+    static PanelPlace now()
+    {
+        QTabBar* tabs = window().contextWidget()->selectionContext()->tabWidget()->tabBar();
+        return {tabs->mapTo(&window(), QPoint(0, 0)).y(), window().contextPane()->height()};
+    }
+    std::string text() const { return "tabs at " + std::to_string(tabsTop) + ", " + std::to_string(height) + " high"; }
+};
+
+// The bottom panel keeps its height and its tab row its place whichever tab shows: a fixture
+// chosen on the plan turns the panel to Patch, and the plan above must not move under the
+// pointer.
+TEST_F(WindowLayoutPanelGuiTest, TheBottomPanelKeepsItsHeightAcrossItsTabs)
+{
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(200, 200), QPoint(400, 200)}));
+    const Archive::ObjectId fixture = newestFixtureInstance();
+    auto* canvas = window().findChild<PlanView*>();
+    ASSERT_NE(canvas, nullptr);
+    SelectionContextWidget* selection = window().contextWidget()->selectionContext();
+    for (const QSize& screen : screensToFit()) {
+        SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()));
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settleEditor();
+        engine().editingContext().selectionManager()->clearArray(-1);
+        engine().editingContext().selectionManager()->publishChanges();
+        selection->tabWidget()->setCurrentWidget(selection->homePage());
+        canvas->zoomToFit();
+        settleEditor();
+        const PanelPlace home = PanelPlace::now();
+        saveForReview(QStringLiteral("bottom_panel_home_%1").arg(screen.width()));
+
+        PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(int32_t(fixture));
+        ASSERT_NE(item, nullptr);
+        const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+        settleEditor();
+        ASSERT_EQ(selection->tabWidget()->currentWidget(), selection->patchPage()) << "a chosen fixture shows Patch";
+        EXPECT_EQ(PanelPlace::now().text(), home.text()) << "on Patch";
+        EXPECT_EQ(canvas->mapFromScene(item->sceneBoundingRect().center()), at) << "the fixture stays under the pointer";
+        saveForReview(QStringLiteral("bottom_panel_patch_%1").arg(screen.width()));
+
+        for (QWidget* page : {selection->controlPage(), selection->networkPage(), selection->homePage()}) {
+            QTabBar* bar = selection->tabWidget()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(selection->tabWidget()->indexOf(page)).center());
+            settleEditor();
+            ASSERT_EQ(selection->tabWidget()->currentWidget(), page);
+            EXPECT_EQ(PanelPlace::now().text(), home.text()) << "on the tab " << bar->tabText(bar->currentIndex()).toStdString();
         }
     }
 }
