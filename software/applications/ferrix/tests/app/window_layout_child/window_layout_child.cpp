@@ -14,7 +14,6 @@
 // height, the browser's width and the bottom panel's height. The exit code is 0 when the run
 // did what it was told.
 
-#include <cstdio>
 #include <functional>
 
 #include <QtCore/QCoreApplication>
