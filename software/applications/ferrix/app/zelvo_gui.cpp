@@ -211,6 +211,10 @@ ZelvoGui::ZelvoGui(ZelvoApp* application, const ServiceBundles* services)
     if (m_services && m_services->workspaceServices().preferences())
         connect(m_services->workspaceServices().preferences(), &Preferences::valueChanged, this,
                 &ZelvoGui::onPreferenceChanged);
+    // Exit ends the event loop with the window still shown, and the end of the desktop
+    // session may end the process without closing it: neither hides the window first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ZelvoGui::storeGeometry);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { storeGeometry(); });
     updateTitle();
 }
 
@@ -329,23 +333,14 @@ void ZelvoGui::connectStates()
     paintingOffWhileActive(machine->editFixtureOrder());
     paintingOffWhileActive(machine->editSpaceFixtureSampler());
     paintingOffWhileActive(machine->sceneEditor());
-    const auto showPanes = [this](std::initializer_list<uint> ids) {
-        if (ZelvoPreferences* preferences = m_services->workspaceServices().preferences()) {
-            for (uint id : ids) {
-                if (QAction* toggle = preferences->action(id))
-                    toggle->setChecked(true);
-            }
-        }
-    };
     // The scene editor works in the properties and tools panes.
-    connect(machine->sceneEditor(), &QAbstractState::entered, this,
-            [showPanes] { showPanes({ZelvoPreferences::PropertiesVisible, ZelvoPreferences::ToolsVisible}); });
+    showPanesWhileActive(machine->sceneEditor(), {ZelvoPreferences::PropertiesVisible, ZelvoPreferences::ToolsVisible});
     // An array's counts, spacing and angle are set in the properties pane while it is
     // painted: a window too narrow for both side panes had the pane make way for the
     // browser, and the settings out of sight. Shown as the user shows it, the browser makes
     // way instead.
-    connect(machine->fixtureArrayPainter(), &QAbstractState::entered, this, [this, showPanes] {
-        showPanes({ZelvoPreferences::PropertiesVisible});
+    showPanesWhileActive(machine->fixtureArrayPainter(), {ZelvoPreferences::PropertiesVisible});
+    connect(machine->fixtureArrayPainter(), &QAbstractState::entered, this, [this] {
         // Once the pane shows the array's page.
         QMetaObject::invokeMethod(this, &ZelvoGui::showArraySettings, Qt::QueuedConnection);
     });
@@ -359,6 +354,63 @@ void ZelvoGui::connectStates()
         if (m_painterWidget)
             PopoverWidget::closePopovers(m_painterWidget.data());
     });
+}
+
+void ZelvoGui::showPanesWhileActive(QAbstractState* state, std::vector<uint> ids)
+{
+    ZelvoPreferences* preferences = m_services ? m_services->workspaceServices().preferences() : nullptr;
+    if (!state || !preferences)
+        return;
+    struct Before
+    {
+        // The panes the mode turned on, that the user had off.
+        std::vector<uint> turnedOn;
+        // Which side pane the user showed last, so the last to make way for room.
+        uint shownLast = 0;
+    };
+    auto before = std::make_shared<Before>();
+    connect(state, &QAbstractState::entered, this, [this, preferences, ids = std::move(ids), before] {
+        before->turnedOn.clear();
+        before->shownLast = m_paneShownLast;
+        for (uint id : ids) {
+            if (!preferences->value(id).toBool())
+                before->turnedOn.push_back(id);
+            if (QAction* toggle = preferences->action(id))
+                toggle->setChecked(true);
+        }
+    });
+    // As the mode ends the user's own choice holds again: what it turned on goes, and the
+    // side panes share the room as they did before it began.
+    connect(state, &QAbstractState::exited, this, [this, preferences, before] {
+        for (uint id : std::exchange(before->turnedOn, {})) {
+            if (QAction* toggle = preferences->action(id))
+                toggle->setChecked(false);
+        }
+        const uint shownLast = before->shownLast;
+        // Once the mode's pages have given way to the selection's.
+        QTimer::singleShot(0, this, [this, shownLast] { refitSidePanes(shownLast); });
+    });
+}
+
+void ZelvoGui::refitSidePanes(uint shownLast)
+{
+    ZelvoPreferences* preferences = m_services ? m_services->workspaceServices().preferences() : nullptr;
+    if (!preferences || !m_built || !m_projectPage)
+        return;
+    m_paneShownLast = shownLast;
+    m_panesMadeWay.clear();
+    for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible}) {
+        const bool chosen = preferences->value(id).toBool();
+        QWidget* pane = paneOfPreference(id);
+        pane->setVisible(chosen);
+        relayoutAround(pane);
+        if (QAction* toggle = preferences->action(id)) {
+            const QSignalBlocker blocker(toggle);
+            toggle->setChecked(chosen);
+        }
+    }
+    // The pane shown last stays longest, as before.
+    fitPanesToWidth(false);
 }
 
 void ZelvoGui::createPainterWidget()
@@ -1298,4 +1350,7 @@ void ZelvoGui::storeGeometry()
         return;
     SplitterGeometryManager::instance().saveGeometry();
     VersionedSettings::saveWindowGeometry(VersionedSettings::instance(), this, QString::fromLatin1(GEOMETRY_NAME));
+    // The store lives as long as the process and writes itself out only from the event
+    // loop, which may already have ended.
+    VersionedSettings::instance().settings().sync();
 }

@@ -24,6 +24,7 @@ class PopoverWidgetAction;
 class PropertiesWidget;
 class ProgressHandler;
 class ZelvoProgressOverlayWidget;
+class QAbstractState;
 class QAction;
 class QMenu;
 class QScrollArea;
@@ -158,6 +159,13 @@ private:
     // The pane a visibility preference shows or hides; null for other preferences.
     QWidget* paneOfPreference(uint id) const;
     void storeGeometry();
+    // While the mode is active the panes show (their toggles on, as the user turns them on);
+    // as it ends, those the user had off go again and the side panes share the room as they
+    // did before.
+    void showPanesWhileActive(QAbstractState* state, std::vector<uint> ids);
+    // The side panes the user chose shown again, and as many made way, the one shown last
+    // going last, as the window's room needs.
+    void refitSidePanes(uint shownLast);
     // On a window narrower than the project page's least width the browser and then the
     // properties pane are hidden for room, their toggles showing them hidden while the
     // user's own choice stays stored; with room again (giveBack) they come back.

@@ -396,7 +396,7 @@ TEST_F(ArrayCreationWidgetTest, ArrayCreationPagesPicture)
     widget.reset();
     kit_test::forEachTheme([&](const QString& theme) {
         auto page = std::make_unique<ArrayCreationWidget>(engine.editingContext(), engine.workspaceServices());
-        PropertiesContainerWidget container(page.get(), true);
+        PropertiesContainerWidget container(page.get());
         container.resize(PropertiesWidget::panelWidth(container.style()), 760);
         container.show();
         model->applyValue(CanvasSizeProperty, QSize(8000, 6000));

@@ -289,7 +289,7 @@ TEST_F(ControllerPropertyWidgetTest, ReviewPicture)
     model->updateIcons();
     // As the properties panel shows it: its tool bar over the scrolled page.
     ControllerPropertyWidget* shown = page.release();
-    PropertiesContainerWidget pane(shown, true);
+    PropertiesContainerWidget pane(shown);
     pane.resize(PropertiesWidget::panelWidth(pane.style()), 640);
     pane.show();
     QApplication::processEvents();

@@ -298,7 +298,7 @@ TEST_F(MediaClipPropertiesWidgetTest, MediaClipPagePicture)
     page.reset();
     kit_test::forEachTheme([&](const QString& theme) {
         auto* shown = new MediaClipPropertiesWidget(*engine.workspaceServices().propertyModels());
-        PropertiesContainerWidget container(shown, true);
+        PropertiesContainerWidget container(shown);
         container.resize(PropertiesWidget::panelWidth(container.style()), 360);
         container.show();
         select({clip});

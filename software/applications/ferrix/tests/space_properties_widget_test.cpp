@@ -199,7 +199,7 @@ TEST_F(SpacePropertiesWidgetTest, SpacePagePicture)
     page.reset();
     kit_test::forEachTheme([&](const QString& theme) {
         auto* shown = new SpacePropertiesWidget(engine.workspaceServices());
-        PropertiesContainerWidget container(shown, true);
+        PropertiesContainerWidget container(shown);
         container.resize(PropertiesWidget::panelWidth(container.style()), 500);
         container.show();
         setCanvas(QSize(4000, 3000));

@@ -90,7 +90,7 @@ EmptyPropertiesPage::EmptyPropertiesPage(const QString& objectName, QWidget* par
 }
 
 void PropertiesContainerWidget::build(QWidget* page, const QList<QAction*>& leading, const QList<QAction*>& trailing,
-                                      QWidget* header, bool scrolled)
+                                      QWidget* header)
 {
     m_toolBar = new QToolBar(this);
     m_toolBar->setFocusPolicy(Qt::ClickFocus);
@@ -118,11 +118,6 @@ void PropertiesContainerWidget::build(QWidget* page, const QList<QAction*>& lead
         layout->addWidget(header, 0);
     }
 
-    if (!scrolled) {
-        // These pages scroll their own content.
-        layout->addWidget(page, 1);
-        return;
-    }
     auto* area = new PageScrollArea(Qt::Vertical, this);
     area->setFrameShape(QFrame::NoFrame);
     area->setFillViewport(true);
@@ -193,9 +188,9 @@ void PropertiesStackedWidget::popPage()
 }
 
 template <class Page>
-Page* PropertiesWidget::addPage(Page* page, bool scrolled)
+Page* PropertiesWidget::addPage(Page* page)
 {
-    auto* container = new PropertiesContainerWidget(page, scrolled);
+    auto* container = new PropertiesContainerWidget(page);
     m_stack->addPage(page, container);
     return page;
 }
@@ -224,11 +219,13 @@ PropertiesWidget::PropertiesWidget(const EditingContext& editing, const Workspac
     group->setObjectName(QStringLiteral("groupPropertyWidget"));
     m_group = addPage(group);
     m_mediaClip = addPage(new MediaClipPropertiesWidget(*workspace.propertyModels()));
-    m_sceneEditor = addPage(new SceneEditorPropertiesWidget(editing, workspace, presets), false);
+    // The scene editor's pages too: a preset of many parameters, on a low window, scrolls
+    // with the scene's name and length rather than pushing the window past the screen.
+    m_sceneEditor = addPage(new SceneEditorPropertiesWidget(editing, workspace, presets));
     m_scene = addPage(new ScenePropertiesWidget(workspace));
     m_space = addPage(new SpacePropertiesWidget(workspace));
     m_timelineElementPainter =
-        addPage(new TimelineElementPainterWidget(editing, elementPainter, presets, *workspace.spaceMetaData()), false);
+        addPage(new TimelineElementPainterWidget(editing, elementPainter, presets, *workspace.spaceMetaData()));
 
     const QStyle* style = this->style();
     auto* layout = new QVBoxLayout(this);

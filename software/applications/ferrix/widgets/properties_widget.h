@@ -42,24 +42,23 @@ public:
 };
 
 // One page with its tool bar (leading actions left, trailing actions right), its optional
-// header and, unless the page scrolls its own content, a vertical scroll area.
+// header and a vertical scroll area: a page taller than the pane scrolls inside it, and the
+// window stays whole at any size.
 class PropertiesContainerWidget : public QWidget
 {
 public:
     template <class Base>
-    PropertiesContainerWidget(PropertiesView<Base>* page, bool scrolled, QWidget* parent = nullptr)
+    explicit PropertiesContainerWidget(PropertiesView<Base>* page, QWidget* parent = nullptr)
         : QWidget(parent)
     {
-        build(page, page->leadingActions(), page->trailingActions(), page->headerWidget(), scrolled);
+        build(page, page->leadingActions(), page->trailingActions(), page->headerWidget());
     }
 
     QToolBar* toolBar() const { return m_toolBar; }
-    // Null for a page placed without one.
     SemiScrollArea* scrollArea() const { return m_scrollArea; }
 
 private:
-    void build(QWidget* page, const QList<QAction*>& leading, const QList<QAction*>& trailing, QWidget* header,
-               bool scrolled);
+    void build(QWidget* page, const QList<QAction*>& leading, const QList<QAction*>& trailing, QWidget* header);
 
     QToolBar* m_toolBar = nullptr;
     SemiScrollArea* m_scrollArea = nullptr;
@@ -158,7 +157,7 @@ private:
     void watchField(QWidget* field);
 
     template <class Page>
-    Page* addPage(Page* page, bool scrolled = true);
+    Page* addPage(Page* page);
 
     EditingContext m_editing;
     ZelvoContextManager* m_contextManager;

@@ -47,6 +47,9 @@ ZelvoTabWidget::ZelvoTabWidget(QWidget* parent)
     m_stack->setContentsMargins(m, m + t, m, m);
     m_scroller = new PageScrolling::CappedScroller(m_stack, "tabPageScroller",
                                                   PageScrolling::CappedScroller::Least::Nothing);
+    // The strip keeps its height as the tabs change: a taller page would push the tab row
+    // up, and whatever lies above it (the plan) would jump under the pointer.
+    m_scroller->setNaturalOfTallestPage(true);
     column->addWidget(m_scroller, 1);
 
     connect(m_tabBar, &QTabBar::currentChanged, m_stack, &QStackedWidget::setCurrentIndex);

@@ -29,6 +29,23 @@ bool press(QWidget* receiver, const QPoint& pos)
     return deliver(receiver, &event);
 }
 
+bool sendButton(QEvent::Type type, QWidget* receiver, const QPoint& pos, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(receiver->mapToGlobal(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    return deliver(receiver, &event);
+}
+
+bool release(QWidget* receiver, const QPoint& pos)
+{
+    return sendButton(QEvent::MouseButtonRelease, receiver, pos, Qt::NoButton);
+}
+
+bool move(QWidget* receiver, const QPoint& pos, Qt::MouseButtons held)
+{
+    return sendButton(QEvent::MouseMove, receiver, pos, held);
+}
+
 void deleteClosed()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -108,18 +125,62 @@ TEST_F(PopoverFixture, ContentGoesBackToItsParentAndCanBeShownAgain)
     EXPECT_TRUE(content->isVisible());
 }
 
-TEST_F(PopoverFixture, ClickOnTheAnchorClosesWithoutReachingIt)
+TEST_F(PopoverFixture, AClickOutsideClosesAndReachesNothingUnderIt)
 {
-    open(fixedContent(50, 30, home));
-    EXPECT_FALSE(press(anchor, QPoint(5, 5)));
-    EXPECT_TRUE(PopoverWidget::openPopovers().isEmpty());
+    // A click on the anchor must not open the popover again, nor one elsewhere act there;
+    // the click after it is the user's own again.
+    for (QPushButton* under : {anchor, elsewhere}) {
+        SCOPED_TRACE(under->text().toStdString());
+        int clicks = 0;
+        const QMetaObject::Connection counted = QObject::connect(under, &QPushButton::clicked, [&clicks] { ++clicks; });
+        open(fixedContent(50, 30, home));
+        EXPECT_FALSE(press(under, QPoint(5, 5)));
+        EXPECT_TRUE(PopoverWidget::openPopovers().isEmpty());
+        EXPECT_FALSE(move(under, QPoint(8, 5), Qt::LeftButton));
+        EXPECT_FALSE(release(under, QPoint(8, 5)));
+        EXPECT_EQ(clicks, 0);
+        EXPECT_FALSE(under->isDown());
+
+        EXPECT_TRUE(press(under, QPoint(5, 5)));
+        EXPECT_TRUE(release(under, QPoint(5, 5)));
+        EXPECT_EQ(clicks, 1);
+        QObject::disconnect(counted);
+    }
 
     const PopoverPointer handle = open(fixedContent(50, 30, home));
     // Inside the popover nothing happens.
     EXPECT_TRUE(press(handle.contentWidget(), QPoint(5, 5)));
+    EXPECT_TRUE(release(handle.contentWidget(), QPoint(5, 5)));
     EXPECT_EQ(PopoverWidget::openPopovers().size(), 1);
-    EXPECT_TRUE(press(elsewhere, QPoint(5, 5)));
-    EXPECT_TRUE(PopoverWidget::openPopovers().isEmpty());
+}
+
+TEST_F(PopoverFixture, AReleaseMissedElsewhereLeavesTheNextMovesAlone)
+{
+    open(fixedContent(50, 30, home));
+    EXPECT_FALSE(press(elsewhere, QPoint(5, 5)));
+    // The button went up over another window: moves without it held are the user's again.
+    EXPECT_TRUE(move(elsewhere, QPoint(9, 5), Qt::NoButton));
+    EXPECT_TRUE(move(elsewhere, QPoint(9, 6), Qt::LeftButton));
+}
+
+// A popup of a widget of ours (a list that pops up), as the window system hands it every
+// press while it is open: one outside it closes it and is dropped, with its release.
+TEST_F(PopoverFixture, APressOutsideAPopupClosesItAndReachesNothing)
+{
+    QWidget popup(&window, Qt::Popup);
+    popup.setGeometry(QRect(window.mapToGlobal(QPoint(20, 20)), QSize(80, 60)));
+    popup.show();
+    ASSERT_EQ(QApplication::activePopupWidget(), &popup);
+    // Inside it, its own.
+    EXPECT_TRUE(press(&popup, QPoint(10, 10)));
+    EXPECT_TRUE(release(&popup, QPoint(10, 10)));
+    EXPECT_TRUE(popup.isVisible());
+
+    const QPoint onElsewhere = popup.mapFromGlobal(elsewhere->mapToGlobal(QPoint(5, 5)));
+    EXPECT_FALSE(press(&popup, onElsewhere));
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_TRUE(popup.testAttribute(Qt::WA_NoMouseReplay));
+    EXPECT_FALSE(release(elsewhere, QPoint(5, 5)));
 }
 
 TEST_F(PopoverFixture, NestedPopoversCloseFromTheTop)

@@ -211,7 +211,9 @@ protected:
         ASSERT_NE(m_plan, nullptr);
     }
 
-    // The viewport point of the plan's first item of the kind, brought into view.
+    // The viewport point of the plan's first item of the kind, brought into view: its centre,
+    // or, where another item lies over that (a scene's icon over fixtures at one point, on a
+    // plan zoomed out), the point of it nearest its centre that an item of the kind tops.
     template <class Item>
     QPoint onPlan()
     {
@@ -219,7 +221,20 @@ protected:
             if (dynamic_cast<Item*>(item) && item->isVisible()) {
                 m_plan->ensureVisible(item);
                 settle();
-                return m_plan->mapFromScene(item->sceneBoundingRect().center());
+                const QRect box = m_plan->mapFromScene(item->sceneBoundingRect()).boundingRect();
+                QPoint best = box.center();
+                int nearest = -1;
+                for (int y = box.top(); y <= box.bottom(); ++y) {
+                    for (int x = box.left(); x <= box.right(); ++x) {
+                        const QPoint at(x, y);
+                        const int distance = (at - box.center()).manhattanLength();
+                        if ((nearest < 0 || distance < nearest) && dynamic_cast<Item*>(m_plan->itemAt(at))) {
+                            best = at;
+                            nearest = distance;
+                        }
+                    }
+                }
+                return best;
             }
         }
         ADD_FAILURE() << "no such item on the plan";

@@ -183,8 +183,8 @@ TEST_F(ContextPanelsGuiTest, ModePagesStackOverTheSelectionsPageAndLeaveInOrder)
     setContext(ZelvoContext::Network);
     selectRaw(19, 0);
     EXPECT_EQ(shownPage(), properties().sceneEditorPage()) << "the scene editor owns the panel";
-    EXPECT_EQ(properties().stack()->containerOf(properties().sceneEditorPage())->scrollArea(), nullptr)
-        << "the scene editor scrolls its own content";
+    EXPECT_NE(properties().stack()->containerOf(properties().sceneEditorPage())->scrollArea(), nullptr)
+        << "a low window scrolls the scene editor's page inside the pane";
 
     post(ActivateFixtureSamplerEditorEvent::type());
     EXPECT_EQ(shownPage(), properties().fixtureSamplerPage());
@@ -212,7 +212,7 @@ TEST_F(ContextPanelsGuiTest, TheSavedStackReturnsToWhatShowedAndFallsBackToTheLa
 {
     PropertiesStackedWidget stack;
     auto* page = new EmptyPropertiesPage(QStringLiteral("page"));
-    auto* container = new PropertiesContainerWidget(page, true);
+    auto* container = new PropertiesContainerWidget(page);
     stack.addPage(page, container);
     QWidget stranger;
 

@@ -789,9 +789,18 @@ TEST_F(PresetPropertiesGuiTest, AColourStepsTypedChannelGoesToTheStepAsThePicker
     }
     EXPECT_EQ(stored(), "200,120,0 40") << "Escape gave up the 1";
 
-    // Typed, then the editor's Commit: committed with it, and in the file opened again; typed,
-    // then Cancel: dropped with the edit.
+    // Typed, then the editor's Commit: the first click closes the picker, taking what was
+    // typed, and acts on nothing else, as any click outside a popup; the second commits it
+    // with the edit, and it is in the file opened again. Typed, then Cancel: dropped with
+    // the edit.
+    const auto clickClosingThePicker = [&](QAction* action) {
+        ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(action)));
+        settleEditor();
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_TRUE(editor()->hasEditedScene()) << "the click that closed the picker did nothing else";
+    };
     typeInto(picker, Picker::Blue, "80");
+    ASSERT_NO_FATAL_FAILURE(clickClosingThePicker(editor()->commitAction()));
     ASSERT_NO_FATAL_FAILURE(commitSaveAndOpenAgain());
     editor()->editScene(int32_t(m_scene));
     settleEditor();
@@ -800,6 +809,7 @@ TEST_F(PresetPropertiesGuiTest, AColourStepsTypedChannelGoesToTheStepAsThePicker
     picker = openPicker();
     ASSERT_NE(picker, nullptr);
     typeInto(picker, Picker::Blue, "30");
+    ASSERT_NO_FATAL_FAILURE(clickClosingThePicker(editor()->cancelAction()));
     ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->cancelAction())));
     settleEditor();
     ASSERT_FALSE(editor()->hasEditedScene());

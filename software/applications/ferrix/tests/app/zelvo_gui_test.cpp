@@ -633,9 +633,12 @@ TEST_F(ZelvoGuiTest, ModesThatEditOnTheCanvasTurnPaintingOff)
         EXPECT_TRUE(configure->isEnabled());
         EXPECT_TRUE(machine->select()->active());
     }
-    EXPECT_TRUE(preferences->value(ZelvoPreferences::PropertiesVisible).toBool());
-    EXPECT_TRUE(preferences->value(ZelvoPreferences::ToolsVisible).toBool());
-    EXPECT_TRUE(window().propertiesPane()->isVisibleTo(&window()));
+    // The modes that showed the panes they work in gave the user's choice back.
+    EXPECT_FALSE(preferences->value(ZelvoPreferences::PropertiesVisible).toBool());
+    EXPECT_FALSE(preferences->value(ZelvoPreferences::ToolsVisible).toBool());
+    EXPECT_FALSE(window().propertiesPane()->isVisibleTo(&window()));
+    preferences->action(ZelvoPreferences::PropertiesVisible)->setChecked(true);
+    preferences->action(ZelvoPreferences::ToolsVisible)->setChecked(true);
 
     // A fixture painter alone leaves painting on.
     post(ActivateFixturePainterEvent::type());

@@ -68,8 +68,33 @@ int CappedScroller::naturalHeight() const
 {
     // A page that can be squeezed below the height it is made for (a list of cards) asks for
     // that height: the area, not the page, gives way to the limit.
-    const int height = std::max(widget()->minimumSizeHint().height(), widget()->sizeHint().height());
+    const int height = std::max(widget()->minimumSizeHint().height(), wantedHeight());
     return std::min(height, m_limit);
+}
+
+void CappedScroller::setNaturalOfTallestPage(bool tallest)
+{
+    if (tallest == m_tallest)
+        return;
+    m_tallest = tallest;
+    updateGeometry();
+}
+
+int CappedScroller::wantedHeight() const
+{
+    int height = widget()->sizeHint().height();
+    const auto* pages = qobject_cast<const QStackedWidget*>(widget());
+    if (!m_tallest || !pages)
+        return height;
+    // Hidden pages count for nothing in the stack's own answer (each asks only for the page
+    // it shows); here each counts as it would if shown.
+    const QMargins margins = pages->contentsMargins();
+    for (int i = 0; i < pages->count(); ++i) {
+        const QWidget* page = pages->widget(i);
+        const int wanted = std::max(page->minimumSizeHint().height(), page->sizeHint().height());
+        height = std::max(height, wanted + margins.top() + margins.bottom());
+    }
+    return height;
 }
 
 void CappedScroller::setLeast(Least least)
@@ -92,7 +117,7 @@ QSize CappedScroller::minimumSizeHint() const
 QSize CappedScroller::sizeHint() const
 {
     const QSize wanted = widget()->sizeHint();
-    return QSize(wanted.width() + verticalScrollBar()->sizeHint().width(), wanted.height());
+    return QSize(wanted.width() + verticalScrollBar()->sizeHint().width(), wantedHeight());
 }
 
 bool CappedScroller::eventFilter(QObject* watched, QEvent* event)

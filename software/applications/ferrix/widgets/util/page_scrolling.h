@@ -48,6 +48,10 @@ public:
 
     void setLeast(Least least);
     void setLeastHeightLimit(int height);
+    // Asks, as its natural height, for the height of the tallest page rather than the shown
+    // one's: a strip of tabs then keeps its height whichever tab shows, and what lies above it
+    // stays where it was. Its least height still follows the shown page.
+    void setNaturalOfTallestPage(bool tallest);
     // The page's preferred height (at least its least), up to the limit.
     int naturalHeight() const;
 
@@ -59,8 +63,12 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // The height the pages ask for: the shown one's, or the tallest's.
+    int wantedHeight() const;
+
     Least m_least;
     int m_limit = std::numeric_limits<int>::max();
+    bool m_tallest = false;
 };
 
 // A frameless scroll area that holds the pages, drawn on its parent's background: it fills

@@ -17,12 +17,34 @@
 #include "appengine/zelvo_timeline_el_editor.h"
 #include "appengine/zelvo_timeline_row_model.h"
 #include "korvel_widgets/painting/painting_utils.h"
+#include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "ru_dev/timeline/time_cursor.h"
 #include "ru_dev/timeline/timescale_model.h"
 #include "widgets/scene/timeline/timeline_element_time_widget.h"
 #include "widgets/scene/timeline/timeline_rows_widget.h"
 #include "widgets/scene/timeline/timeline_widget.h"
 #include "widgets/scene/timeline/timescale_widget.h"
+
+namespace {
+
+// The element times' own scroller: it asks for the height that shows every row and, where
+// the pane is lower, takes what is left and scrolls.
+class ElementTimeScroller : public SemiScrollArea
+{
+public:
+    ElementTimeScroller() : SemiScrollArea(Qt::Vertical) {}
+
+    QSize sizeHint() const override
+    {
+        QSize hint = SemiScrollArea::sizeHint();
+        if (const QWidget* times = widget())
+            hint.setHeight(std::max(hint.height(), times->minimumSizeHint().height() + 2 * frameWidth()));
+        return hint;
+    }
+    QSize minimumSizeHint() const override { return SemiScrollArea::sizeHint(); }
+};
+
+} // namespace
 
 TimelineContextWidget::TimelineContextWidget(const EditingContext& editing, const SimulationServices& simulation,
                                              SpaceMetaData* spaces, SpaceGroupCache* spaceGroups, QWidget* parent)
@@ -35,7 +57,14 @@ TimelineContextWidget::TimelineContextWidget(const EditingContext& editing, cons
     m_timeline = new TimelineWidget(scenes->rowModel(), scenes->elementEditor(), simulation.timelineElementPainter(),
                                     scenes->timescale(), m_timeCursor, m_rowHeight);
     m_times = new TimelineElementTimeWidget(scenes);
-    m_times->setFixedWidth(int(Korvel::dpiScaled(300)));
+    // A low pane (a small window, a high scale) scrolls the times on their own: the rows, the
+    // time scale and the transport above them stay in sight.
+    m_timesArea = new ElementTimeScroller();
+    m_timesArea->setObjectName(QStringLiteral("timelineElementTimeScroller"));
+    m_timesArea->setFrameShape(QFrame::NoFrame);
+    m_timesArea->setWidget(m_times);
+    m_timesArea->viewport()->setAutoFillBackground(false);
+    m_timesArea->setFixedWidth(int(Korvel::dpiScaled(300)));
     m_scrollBar = new QScrollBar(Qt::Vertical);
     m_scrollBar->setSingleStep(m_rowHeight);
 
@@ -63,7 +92,7 @@ TimelineContextWidget::TimelineContextWidget(const EditingContext& editing, cons
     rightLayout->setSpacing(0);
     rightLayout->addWidget(middle, 1);
     rightLayout->addSpacing(std::max(h, 0));
-    rightLayout->addWidget(m_times);
+    rightLayout->addWidget(m_timesArea);
 
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setChildrenCollapsible(false);

@@ -6,6 +6,7 @@
 
 class QScrollBar;
 class QSplitter;
+class SemiScrollArea;
 class SimulationServices;
 class SpaceGroupCache;
 class SpaceMetaData;
@@ -17,7 +18,8 @@ class TimescaleWidget;
 
 // The timeline editor of the context pane while a timeline scene is open: the time scale
 // above the element area, the row headers beside it, the times of the selected elements at
-// the right, with one vertical scroll bar for rows and headers.
+// the right (scrolled on their own where the pane is low), with one vertical scroll bar for
+// rows and headers.
 class TimelineContextWidget : public QWidget
 {
     Q_OBJECT
@@ -33,6 +35,7 @@ public:
     TimelineWidget* timelineWidget() const { return m_timeline; }
     TimescaleWidget* timescaleWidget() const { return m_timescale; }
     TimelineElementTimeWidget* elementTimeWidget() const { return m_times; }
+    SemiScrollArea* elementTimeScroller() const { return m_timesArea; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +52,7 @@ private:
     TimeCursor* m_timeCursor;
     int m_rowHeight;
     TimelineElementTimeWidget* m_times = nullptr;
+    SemiScrollArea* m_timesArea = nullptr;
     TimelineRowsWidget* m_rows = nullptr;
     TimelineWidget* m_timeline = nullptr;
     TimescaleWidget* m_timescale = nullptr;

@@ -66,7 +66,9 @@ void TimelineRowsWidget::setScrollOffset(int px)
 
 QSize TimelineRowsWidget::minimumSizeHint() const
 {
-    return QSize(int(Korvel::dpiScaled(100)), int(4 * m_rowHeight));
+    // Three rows: the rows scroll under their bar, and a low window (a high scale) keeps
+    // the transport and the time scale of the editor in sight above them.
+    return QSize(int(Korvel::dpiScaled(100)), int(3 * m_rowHeight));
 }
 
 QSize TimelineRowsWidget::sizeHint() const

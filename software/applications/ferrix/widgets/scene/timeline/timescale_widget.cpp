@@ -34,7 +34,9 @@ TimescaleWidget::TimescaleWidget(TimescaleModel* model, TimelineElEditor* editor
                                  QWidget* parent)
     : QWidget(parent), m_model(model), m_editor(editor), m_timeCursor(timeCursor)
 {
-    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    // As wide as it is given: a narrow window shows the time scale shorter, not the
+    // element times beside it past its edge.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
     setFocusPolicy(Qt::WheelFocus);
     QFont small = font();

@@ -1,6 +1,7 @@
 #include "korvel_widgets/popover/popover_widget.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -76,6 +77,67 @@ QList<QPointer<PopoverWidget>>& popoverStack()
 }
 
 constexpr int NoArrow = 0;
+
+// The buttons of the press that closed a popup: the rest of that click (the moves while they
+// are held, their release) reaches nothing either, as the press did not.
+Qt::MouseButtons& buttonsOfClosingClick()
+{
+    static Qt::MouseButtons buttons;
+    return buttons;
+}
+
+// Whether the event belongs to the click that closed a popup.
+bool isRestOfClosingClick(QEvent* event)
+{
+    Qt::MouseButtons& held = buttonsOfClosingClick();
+    if (!held)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!(held & mouse->button()))
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease)
+            held &= ~mouse->button();
+        return true;
+    }
+    case QEvent::MouseMove:
+        // A move with none of them held: their release went elsewhere (another window).
+        if (static_cast<QMouseEvent*>(event)->buttons() & held)
+            return true;
+        held = {};
+        return false;
+    case QEvent::MouseButtonPress:
+        // A new click is the user's own.
+        held = {};
+        return false;
+    default:
+        return false;
+    }
+}
+
+// A press outside the application's active popup (a combo box's list, a list of our own
+// that pops up) closes that popup and does nothing else: the window system hands the popup
+// every press while it is open, and Qt would deliver the press to what lies under it once
+// the popup closed. Menus keep their own handling (a press on the entry of a menu beneath a
+// submenu chooses it). True when the press was taken so.
+bool closePopupOnOutsidePress(QWidget* receiver, QMouseEvent* press)
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup == nullptr || receiver != popup || qobject_cast<QMenu*>(popup) != nullptr)
+        return false;
+    if (popup->rect().contains(popup->mapFromGlobal(press->globalPosition().toPoint())))
+        return false;
+    popup->setAttribute(Qt::WA_NoMouseReplay);
+    // A combo box closes its own list, so that it knows the list is gone.
+    if (auto* combo = qobject_cast<QComboBox*>(popup->parentWidget()))
+        combo->hidePopup();
+    else
+        popup->close();
+    buttonsOfClosingClick() = press->buttons() | press->button();
+    return true;
+}
 
 } // namespace
 
@@ -393,6 +455,11 @@ void PopoverWidget::closeForeign(const PopoverPointer& handle)
 
 bool PopoverWidget::handleOutsideClick(QWidget* receiver, QEvent* event)
 {
+    if (isRestOfClosingClick(event))
+        return true;
+    // A popup opened above the popovers (from a popover's content, say) answers first.
+    if (event->type() == QEvent::MouseButtonPress && QApplication::activePopupWidget() != nullptr)
+        return closePopupOnOutsidePress(receiver, static_cast<QMouseEvent*>(event));
     PopoverWidget* current = currentPopover();
     if (current == nullptr)
         return false;
@@ -411,14 +478,11 @@ bool PopoverWidget::handleCurrentEvent(QWidget* receiver, QEvent* event)
         const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         if (rect().contains(mapFromGlobal(global)))
             return false;
-        const QWidget* popup = QApplication::activePopupWidget();
-        if (popup != nullptr && popup->frameGeometry().contains(global))
-            return false;
-        // A click on the anchor only closes: it must not open the popover again.
-        const QWidget* window = parentWidget();
-        const bool onAnchor = window != nullptr && m_anchorRect.contains(window->mapFromGlobal(global));
+        // A click outside only closes, as a menu's does: it must neither open the popover
+        // again from its anchor nor act on whatever else lies under it.
         closeAndDetach();
-        return onAnchor;
+        buttonsOfClosingClick() = static_cast<QMouseEvent*>(event)->buttons() | static_cast<QMouseEvent*>(event)->button();
+        return true;
     }
     case QEvent::MouseMove: {
         if (!m_closable)

@@ -69,7 +69,9 @@ public:
     static void closePopovers(QWidget* widget = nullptr);
     // Closes the handle's popover and every popover opened after it.
     static void closeForeign(const PopoverPointer& popover);
-    // Run on every event before it is delivered; true means the event must be dropped.
+    // Run on every event before it is delivered; true means the event must be dropped. A
+    // press outside the open popover, or outside a popup other than a menu, closes it and is
+    // dropped with the rest of its click, so that it acts on nothing under it.
     static bool handleOutsideClick(QWidget* receiver, QEvent* event);
 
     // Open popovers, the oldest first.

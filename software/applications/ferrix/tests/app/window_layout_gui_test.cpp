@@ -1,0 +1,410 @@
+// The main window's layout as the user leaves it: the window's place and size and the
+// splitters between the plan, the browser and the bottom panel come back at the next start
+// after the program ended through Exit; the panes shown before an editor opened are there
+// after it closes; the timeline editor fits the window on a small screen and at double size;
+// the bottom panel keeps its height whichever tab shows.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QTabBar>
+
+#include "app/zelvo_app.h"
+#include "appengine/simulation/simulation_controller.h"
+#include "appengine/zelvo_preferences.h"
+#include "tests/app/helper_gui_driver.h"
+#include "tests/app/scene_editor_test_support.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "ru_dev/plan/plan_fixture.h"
+#include "widgets/context_widget.h"
+#include "widgets/scene/timeline/timeline_context_widget.h"
+#include "widgets/scene/timeline/timeline_element_time_widget.h"
+#include "widgets/scene/timeline/timeline_rows_widget.h"
+#include "widgets/zelvo_tab_widget.h"
+
+namespace window_layout_gui_test {
+namespace {
+
+// The window's frame position and size, the browser's width and the bottom panel's height,
+// as a run of the program reports them.
+struct Layout
+{
+    std::array<int, 6> values{};
+    bool valid = false;
+
+    std::string text() const
+    {
+        std::string out;
+        for (int value : values)
+            out += std::to_string(value) + " ";
+        return out;
+    }
+};
+
+// Runs of the program, each a process of its own, sharing one user's folders (home,
+// configuration and the rest) that belong to the test alone.
+class ProgramRuns
+{
+public:
+    explicit ProgramRuns(const QString& scale) : m_scale(scale)
+    {
+        for (const char* folder : {"home", "config", "data", "state", "cache", "runtime", "tmp"})
+            QDir().mkpath(m_folder.filePath(QString::fromLatin1(folder)));
+        QFile::setPermissions(m_folder.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A run with the arguments; the layout it wrote, invalid when the run failed.
+    Layout run(const QStringList& arguments, std::string& failure)
+    {
+        const QString file = m_folder.filePath(QStringLiteral("layout-%1.txt").arg(++m_runs));
+        QStringList all = arguments;
+        all.insert(1, file);
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ferrix_window_layout_child"), all);
+        // Far beyond a start of the program and the steps of the run.
+        if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            failure = "the run " + all.join(QLatin1Char(' ')).toStdString() + " failed: " +
+                      QString::fromLocal8Bit(process.readAll()).toStdString();
+            return {};
+        }
+        QFile in(file);
+        Layout layout;
+        if (!in.open(QIODevice::ReadOnly))
+            return layout;
+        const QStringList numbers = QString::fromUtf8(in.readAll()).simplified().split(QLatin1Char(' '));
+        if (numbers.size() != int(layout.values.size()))
+            return layout;
+        bool allNumbers = true;
+        for (size_t i = 0; i < layout.values.size(); ++i) {
+            bool ok = false;
+            layout.values[i] = numbers[int(i)].toInt(&ok);
+            allNumbers = allNumbers && ok;
+        }
+        layout.valid = allNumbers;
+        return layout;
+    }
+
+    // The user's settings file, as the runs left it.
+    QString settingsFile() const
+    {
+        return m_folder.filePath(QStringLiteral("config/") + QString::fromLatin1(ZelvoApp::ORGANISATION_NAME) +
+                                 QLatin1Char('/') + QString::fromLatin1(ZelvoApp::APPLICATION_NAME) +
+                                 QStringLiteral(".conf"));
+    }
+
+private:
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const std::pair<const char*, const char*> folders[] = {
+            {"HOME", "home"},          {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+            {"XDG_STATE_HOME", "state"}, {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "runtime"},
+            {"TMPDIR", "tmp"},
+        };
+        for (const auto& [variable, folder] : folders)
+            environment.insert(QString::fromLatin1(variable), m_folder.filePath(QString::fromLatin1(folder)));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), m_scale);
+        return environment;
+    }
+
+    QTemporaryDir m_folder;
+    QString m_scale;
+    int m_runs = 0;
+};
+
+// One user's runs at a scale: the layout the program starts with, the one the user arranges
+// before Exit (in logical pixels: the window's x, y, width and height, the browser's width,
+// the bottom panel's height), and the one the next start shows.
+TEST(WindowLayoutGuiTest, TheLayoutLeftAtExitIsTheOneTheNextStartShows)
+{
+    struct Row
+    {
+        const char* scale;
+        std::array<int, 6> arranged;
+    };
+    const Row rows[] = {
+        {"1", {40, 30, 1200, 900, 330, 300}},
+        // A 1600 x 1000 screen at double size.
+        {"2", {20, 16, 800, 500, 220, 150}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("scale ") + row.scale);
+        ProgramRuns runs{QString::fromLatin1(row.scale)};
+        std::string failure;
+        const Layout first = runs.run({QStringLiteral("report")}, failure);
+        ASSERT_TRUE(first.valid) << failure;
+
+        QStringList arrange{QStringLiteral("arrange")};
+        for (int value : row.arranged)
+            arrange << QString::number(value);
+        const Layout arranged = runs.run(arrange, failure);
+        ASSERT_TRUE(arranged.valid) << failure;
+        // Each part of the layout differs from the first start's, so that each shows whether
+        // it came back.
+        for (size_t i = 0; i < arranged.values.size(); ++i)
+            EXPECT_NE(arranged.values[i], first.values[i]) << "part " << i << " of " << arranged.text();
+        {
+            QSettings stored(runs.settingsFile(), QSettings::IniFormat);
+            bool anyGeometry = false;
+            for (const QString& key : stored.allKeys())
+                anyGeometry = anyGeometry || key.contains(QStringLiteral("Geometry/ZelvoGui/Size"));
+            EXPECT_TRUE(anyGeometry) << "no window size among " << stored.allKeys().join(QLatin1Char(' ')).toStdString();
+        }
+
+        const Layout next = runs.run({QStringLiteral("report")}, failure);
+        ASSERT_TRUE(next.valid) << failure;
+        EXPECT_EQ(next.text(), arranged.text()) << "the first start showed " << first.text();
+    }
+}
+
+
+using namespace walkthrough_gui_driver;
+
+// Whether the widget shows whole: each of its ancestors up to the window holds all of it, so
+// that neither a pane nor a scroll area round it cuts it off.
+::testing::AssertionResult shownWhole(const QWidget* widget, const char* what)
+{
+    if (!widget || !widget->isVisible())
+        return ::testing::AssertionFailure() << what << " not shown";
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        const QRect where(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+        if (!ancestor->rect().contains(where))
+            return ::testing::AssertionFailure()
+                   << what << " at " << where.x() << ", " << where.y() << " " << where.width() << " x "
+                   << where.height() << " cut by " << ancestor->metaObject()->className() << " "
+                   << ancestor->objectName().toStdString() << " of " << ancestor->width() << " x " << ancestor->height();
+        if (ancestor->isWindow())
+            break;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the window's pages scroll, so that part of them lies out of sight.
+bool pagesScroll()
+{
+    auto* scroller = window().findChild<QScrollArea*>(QStringLiteral("pagesScroller"));
+    return scroller
+           && (scroller->horizontalScrollBar()->maximum() > 0 || scroller->verticalScrollBar()->maximum() > 0);
+}
+
+// The screens a window must fit, in device pixels: a large one, which a run at double size
+// makes small (800 x 500), and, at the ordinary size, a small one.
+std::vector<QSize> screensToFit()
+{
+    if (qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() > 1.5)
+        return {QSize(1600, 1000)};
+    return {QSize(1600, 1000), QSize(1024, 768)};
+}
+
+class WindowLayoutEditorGuiTest : public scene_editor_test::SceneEditorWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneEditorWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(placeFixturesAndATimeline());
+    }
+    void onScreen(const QSize& screen)
+    {
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settleEditor();
+    }
+    static TimelineContextWidget* timelineEditor()
+    {
+        for (auto* shown : window().findChildren<TimelineContextWidget*>())
+            if (shown->isVisible())
+                return shown;
+        return nullptr;
+    }
+};
+
+// With a preset chosen, its times and the delete button show whole in the window, the times
+// brought into sight by their own scroller where the pane is low; Commit, Play and the
+// track names stay in sight meanwhile, and the window's pages never scroll.
+TEST_F(WindowLayoutEditorGuiTest, TheTimelineEditorFitsTheWindowWithAPresetChosen)
+{
+    ASSERT_NO_FATAL_FAILURE(placeAPreset());
+    QAction* play = engine().simulationServices().simulationController()->actions().action(SimulatorActions::Play);
+    for (const QSize& screen : screensToFit()) {
+        SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()));
+        onScreen(screen);
+        saveForReview(QStringLiteral("timeline_editor_chosen_%1").arg(screen.width()));
+        TimelineContextWidget* editorPane = timelineEditor();
+        ASSERT_NE(editorPane, nullptr);
+        EXPECT_FALSE(pagesScroll());
+        const auto staysInSight = [&] {
+            EXPECT_TRUE(shownWhole(visibleButtonOf(editor()->elementEditor()->deleteAction()), "delete"));
+            EXPECT_TRUE(shownWhole(visibleButtonOf(editor()->commitAction()), "Commit"));
+            EXPECT_TRUE(shownWhole(visibleButtonOf(play), "Play"));
+            EXPECT_TRUE(shownWhole(editorPane->rowsWidget(), "track names"));
+            EXPECT_TRUE(shownWhole(editorPane->timelineWidget(), "element area"));
+        };
+        staysInSight();
+        TimelineElementTimeWidget* times = editorPane->elementTimeWidget();
+        const char* names[] = {"Start", "End", "Length", "Fade", "Release"};
+        for (int id = 0; id < TimelineElementTimeWidget::TIME_ROWS; ++id) {
+            SCOPED_TRACE(names[id]);
+            editorPane->elementTimeScroller()->ensureWidgetVisible(times->timeEditor(id), 0);
+            settle();
+            EXPECT_TRUE(shownWhole(times->timeEditor(id), names[id]));
+            EXPECT_TRUE(shownWhole(times->label(id), names[id]));
+            EXPECT_GE(times->timeEditor(id)->width(), times->timeEditor(id)->minimumSizeHint().width());
+            staysInSight();
+        }
+        editorPane->elementTimeScroller()->ensureWidgetVisible(times->timeEditor(0), 0);
+        settle();
+    }
+}
+
+// Which side and bottom panes show, and whether their tool bar toggles say so.
+struct PanesShown
+{
+    bool browser = false;
+    bool properties = false;
+    bool tools = false;
+    bool browserToggle = false;
+    bool propertiesToggle = false;
+    bool toolsToggle = false;
+
+    static PanesShown now()
+    {
+        const auto checked = [](uint id) { return engine().workspaceServices().preferences()->action(id)->isChecked(); };
+        return {window().browser()->isVisible(),
+                window().propertiesPane()->isVisible(),
+                window().contextPane()->isVisible(),
+                checked(ZelvoPreferences::BrowserVisible),
+                checked(ZelvoPreferences::PropertiesVisible),
+                checked(ZelvoPreferences::ToolsVisible)};
+    }
+    std::string text() const
+    {
+        return std::string("browser ") + (browser ? "shown" : "hidden") + (browserToggle ? " on" : " off") +
+               ", properties " + (properties ? "shown" : "hidden") + (propertiesToggle ? " on" : " off") +
+               ", tools " + (tools ? "shown" : "hidden") + (toolsToggle ? " on" : " off");
+    }
+};
+
+// The panes the user had before the timeline editor opened are there after its Commit or
+// Cancel, the editor having shown the properties and tools panes it works in meanwhile.
+TEST_F(WindowLayoutEditorGuiTest, ThePanesShownBeforeTheTimelineEditorAreThereAfterIt)
+{
+    struct Row
+    {
+        const char* what;
+        bool browser;
+        bool properties;
+        bool tools;
+        bool commit;
+    };
+    const Row rows[] = {
+        {"the properties and tools panes, then Commit", false, true, true, true},
+        {"the properties and tools panes, then Cancel", false, true, true, false},
+        {"the browser and the properties pane, then Commit", true, true, true, true},
+        {"the browser alone, then Cancel", true, false, false, false},
+        {"no pane, then Commit", false, false, false, true},
+    };
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
+    for (const QSize& screen : screensToFit()) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()) + ": " + row.what);
+            onScreen(screen);
+            preferences->setValue(ZelvoPreferences::BrowserVisible, row.browser);
+            preferences->setValue(ZelvoPreferences::PropertiesVisible, row.properties);
+            preferences->setValue(ZelvoPreferences::ToolsVisible, row.tools);
+            settleEditor();
+            const PanesShown before = PanesShown::now();
+
+            editor()->editScene(int32_t(m_scene));
+            settleEditor();
+            ASSERT_EQ(editor()->currentSceneId(), m_scene);
+            EXPECT_TRUE(window().propertiesPane()->isVisible()) << "the editor works in the properties pane";
+            EXPECT_TRUE(window().contextPane()->isVisible()) << "and in the tools pane";
+            QAction* close = row.commit ? editor()->commitAction() : editor()->cancelAction();
+            ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(close)));
+            settleEditor();
+            ASSERT_EQ(editor()->currentSceneId(), Archive::INVALID_OBJECT);
+
+            EXPECT_EQ(PanesShown::now().text(), before.text());
+        }
+    }
+}
+
+class WindowLayoutPanelGuiTest : public WalkthroughWindowTest
+{
+};
+
+// Where the bottom panel's tab row stands in the window, and the panel's height.
+struct PanelPlace
+{
+    int tabsTop = 0;
+    int height = 0;
+
+    static PanelPlace now()
+    {
+        QTabBar* tabs = window().contextWidget()->selectionContext()->tabWidget()->tabBar();
+        return {tabs->mapTo(&window(), QPoint(0, 0)).y(), window().contextPane()->height()};
+    }
+    std::string text() const { return "tabs at " + std::to_string(tabsTop) + ", " + std::to_string(height) + " high"; }
+};
+
+// The bottom panel keeps its height and its tab row its place whichever tab shows: a fixture
+// chosen on the plan turns the panel to Patch, and the plan above must not move under the
+// pointer.
+TEST_F(WindowLayoutPanelGuiTest, TheBottomPanelKeepsItsHeightAcrossItsTabs)
+{
+    ASSERT_TRUE(main_window_test::placeRgbFixtures({QPoint(200, 200), QPoint(400, 200)}));
+    const Archive::ObjectId fixture = newestFixtureInstance();
+    auto* canvas = window().findChild<PlanView*>();
+    ASSERT_NE(canvas, nullptr);
+    SelectionContextWidget* selection = window().contextWidget()->selectionContext();
+    for (const QSize& screen : screensToFit()) {
+        SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()));
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settleEditor();
+        engine().editingContext().selectionManager()->clearArray(-1);
+        engine().editingContext().selectionManager()->publishChanges();
+        selection->tabWidget()->setCurrentWidget(selection->homePage());
+        canvas->zoomToFit();
+        settleEditor();
+        const PanelPlace home = PanelPlace::now();
+        saveForReview(QStringLiteral("bottom_panel_home_%1").arg(screen.width()));
+
+        PlanFixture* item = engine().canvasServices().planScene()->fixtureItem(int32_t(fixture));
+        ASSERT_NE(item, nullptr);
+        const QPoint at = canvas->mapFromScene(item->sceneBoundingRect().center());
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+        settleEditor();
+        ASSERT_EQ(selection->tabWidget()->currentWidget(), selection->patchPage()) << "a chosen fixture shows Patch";
+        EXPECT_EQ(PanelPlace::now().text(), home.text()) << "on Patch";
+        EXPECT_EQ(canvas->mapFromScene(item->sceneBoundingRect().center()), at) << "the fixture stays under the pointer";
+        saveForReview(QStringLiteral("bottom_panel_patch_%1").arg(screen.width()));
+
+        for (QWidget* page : {selection->controlPage(), selection->networkPage(), selection->homePage()}) {
+            QTabBar* bar = selection->tabWidget()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(selection->tabWidget()->indexOf(page)).center());
+            settleEditor();
+            ASSERT_EQ(selection->tabWidget()->currentWidget(), page);
+            EXPECT_EQ(PanelPlace::now().text(), home.text()) << "on the tab " << bar->tabText(bar->currentIndex()).toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace window_layout_gui_test
