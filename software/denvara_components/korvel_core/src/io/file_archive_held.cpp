@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+
+#include <QtCore/QSet>
 
 #include <sys/mman.h>
 
@@ -257,41 +260,152 @@ void HeldArena::release(std::size_t offset)
     m_released = upTo;
 }
 
-bool HeldEntries::writeInto(EntrySink& writer)
+std::size_t HeldArena::releaseRange(std::size_t start, std::size_t end)
 {
-    // The files' bytes are given to the writer in pieces, and the memory behind each piece
-    // given back, only when no later stretch lies before an earlier one.
-    bool inOrder = true;
+    const std::size_t from = (start + ReadyStep - 1) & ~(ReadyStep - 1);
+    const std::size_t upTo = std::min(end, m_used) & ~(ReadyStep - 1);
+    if (!m_base || upTo <= from)
+        return start;
+    ::madvise(m_base + from, upTo - from, MADV_DONTNEED);
+    return upTo;
+}
+
+bool HeldEntries::heldInOrder() const
+{
     std::size_t end = 0;
     for (const Held& entry : m_entries) {
         for (const Stretch& stretch : entry.stretches) {
-            inOrder = inOrder && stretch.start >= end;
+            if (stretch.start < end)
+                return false;
             end = stretch.start + stretch.length;
         }
     }
+    return true;
+}
+
+bool HeldEntries::writeFile(const Held& entry, EntrySink& writer, bool inOrder)
+{
+    // The files' bytes are given to the writer in pieces, and the memory behind each piece
+    // given back, only when no later stretch lies before an earlier one.
     constexpr std::size_t Piece = std::size_t(4) << 20;
+    if (!writer.beginFile(entry.relative, entry.mode, 0))
+        return false;
+    for (const Stretch& stretch : entry.stretches) {
+        std::size_t kept = stretch.start;
+        for (std::size_t done = 0; done < stretch.length;) {
+            const std::size_t size = inOrder ? std::min(Piece, stretch.length - done) : stretch.length;
+            if (!writer.data(stretch.offset + int64_t(done), m_arena.at(stretch.start + done), size)) {
+                writer.abandonFile();
+                return false;
+            }
+            done += size;
+            if (inOrder)
+                kept = m_arena.releaseRange(kept, stretch.start + done);
+        }
+    }
+    return writer.endFile(entry.inStream);
+}
+
+bool HeldEntries::writeInto(EntrySink& writer)
+{
+    const bool inOrder = heldInOrder();
     for (const Held& entry : m_entries) {
         if (entry.folder) {
             if (!writer.folder(entry.relative, entry.mode))
                 return false;
             continue;
         }
-        if (!writer.beginFile(entry.relative, entry.mode, 0))
+        if (!writeFile(entry, writer, inOrder))
             return false;
-        for (const Stretch& stretch : entry.stretches) {
-            for (std::size_t done = 0; done < stretch.length;) {
-                const std::size_t size = inOrder ? std::min(Piece, stretch.length - done) : stretch.length;
-                if (!writer.data(stretch.offset + int64_t(done), m_arena.at(stretch.start + done), size)) {
-                    writer.abandonFile();
-                    return false;
-                }
-                done += size;
-                if (inOrder)
-                    m_arena.release(stretch.start + done);
-            }
+        if (inOrder && !entry.stretches.empty())
+            m_arena.release(entry.stretches.back().start + entry.stretches.back().length);
+    }
+    return true;
+}
+
+bool HeldEntries::writeOnWorkers(EntrySink& folders, const std::vector<EntrySink*>& writers)
+{
+    std::vector<const Held*> files;
+    QSet<QString> named;
+    // From the last entry back: a file of a name met already is replaced by that one.
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        if (!it->folder && !named.contains(it->relative)) {
+            named.insert(it->relative);
+            files.push_back(&*it);
         }
-        if (!writer.endFile(entry.inStream))
+    }
+    std::reverse(files.begin(), files.end());
+    for (const Held& entry : m_entries) {
+        if (entry.folder && !folders.folder(entry.relative, entry.mode))
             return false;
+    }
+    if (files.empty() || writers.empty())
+        return true;
+
+    const bool inOrder = heldInOrder();
+    const auto bytesOf = [](const Held* entry) {
+        std::size_t bytes = 0;
+        for (const Stretch& stretch : entry->stretches)
+            bytes += stretch.length;
+        // An empty file costs its opening.
+        return bytes + 4096;
+    };
+    std::size_t total = 0;
+    for (const Held* entry : files)
+        total += bytesOf(entry);
+    // Runs of consecutive files, one a writer; a writer's share ends once it holds its
+    // part of the bytes.
+    const std::size_t count = std::min(writers.size(), files.size());
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    std::size_t first = 0;
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        taken += bytesOf(files[i]);
+        if (runs.size() + 1 < count && taken * count >= total * (runs.size() + 1)) {
+            runs.emplace_back(first, i + 1);
+            first = i + 1;
+        }
+    }
+    if (first < files.size())
+        runs.emplace_back(first, files.size());
+
+    struct Outcome
+    {
+        bool ok = true;
+        int error = 0;
+        QString text;
+        QString reason;
+    };
+    std::vector<Outcome> outcomes(runs.size());
+    const auto write = [&](std::size_t run) {
+        Outcome& outcome = outcomes[run];
+        for (std::size_t i = runs[run].first; i < runs[run].second && outcome.ok; ++i)
+            outcome.ok = writeFile(*files[i], *writers[run], inOrder);
+        if (!outcome.ok) {
+            outcome.error = t_lastError;
+            outcome.text = t_lastErrorText;
+            outcome.reason = t_lastErrorReason;
+        }
+    };
+    std::vector<std::thread> threads(runs.size());
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        try {
+            threads[run] = std::thread(write, run);
+        } catch (const std::system_error&) {
+            // The system gives no more threads: the runs left are written here.
+        }
+    }
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        if (threads[run].joinable())
+            threads[run].join();
+        else
+            write(run);
+    }
+    for (const Outcome& outcome : outcomes) {
+        if (!outcome.ok) {
+            setLastError(outcome.error, outcome.text, outcome.reason);
+            return false;
+        }
     }
     return true;
 }

@@ -49,6 +49,10 @@ public:
     // as the copy (BM_OpenLargeProject, 84 MB of content: its first unpack 0.08-0.09 s
     // against 0.16-0.17 s before, later ones 0.08 against 0.11 s).
     void release(std::size_t offset);
+    // The whole huge pages inside [start, end) go back to the system: bytes no later
+    // writing reads, written by one of several writers side by side.
+    // Answers where the memory given back ends (start when none was).
+    std::size_t releaseRange(std::size_t start, std::size_t end);
 
     // Room behind what is held for the gzip reader to unpack into (the reader's own buffer
     // is used when null): the tar stream then lies in the arena as it is read, and the
@@ -144,6 +148,13 @@ public:
     // of what was written as it goes when the entries lie in the arena in that order (as
     // they are read): nothing is held for a second writing.
     bool writeInto(EntrySink& writer);
+    // The same, the writing shared out: the folders go to `folders` on this thread, in the
+    // archive's order, then the files to the writers, each on a thread of its own with a
+    // run of the files in the archive's order of about the same bytes, giving back the
+    // memory of what it wrote as above. Of several files of one name only the last is
+    // written, as the last replaces the others in order. False when a writer failed, with
+    // the failure of the first that failed as this thread's last error.
+    bool writeOnWorkers(EntrySink& folders, const std::vector<EntrySink*>& writers);
 
 private:
     // Bytes of a file at their offset, held in the arena from start on; a sparse entry's
@@ -165,6 +176,11 @@ private:
     };
 
     static constexpr std::size_t MaxHeldEntries = 1 << 16;
+
+    // Hands one held file to the writer; inOrder: its memory goes back as it is written.
+    bool writeFile(const Held& entry, EntrySink& writer, bool inOrder);
+    // Whether no stretch lies before the one held before it.
+    bool heldInOrder() const;
 
     // What an entry costs besides its data: its record and its name.
     static int64_t overhead(const QString& relative) { return 64 + 2 * int64_t(relative.size()); }

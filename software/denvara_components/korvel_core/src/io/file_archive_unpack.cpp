@@ -3,7 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -197,6 +202,12 @@ private:
     uint32_t m_mode = 0;
 };
 
+// How many writers write the held files of an unpacking side by side.
+int unpackWriters();
+// Runs work on a thread of its own and waits for it; its answer and last error become
+// this thread's.
+bool onWorker(const std::function<bool()>& work);
+
 // Passes on to the writer all but the first entries, which it has already.
 class SkippingWriter final : public EntrySink
 {
@@ -229,6 +240,34 @@ private:
     int64_t m_seen = 0;
     bool m_skipping = false;
 };
+
+int unpackWriters()
+{
+    static const int count = std::clamp(int(std::thread::hardware_concurrency()) / 2, 2, 4);
+    return count;
+}
+
+bool onWorker(const std::function<bool()>& work)
+{
+    bool ok = false;
+    int error = 0;
+    QString text;
+    QString reason;
+    try {
+        std::thread worker([&] {
+            ok = work();
+            error = t_lastError;
+            text = t_lastErrorText;
+            reason = t_lastErrorReason;
+        });
+        worker.join();
+    } catch (const std::system_error&) {
+        // No thread to be had: the work is done here.
+        return work();
+    }
+    setLastError(error, text, reason);
+    return ok;
+}
 
 } // namespace file_archive_detail
 
@@ -343,12 +382,27 @@ bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* p
     // read, where each lay in the stream as the pass that read its data saw it.
     file_archive_detail::EntryWriter writer(root, scratch.path(), limits.fileMask, limits.folderMask, namedFolders,
                                             unpackedFiles);
-    ok = ok && held.writeInto(writer);
+    // What was held is written by workers side by side, each into files of its own, so
+    // that the thread that opens writes none of it (a project's files are tens of
+    // megabytes: their writing was most of the work of an open).
+    const auto writerCount = static_cast<std::size_t>(file_archive_detail::unpackWriters());
+    std::vector<UnpackedFiles> writtenBy(writerCount);
+    std::vector<QSet<QString>> foldersOf(writerCount);
+    std::vector<std::unique_ptr<file_archive_detail::EntryWriter>> writers;
+    std::vector<file_archive_detail::EntrySink*> sinks;
+    for (std::size_t i = 0; i < writerCount; ++i) {
+        writers.push_back(std::make_unique<file_archive_detail::EntryWriter>(
+            root, scratch.path(), limits.fileMask, limits.folderMask, foldersOf[i], writtenBy[i]));
+        sinks.push_back(writers.back().get());
+    }
+    ok = ok && held.writeOnWorkers(writer, sinks);
+    for (const UnpackedFiles& written : writtenBy)
+        unpackedFiles.insert(written);
     if (ok && !held.complete()) {
         // The rest is read again from the start, checked again, and written behind what
-        // was held.
+        // was held, on a worker as well.
         file_archive_detail::SkippingWriter rest(writer, held.heldCount());
-        ok = restartReading() && passOverEntries(root, rest, nullptr, nullptr);
+        ok = file_archive_detail::onWorker([&] { return restartReading() && passOverEntries(root, rest, nullptr, nullptr); });
     }
     if (ok) {
         ok = file_archive_detail::moveEntries(scratch.path(), root, QString(), namedFolders);

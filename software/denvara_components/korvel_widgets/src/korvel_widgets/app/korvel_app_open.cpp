@@ -337,6 +337,11 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         setCurrentDatabase(openId);
     }
 
+    // The file was read and taken whole: what an earlier run's folder of it holds besides
+    // is taken on, and the rest of that folder goes on a worker.
+    if (m_project && !isNew)
+        m_project->takeOnEarlierFolder();
+
     const bool modified = m_project && modifiedAfterOpen;
     // What loading, initialising and activating an unchanged file committed, they commit
     // again on every open of it: a Save with nothing else changed leaves the file alone.
