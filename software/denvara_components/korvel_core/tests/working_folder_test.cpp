@@ -288,6 +288,9 @@ TEST_F(WorkingFolderTest, ExtractReusesAnUnlockedExistingFolder)
         TestFolder first(m_root, true);
         ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
         writeFile(first.folderPath() + QStringLiteral("/framearrays/kept.ffa"), "kept");
+        writeFile(first.folderPath() + QStringLiteral("/resources/r.png"), "earlier png");
+        writeFile(first.folderPath() + QStringLiteral("/resources/only-earlier.png"), "only earlier");
+        writeFile(first.folderPath() + QStringLiteral("/custom_certificate/old.pem"), "old");
     }
     TestFolder second(m_root, true);
     second.afresh = {QStringLiteral("custom_certificate")};
@@ -295,27 +298,26 @@ TEST_F(WorkingFolderTest, ExtractReusesAnUnlockedExistingFolder)
     EXPECT_EQ(second.prepared, 1);
     EXPECT_EQ(second.breakAsked, 0);
     EXPECT_TRUE(second.holdsLock());
-    // Until the open has taken what was unpacked, the folder holds the file's content alone.
-    EXPECT_FALSE(QFileInfo::exists(expectedFolder() + QStringLiteral("/framearrays/kept.ffa")));
-    ASSERT_FALSE(second.earlierFolder().isEmpty());
-    writeFile(second.earlierFolder() + QStringLiteral("/resources/r.png"), "earlier png");
-    writeFile(second.earlierFolder() + QStringLiteral("/resources/only-earlier.png"), "only earlier");
-    writeFile(second.earlierFolder() + QStringLiteral("/custom_certificate/old.pem"), "old");
-    second.takeOnEarlierFolder();
-    WorkingFolder::waitForEarlierFoldersRemoved();
-    EXPECT_TRUE(second.earlierFolder().isEmpty());
     // What only the earlier folder held is taken on, but for what is unpacked afresh; the
     // file's own copies win.
     EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/framearrays/kept.ffa")), "kept");
     EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/resources/only-earlier.png")), "only earlier");
     EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/resources/r.png")), "png");
+    EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/custom_certificate/cert.pem")), "cert");
     EXPECT_FALSE(QFileInfo::exists(expectedFolder() + QStringLiteral("/custom_certificate/old.pem")));
+    ASSERT_FALSE(second.earlierFolder().isEmpty());
+    EXPECT_EQ(readAll(second.earlierFolder() + QStringLiteral("/resources/r.png")), "earlier png")
+        << "kept aside until the open has taken the file";
+
+    second.removeEarlierFolder();
+    WorkingFolder::waitForEarlierFoldersRemoved();
+    EXPECT_TRUE(second.earlierFolder().isEmpty());
     EXPECT_EQ(QDir(m_root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QFileInfo(expectedFolder()).fileName()})
         << "the rest of the earlier folder is gone";
+    EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/framearrays/kept.ffa")), "kept");
     EXPECT_TRUE(second.holdsLock());
 }
-
 
 // The folder an earlier run left for the file, and the file damaged since: a refusal on
 // the way (the content does not unpack, or holds what is never unpacked) leaves that
@@ -373,7 +375,6 @@ TEST_F(WorkingFolderTest, AFileRefusedOnItsWayLeavesTheFolderAnEarlierRunLeftWho
         TestFolder again(m_root, true);
         ASSERT_EQ(again.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
         EXPECT_EQ(again.prepared, 1);
-        again.takeOnEarlierFolder();
         EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/framearrays/kept.ffa")), "kept");
     }
 

@@ -105,7 +105,7 @@ WorkingFolder::WorkingFolder(bool keepFolder, int folderLimit) : m_folderLimit(f
 WorkingFolder::~WorkingFolder()
 {
     // An earlier run's folder still aside: what the folder took from the file stands.
-    takeOnEarlierFolder();
+    removeEarlierFolder();
     m_lock.reset();
     if (m_folderPath.isEmpty())
         return;
@@ -184,6 +184,53 @@ QString WorkingFolder::systemErrorWords(int error)
     return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
 }
 
+namespace working_folder_detail {
+
+bool renamed(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Moves into `to` what `from` holds and `to` does not, folders present in both merged
+// the same way; what `to` holds already stays. Renames only: nothing is copied. What was
+// moved goes into `moved`, by its path relative to both, so that it can be moved back.
+void takeOnMissing(const QString& from, const QString& to, const QString& relative, const QStringList& skipped,
+                   QStringList& moved)
+{
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (skipped.contains(entry.fileName()))
+            continue;
+        const QString destination = to + QLatin1Char('/') + entry.fileName();
+        const QString entryRelative =
+            relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
+        const QFileInfo existing(destination);
+        if (!existing.exists() && !existing.isSymLink()) {
+            if (renamed(entry.filePath(), destination))
+                moved.append(entryRelative);
+        } else if (entry.isDir() && !entry.isSymLink() && existing.isDir() && !existing.isSymLink()) {
+            takeOnMissing(entry.filePath(), destination, entryRelative, {}, moved);
+        }
+    }
+}
+
+// The removals of earlier folders running on workers.
+struct Removals
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+};
+
+Removals& removals()
+{
+    static Removals instance;
+    return instance;
+}
+
+} // namespace working_folder_detail
+
 void WorkingFolder::discardFolder()
 {
     if (m_folderPath.isEmpty())
@@ -192,12 +239,16 @@ void WorkingFolder::discardFolder()
     m_folderPath.clear();
     m_renameTarget.clear();
     m_lock.reset();
-    // Whatever extract wrote goes; a kept folder it never wrote into (there is none once
-    // extract succeeded) is left for the next open of the file.
-    if (m_madeFolder || !m_keepFolder || !m_earlierFolder.isEmpty())
+    // Whatever extract wrote goes, once what it took on from an earlier run's folder went
+    // back there; a kept folder it never wrote into (there is none once extract succeeded)
+    // is left for the next open of the file.
+    const bool earlier = !m_earlierFolder.isEmpty();
+    if (earlier)
+        restoreTakenOn(folder);
+    if (m_madeFolder || !m_keepFolder || earlier)
         FileSystem::removeRecursively(folder, false);
-    m_madeFolder = false;
     restoreEarlierFolder(folder);
+    m_madeFolder = false;
 }
 
 bool WorkingFolder::moveEarlierFolderAside(const QString& folderPath)
@@ -235,62 +286,39 @@ bool WorkingFolder::moveEarlierFolderAside(const QString& folderPath)
     return true;
 }
 
+void WorkingFolder::restoreTakenOn(const QString& folderPath)
+{
+    // The last taken on goes back first.
+    for (auto it = m_takenOn.crbegin(); it != m_takenOn.crend(); ++it)
+        working_folder_detail::renamed(folderPath + QLatin1Char('/') + *it, m_earlierFolder + QLatin1Char('/') + *it);
+    m_takenOn.clear();
+}
+
 void WorkingFolder::restoreEarlierFolder(const QString& folderPath)
 {
     if (m_earlierFolder.isEmpty())
         return;
+    restoreTakenOn(folderPath);
     const QString earlier = std::exchange(m_earlierFolder, QString());
     if (::rename(QFile::encodeName(earlier).constData(), QFile::encodeName(folderPath).constData()) != 0)
         qWarning("The earlier working folder %s could not be put back: %s", qPrintable(earlier), std::strerror(errno));
 }
 
-namespace working_folder_detail {
-
-// Moves into `to` what `from` holds and `to` does not, folders present in both merged
-// the same way; what `to` holds already stays. Renames only: nothing is copied.
-void takeOnMissing(const QString& from, const QString& to, const QStringList& skipped)
-{
-    const QFileInfoList entries =
-        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (skipped.contains(entry.fileName()))
-            continue;
-        const QString destination = to + QLatin1Char('/') + entry.fileName();
-        const QFileInfo existing(destination);
-        if (!existing.exists() && !existing.isSymLink()) {
-            ::rename(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(destination).constData());
-        } else if (entry.isDir() && !entry.isSymLink() && existing.isDir() && !existing.isSymLink()) {
-            takeOnMissing(entry.filePath(), destination, {});
-        }
-    }
-}
-
-// The removals of earlier folders running on workers.
-struct Removals
-{
-    std::mutex mutex;
-    std::condition_variable done;
-    int running = 0;
-};
-
-Removals& removals()
-{
-    static Removals instance;
-    return instance;
-}
-
-} // namespace working_folder_detail
-
 void WorkingFolder::takeOnEarlierFolder()
+{
+    if (m_earlierFolder.isEmpty() || m_folderPath.isEmpty())
+        return;
+    QStringList skipped = unpackedAfresh();
+    skipped.append(QLatin1String(LOCK_FILE_NAME));
+    working_folder_detail::takeOnMissing(m_earlierFolder, m_folderPath, QString(), skipped, m_takenOn);
+}
+
+void WorkingFolder::removeEarlierFolder()
 {
     if (m_earlierFolder.isEmpty())
         return;
     const QString earlier = std::exchange(m_earlierFolder, QString());
-    if (!m_folderPath.isEmpty()) {
-        QStringList skipped = unpackedAfresh();
-        skipped.append(QLatin1String(LOCK_FILE_NAME));
-        working_folder_detail::takeOnMissing(earlier, m_folderPath, skipped);
-    }
+    m_takenOn.clear();
     // The rest is most of the folder (the earlier database, tens of megabytes): removed on a
     // worker. A process that ends first leaves it to the next clean-up of stale folders.
     working_folder_detail::Removals& removals = working_folder_detail::removals();
@@ -565,6 +593,9 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     }
     // What the folder holds is now this file's: an open that cannot use it removes it.
     m_madeFolder = true;
+    // What the program keeps in the folder beside the file's content (its own themes,
+    // rendered frame arrays) stays for the open, by renames.
+    takeOnEarlierFolder();
     removeStaleSaveFiles(filePath);
     return Extracted;
 }

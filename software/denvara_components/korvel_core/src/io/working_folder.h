@@ -75,15 +75,15 @@ public:
     };
     // A file refused once its header was read leaves no folder behind. A folder an earlier
     // run left for the file is moved aside, by one rename, only once the whole file was
-    // checked, and the file is unpacked into a fresh folder in its place: the earlier one
-    // stays whole until takeOnEarlierFolder, and discardFolder puts it back.
+    // checked, and the file is unpacked into a fresh folder in its place, into which what
+    // the earlier folder holds besides (the program's own themes, rendered frame arrays:
+    // all but unpackedAfresh) is then moved. The earlier folder stays so until
+    // removeEarlierFolder, and discardFolder puts it back whole.
     int extract(const QString& filePath, ProgressHandler* progress);
     // Once what extract unpacked was read whole and taken (the database loaded, the project
-    // opened): what the earlier run's folder holds beyond what the file gave (rendered
-    // frame arrays, resources) is moved into the folder, and the rest of it is removed on
-    // a worker, away from the thread that opens. Nothing when extract found no such
-    // folder.
-    void takeOnEarlierFolder();
+    // opened): the rest of the earlier run's folder is removed on a worker, away from the
+    // thread that opens. Nothing when extract found no such folder.
+    void removeEarlierFolder();
     // Where the earlier run's folder lies aside while the open goes on; empty when none is.
     const QString& earlierFolder() const { return m_earlierFolder; }
     // Waits until the earlier folders that this process took on are removed.
@@ -158,6 +158,10 @@ private:
     // Moves the earlier run's locked folder aside and makes and locks a fresh one in its
     // place; false, with the reason in m_errorText and that folder whole, when it cannot.
     bool moveEarlierFolderAside(const QString& folderPath);
+    // Moves into the folder what the earlier run's folder holds that the file did not give.
+    void takeOnEarlierFolder();
+    // Moves what takeOnEarlierFolder moved back into the earlier run's folder.
+    void restoreTakenOn(const QString& folderPath);
     // Puts the earlier run's folder back where it lay, unlocked, once the fresh one is gone.
     void restoreEarlierFolder(const QString& folderPath);
 
@@ -173,6 +177,8 @@ private:
     QString m_folderInUse;
     // The earlier run's folder, moved aside by extract (see takeOnEarlierFolder).
     QString m_earlierFolder;
+    // What was moved from it into the folder, relative to both, in the order moved.
+    QStringList m_takenOn;
     // What the folder holds is this object's to remove: the last extract made the folder,
     // or readied one an earlier run left and unpacked into it.
     bool m_madeFolder = false;

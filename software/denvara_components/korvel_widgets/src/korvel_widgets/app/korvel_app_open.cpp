@@ -337,10 +337,10 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         setCurrentDatabase(openId);
     }
 
-    // The file was read and taken whole: what an earlier run's folder of it holds besides
-    // is taken on, and the rest of that folder goes on a worker.
+    // The file was read and taken whole: the rest of an earlier run's folder of it (its
+    // database, tens of megabytes) goes on a worker.
     if (m_project && !isNew)
-        m_project->takeOnEarlierFolder();
+        m_project->removeEarlierFolder();
 
     const bool modified = m_project && modifiedAfterOpen;
     // What loading, initialising and activating an unchanged file committed, they commit
