@@ -1,8 +1,12 @@
 #include "io/file_archive_held.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include <QtCore/QSet>
 
@@ -323,51 +327,52 @@ bool HeldEntries::writeInto(EntrySink& writer)
     return true;
 }
 
-bool HeldEntries::writeOnWorkers(EntrySink& folders, const std::vector<EntrySink*>& writers)
+bool HeldEntries::writeOnWorkers(EntrySink& folders, PartSink& files, int threads)
 {
-    std::vector<const Held*> files;
+    for (const Held& entry : m_entries) {
+        if (entry.folder && !folders.folder(entry.relative, entry.mode))
+            return false;
+    }
+    std::vector<const Held*> written;
     QSet<QString> named;
     // From the last entry back: a file of a name met already is replaced by that one.
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
         if (!it->folder && !named.contains(it->relative)) {
             named.insert(it->relative);
-            files.push_back(&*it);
+            written.push_back(&*it);
         }
     }
-    std::reverse(files.begin(), files.end());
-    for (const Held& entry : m_entries) {
-        if (entry.folder && !folders.folder(entry.relative, entry.mode))
-            return false;
-    }
-    if (files.empty() || writers.empty())
+    if (written.empty())
         return true;
+    std::reverse(written.begin(), written.end());
 
-    const bool inOrder = heldInOrder();
-    const auto bytesOf = [](const Held* entry) {
-        std::size_t bytes = 0;
-        for (const Stretch& stretch : entry->stretches)
-            bytes += stretch.length;
-        // An empty file costs its opening.
-        return bytes + 4096;
+    // The parts, in the archive's order: a stretch in pieces that end where the arena's
+    // Piece-aligned blocks do (so that the memory of each goes back whole), a file of no
+    // bytes as one part of none.
+    constexpr std::size_t Piece = std::size_t(4) << 20;
+    struct Part
+    {
+        const Held* file;
+        int64_t offset;
+        std::size_t start;
+        std::size_t length;
     };
-    std::size_t total = 0;
-    for (const Held* entry : files)
-        total += bytesOf(entry);
-    // Runs of consecutive files, one a writer; a writer's share ends once it holds its
-    // part of the bytes.
-    const std::size_t count = std::min(writers.size(), files.size());
-    std::vector<std::pair<std::size_t, std::size_t>> runs;
-    std::size_t first = 0;
-    std::size_t taken = 0;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        taken += bytesOf(files[i]);
-        if (runs.size() + 1 < count && taken * count >= total * (runs.size() + 1)) {
-            runs.emplace_back(first, i + 1);
-            first = i + 1;
+    std::vector<Part> parts;
+    for (const Held* file : written) {
+        const std::size_t before = parts.size();
+        for (const Stretch& stretch : file->stretches) {
+            for (std::size_t done = 0; done < stretch.length;) {
+                const std::size_t at = stretch.start + done;
+                const std::size_t size = std::min(stretch.length - done, Piece - at % Piece);
+                parts.push_back({file, stretch.offset + int64_t(done), at, size});
+                done += size;
+            }
         }
+        if (parts.size() == before)
+            parts.push_back({file, 0, 0, 0});
     }
-    if (first < files.size())
-        runs.emplace_back(first, files.size());
+    const bool inOrder = heldInOrder();
+    const std::size_t workers = std::clamp<std::size_t>(std::size_t(std::max(threads, 1)), 1, parts.size());
 
     struct Outcome
     {
@@ -375,32 +380,68 @@ bool HeldEntries::writeOnWorkers(EntrySink& folders, const std::vector<EntrySink
         int error = 0;
         QString text;
         QString reason;
-    };
-    std::vector<Outcome> outcomes(runs.size());
-    const auto write = [&](std::size_t run) {
-        Outcome& outcome = outcomes[run];
-        for (std::size_t i = runs[run].first; i < runs[run].second && outcome.ok; ++i)
-            outcome.ok = writeFile(*files[i], *writers[run], inOrder);
-        if (!outcome.ok) {
-            outcome.error = t_lastError;
-            outcome.text = t_lastErrorText;
-            outcome.reason = t_lastErrorReason;
+        void fail()
+        {
+            ok = false;
+            error = t_lastError;
+            text = t_lastErrorText;
+            reason = t_lastErrorReason;
         }
     };
-    std::vector<std::thread> threads(runs.size());
-    for (std::size_t run = 0; run < runs.size(); ++run) {
-        try {
-            threads[run] = std::thread(write, run);
-        } catch (const std::system_error&) {
-            // The system gives no more threads: the runs left are written here.
+    std::vector<Outcome> outcomes(workers);
+    std::atomic<bool> failed{false};
+    // The parts are taken in turn from one counter, so that no worker waits while others
+    // have parts left; the files are finished the same way once every part is written.
+    std::atomic<std::size_t> nextPart{0};
+    std::atomic<std::size_t> nextFile{0};
+    std::mutex partsMutex;
+    std::condition_variable partsDone;
+    std::size_t workersWriting = workers;
+    const auto work = [&](std::size_t worker) {
+        Outcome& outcome = outcomes[worker];
+        for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = nextPart.fetch_add(1)) < parts.size();) {
+            const Part& part = parts[i];
+            if (!files.writePart(part.file->relative, part.offset, m_arena.at(part.start), part.length)) {
+                outcome.fail();
+                failed = true;
+                break;
+            }
+            if (inOrder && part.length > 0)
+                m_arena.releaseRange(part.start, part.start + part.length);
         }
+        {
+            std::unique_lock<std::mutex> lock(partsMutex);
+            if (--workersWriting == 0)
+                partsDone.notify_all();
+            else
+                partsDone.wait(lock, [&] { return workersWriting == 0; });
+        }
+        for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = nextFile.fetch_add(1)) < written.size();) {
+            const Held& file = *written[i];
+            if (!files.finish(file.relative, file.mode, file.inStream)) {
+                outcome.fail();
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(workers);
+    try {
+        for (std::size_t worker = 0; worker < workers; ++worker)
+            pool.emplace_back(work, worker);
+    } catch (const std::system_error&) {
+        // The system gives no more threads: those not made count as done, and with none
+        // made at all the writing is done here.
+        std::lock_guard<std::mutex> lock(partsMutex);
+        workersWriting -= workers - pool.size();
+        if (pool.empty())
+            workersWriting = 1;
+        partsDone.notify_all();
     }
-    for (std::size_t run = 0; run < runs.size(); ++run) {
-        if (threads[run].joinable())
-            threads[run].join();
-        else
-            write(run);
-    }
+    if (pool.empty())
+        work(0);
+    for (std::thread& thread : pool)
+        thread.join();
     for (const Outcome& outcome : outcomes) {
         if (!outcome.ok) {
             setLastError(outcome.error, outcome.text, outcome.reason);

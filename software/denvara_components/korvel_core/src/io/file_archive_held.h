@@ -127,6 +127,20 @@ private:
     std::atomic<std::size_t> m_readyUpTo{0};
 };
 
+// Writes files in parts from several threads at once: every call may come from any thread,
+// for any file, in any order, but a file is finished only once all its parts are written.
+// An answer of false ends the writing, with that thread's last error set.
+class PartSink
+{
+public:
+    virtual ~PartSink() = default;
+    // Writes bytes at offset of the file (made, empty, by the first part that reaches it);
+    // a part of no bytes only makes the file.
+    virtual bool writePart(const QString& relative, int64_t offset, const char* bytes, std::size_t size) = 0;
+    // The file's parts are all written: its mode is set and it is recorded.
+    virtual bool finish(const QString& relative, uint32_t mode, const EntrySink::StreamStretch& stretch) = 0;
+};
+
 // The entries that passed the checking pass, held in memory while they fit in the bound:
 // a prefix of the archive's entries, all of them when complete().
 class HeldEntries final : public EntrySink
@@ -148,13 +162,14 @@ public:
     // of what was written as it goes when the entries lie in the arena in that order (as
     // they are read): nothing is held for a second writing.
     bool writeInto(EntrySink& writer);
-    // The same, the writing shared out: the folders go to `folders` on this thread, in the
-    // archive's order, then the files to the writers, each on a thread of its own with a
-    // run of the files in the archive's order of about the same bytes, giving back the
-    // memory of what it wrote as above. Of several files of one name only the last is
-    // written, as the last replaces the others in order. False when a writer failed, with
-    // the failure of the first that failed as this thread's last error.
-    bool writeOnWorkers(EntrySink& folders, const std::vector<EntrySink*>& writers);
+    // The same, the writing shared out among `threads` workers: the folders go to `folders`
+    // on this thread, in the archive's order, then the files' bytes to `files` in parts of
+    // a few mebibytes, a large file's parts on several workers side by side, giving back
+    // the memory of what was written as above; once every part is written, each file is
+    // finished, on the workers too. Of several files of one name only the last is written,
+    // as the last replaces the others in order. False when a part or a file failed, with
+    // the first failure as this thread's last error.
+    bool writeOnWorkers(EntrySink& folders, PartSink& files, int threads);
 
 private:
     // Bytes of a file at their offset, held in the arena from start on; a sparse entry's
