@@ -255,15 +255,6 @@ bool HeldEntries::endFile(const StreamStretch& stretch)
     return true;
 }
 
-void HeldArena::release(std::size_t offset)
-{
-    const std::size_t upTo = std::min(offset, m_used) & ~(ReadyStep - 1);
-    if (!m_base || upTo <= m_released)
-        return;
-    ::madvise(m_base + m_released, upTo - m_released, MADV_DONTNEED);
-    m_released = upTo;
-}
-
 std::size_t HeldArena::releaseRange(std::size_t start, std::size_t end)
 {
     const std::size_t from = (start + ReadyStep - 1) & ~(ReadyStep - 1);
@@ -283,46 +274,6 @@ bool HeldEntries::heldInOrder() const
                 return false;
             end = stretch.start + stretch.length;
         }
-    }
-    return true;
-}
-
-bool HeldEntries::writeFile(const Held& entry, EntrySink& writer, bool inOrder)
-{
-    // The files' bytes are given to the writer in pieces, and the memory behind each piece
-    // given back, only when no later stretch lies before an earlier one.
-    constexpr std::size_t Piece = std::size_t(4) << 20;
-    if (!writer.beginFile(entry.relative, entry.mode, 0))
-        return false;
-    for (const Stretch& stretch : entry.stretches) {
-        std::size_t kept = stretch.start;
-        for (std::size_t done = 0; done < stretch.length;) {
-            const std::size_t size = inOrder ? std::min(Piece, stretch.length - done) : stretch.length;
-            if (!writer.data(stretch.offset + int64_t(done), m_arena.at(stretch.start + done), size)) {
-                writer.abandonFile();
-                return false;
-            }
-            done += size;
-            if (inOrder)
-                kept = m_arena.releaseRange(kept, stretch.start + done);
-        }
-    }
-    return writer.endFile(entry.inStream);
-}
-
-bool HeldEntries::writeInto(EntrySink& writer)
-{
-    const bool inOrder = heldInOrder();
-    for (const Held& entry : m_entries) {
-        if (entry.folder) {
-            if (!writer.folder(entry.relative, entry.mode))
-                return false;
-            continue;
-        }
-        if (!writeFile(entry, writer, inOrder))
-            return false;
-        if (inOrder && !entry.stretches.empty())
-            m_arena.release(entry.stretches.back().start + entry.stretches.back().length);
     }
     return true;
 }
