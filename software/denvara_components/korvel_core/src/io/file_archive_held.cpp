@@ -350,7 +350,10 @@ bool HeldEntries::writeOnWorkers(EntrySink& folders, PartSink& files, int thread
     std::size_t workersWriting = workers;
     const auto work = [&](std::size_t worker) {
         Outcome& outcome = outcomes[worker];
-        for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = nextPart.fetch_add(1)) < parts.size();) {
+        while (!failed.load(std::memory_order_relaxed)) {
+            const std::size_t i = nextPart.fetch_add(1);
+            if (i >= parts.size())
+                break;
             const Part& part = parts[i];
             if (!files.writePart(part.file->relative, part.offset, m_arena.at(part.start), part.length)) {
                 outcome.fail();
@@ -367,7 +370,10 @@ bool HeldEntries::writeOnWorkers(EntrySink& folders, PartSink& files, int thread
             else
                 partsDone.wait(lock, [&] { return workersWriting == 0; });
         }
-        for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = nextFile.fetch_add(1)) < written.size();) {
+        while (!failed.load(std::memory_order_relaxed)) {
+            const std::size_t i = nextFile.fetch_add(1);
+            if (i >= written.size())
+                break;
             const Held& file = *written[i];
             if (!files.finish(file.relative, file.mode, file.inStream)) {
                 outcome.fail();

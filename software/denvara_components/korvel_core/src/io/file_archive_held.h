@@ -162,7 +162,7 @@ public:
     // is held for a second writing. Once every part is written, each file is finished, on
     // the workers too. Of several files of one name only the last is written,
     // as the last replaces the others in order. False when a part or a file failed, with
-    // the first failure as this thread's last error.
+    // that failure as this thread's last error.
     bool writeOnWorkers(EntrySink& folders, PartSink& files, int threads);
 
 private:
