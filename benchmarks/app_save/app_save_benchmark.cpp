@@ -407,13 +407,14 @@ BENCHMARK(BM_AppRefuseAFileOfTooManyEntries)->Unit(benchmark::kMillisecond)->Ite
 
 // The application object is a QApplication of its own, launched as the program launches
 // it, with the same registrations as its tests. Started again by the first-open benchmark
-// as a child of its own, it does the child's one task instead of the benchmarks.
+// as a child of its own, it does the child's one task instead of the benchmarks, with the
+// application that task makes.
 int main(int argc, char** argv)
 {
     if (const std::function<int()> child = firstOpenChildRun(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        return runOnTestApplication(argv, child);
+        return child();
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -33,9 +33,9 @@ ZelvoProject::ZelvoProject(int8_t editionId, bool keepFolder, bool developerMode
 {
 }
 
-int ZelvoProject::prepareExistingFolder(const QString& folderPath, QString& errorText)
+QStringList ZelvoProject::unpackedAfresh() const
 {
-    return removeCachedFolders(folderPath, errorText);
+    return {QLatin1String(DATABASE_FOLDER), QLatin1String(CERTIFICATE_FOLDER)};
 }
 
 int ZelvoProject::removeCachedFolders(const QString& folderPath, QString& errorText)

@@ -31,7 +31,8 @@ public:
     // projects of every edition.
     ZelvoProject(int8_t editionId, bool keepFolder, bool developerMode = false);
 
-    int prepareExistingFolder(const QString& folderPath, QString& errorText) override;
+    // The database and the certificate: an earlier run's copies are never taken on.
+    QStringList unpackedAfresh() const override;
     bool confirmBreakLock() override;
     // The base read, then the product and edition test.
     int readHeader(QIODevice& device, QString& errorText) override;

@@ -493,6 +493,40 @@ TEST_F(FileArchiveTest, RefusesLinksAndSpecialEntriesByName)
     }
 }
 
+// The checked content is written by several workers side by side, a large file in parts
+// on several of them: every file ends as the archive's last word on it, whatever the order
+// the parts were written in, within folders the archive names or not, whether the content
+// was held whole or read a second time.
+TEST_F(FileArchiveTest, FilesWrittenSideBySideEndAsTheArchiveGivesThem)
+{
+    QByteArray large(9 << 20, '\0');
+    for (int i = 0; i < large.size(); ++i)
+        large[i] = char((i * 7 + i / 4099) & 0xFF);
+    const QByteArray bytes = Prefix + hostileArchive({{"named/", AE_IFDIR, 0755, {}, {}, false},
+                                                      {"named/large.bin", AE_IFREG, 0644, large, {}, false},
+                                                      {"twice.txt", AE_IFREG, 0644, "the first", {}, false},
+                                                      {"unnamed/deep/empty", AE_IFREG, 0600, {}, {}, false},
+                                                      {"unnamed/deep/small.txt", AE_IFREG, 0640, "small", {}, false},
+                                                      {"twice.txt", AE_IFREG, 0600, "the last", {}, false}});
+    for (const int64_t held : {FileArchive::DEFAULT_MAX_HELD_BYTES, int64_t(1) << 20}) {
+        SCOPED_TRACE(held);
+        QDir(m_target).removeRecursively();
+        FileArchive archive;
+        archive.setHeldBytesLimit(held);
+        ASSERT_TRUE(unpack(bytes, FileArchive::TarGzip, &archive)) << FileArchive::lastErrorText().toStdString();
+        EXPECT_EQ(readAll(m_target + QStringLiteral("/named/large.bin")), large);
+        EXPECT_EQ(readAll(m_target + QStringLiteral("/twice.txt")), "the last");
+        EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/twice.txt")),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        EXPECT_TRUE(QFileInfo(m_target + QStringLiteral("/unnamed/deep/empty")).isFile());
+        EXPECT_EQ(QFileInfo(m_target + QStringLiteral("/unnamed/deep/empty")).size(), 0);
+        EXPECT_EQ(readAll(m_target + QStringLiteral("/unnamed/deep/small.txt")), "small");
+        EXPECT_EQ(QDir(m_target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("named"), QStringLiteral("twice.txt"), QStringLiteral("unnamed")}))
+            << "no scratch is left";
+    }
+}
+
 // Names the caller keeps in the target folder (a lock) are refused, also when spelt
 // another way or used as a folder; the same name deeper down is an ordinary file.
 TEST_F(FileArchiveTest, RefusesReservedNames)

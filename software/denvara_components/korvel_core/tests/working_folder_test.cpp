@@ -92,6 +92,7 @@ public:
     }
 
     bool afterExtract(const QString&) override { return afterExtractAnswer; }
+    QStringList unpackedAfresh() const override { return afresh; }
 
     bool saveToDevice(QIODevice& device, int64_t& size, ProgressHandler*) override
     {
@@ -121,6 +122,7 @@ public:
     std::function<void(const QString&)> onPrepared;
     bool failSave = false;
     bool afterExtractAnswer = true;
+    QStringList afresh;
 };
 
 QByteArray readAll(const QString& path)
@@ -286,21 +288,43 @@ TEST_F(WorkingFolderTest, ExtractReusesAnUnlockedExistingFolder)
         TestFolder first(m_root, true);
         ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
         writeFile(first.folderPath() + QStringLiteral("/framearrays/kept.ffa"), "kept");
+        writeFile(first.folderPath() + QStringLiteral("/resources/r.png"), "earlier png");
+        writeFile(first.folderPath() + QStringLiteral("/resources/only-earlier.png"), "only earlier");
+        writeFile(first.folderPath() + QStringLiteral("/custom_certificate/old.pem"), "old");
     }
     TestFolder second(m_root, true);
+    second.afresh = {QStringLiteral("custom_certificate")};
     ASSERT_EQ(second.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
     EXPECT_EQ(second.prepared, 1);
     EXPECT_EQ(second.breakAsked, 0);
+    EXPECT_TRUE(second.holdsLock());
+    // What only the earlier folder held is taken on, but for what is unpacked afresh; the
+    // file's own copies win.
     EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/framearrays/kept.ffa")), "kept");
-}
+    EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/resources/only-earlier.png")), "only earlier");
+    EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/resources/r.png")), "png");
+    EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/custom_certificate/cert.pem")), "cert");
+    EXPECT_FALSE(QFileInfo::exists(expectedFolder() + QStringLiteral("/custom_certificate/old.pem")));
+    ASSERT_FALSE(second.earlierFolder().isEmpty());
+    EXPECT_EQ(readAll(second.earlierFolder() + QStringLiteral("/resources/r.png")), "earlier png")
+        << "kept aside until the open has taken the file";
 
+    second.removeEarlierFolder();
+    WorkingFolder::waitForEarlierFoldersRemoved();
+    EXPECT_TRUE(second.earlierFolder().isEmpty());
+    EXPECT_EQ(QDir(m_root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(expectedFolder()).fileName()})
+        << "the rest of the earlier folder is gone";
+    EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/framearrays/kept.ffa")), "kept");
+    EXPECT_TRUE(second.holdsLock());
+}
 
 // The folder an earlier run left for the file, and the file damaged since: a refusal on
 // the way (the content does not unpack, or holds what is never unpacked) leaves that
 // folder whole and unlocked, and the same file found good again reuses it. A failure once
-// the folder was readied for the file (its database cleared as the application's project
-// does), and an open that gives up what extract unpacked, remove it: nothing half-done is
-// left.
+// the file was unpacked, and an open that gives up what extract unpacked (its database
+// does not load), put the earlier folder back whole and unlocked: nothing half-done is
+// left, and nothing of the earlier folder is lost.
 TEST_F(WorkingFolderTest, AFileRefusedOnItsWayLeavesTheFolderAnEarlierRunLeftWhole)
 {
     saveProject();
@@ -373,13 +397,21 @@ TEST_F(WorkingFolderTest, AFileRefusedOnItsWayLeavesTheFolderAnEarlierRunLeftWho
     for (const auto& row : failures) {
         SCOPED_TRACE(row.what);
         ASSERT_NO_FATAL_FAILURE(earlierRun());
+        const std::map<QString, QByteArray> before = korvel::test::folderContent(expectedFolder());
         TestFolder failed(m_root, true);
-        clearsItsDatabase(failed);
         row.fail(failed, m_projectFile);
         EXPECT_EQ(failed.prepared, 1);
         EXPECT_FALSE(failed.holdsLock());
         EXPECT_TRUE(failed.folderPath().isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(expectedFolder())) << "the readied folder goes whole";
+        EXPECT_TRUE(failed.earlierFolder().isEmpty());
+        EXPECT_EQ(korvel::test::folderContent(expectedFolder()), before) << "the earlier run's folder is back whole";
+        WorkingFolder::waitForEarlierFoldersRemoved();
+        EXPECT_EQ(QDir(m_root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(expectedFolder()).fileName()})
+            << "nothing of the unpacking is left";
+        QLockFile free(expectedFolder() + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
+        EXPECT_TRUE(free.tryLock(0)) << "and unlocked";
+        free.unlock();
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <vector>
@@ -608,11 +609,11 @@ TEST_F(FileRefusalsGuiTest, ARefusedOpenOverANeverSavedProjectSaysItStaysAndOffe
 
 
 // A project saved, closed, and its file damaged since; File > Open of it. The working folder
-// the earlier open left for the file had been emptied of its database and left behind. A file
-// refused before it unpacks leaves that folder whole and free, and the good file opens from
-// it again; one that unpacks and is then refused (its database does not load) takes the
-// folder it unpacked into with it.
-TEST_F(FileRefusalsGuiTest, ARefusedReopenLeavesTheFilesOldWorkingFolderWholeOrTakesItAway)
+// the earlier open left for the file stays as it was, free, whether the file is refused
+// before it unpacks or after (its archive whole, its database missing or damaged: the file's
+// blocks never written, so zeros behind its header, or an archive of nothing), and the good
+// file opens again over it.
+TEST_F(FileRefusalsGuiTest, ARefusedReopenLeavesTheFilesOldWorkingFolderWhole)
 {
     const QString path = file(QStringLiteral("Earlier.vnproj"));
     m_files = {path};
@@ -624,29 +625,31 @@ TEST_F(FileRefusalsGuiTest, ARefusedReopenLeavesTheFilesOldWorkingFolderWholeOrT
         QDir(app().project()->workingFolderRoot()).filePath(WorkingFolder::folderName(path, app().project()->projectUuid()));
     const QByteArray whole = contentOf(path);
     ASSERT_GT(whole.size(), 2000);
+    const QByteArray header = whole.left(ProjectFileHeader::WRITTEN_SIZE);
     running_app::deselectAndCloseProject();
     deliverPosted();
     ASSERT_EQ(app().project(), nullptr);
     ASSERT_TRUE(QFileInfo(folder).isDir()) << "the open left the file's folder";
-    const std::map<QString, QByteArray> left = korvel::test::folderContent(folder);
-    ASSERT_FALSE(left.empty());
 
     const struct
     {
         const char* what;
         QByteArray content;
-        // Whether the folder stays as the earlier open left it, rather than going.
-        bool folderStays;
     } rows[] = {
-        {"cut short", whole.left(whole.size() / 2), true},
+        {"cut short", whole.left(whole.size() / 2)},
         {"a database folder holding only a text file",
-         project_file_test::archivedAfter(whole.left(ProjectFileHeader::WRITTEN_SIZE),
-                                          {{QStringLiteral("archive.dolk/notes.txt"), "These are notes."}}),
-         false},
+         project_file_test::archivedAfter(header, {{QStringLiteral("archive.dolk/notes.txt"), "These are notes."}})},
+        {"its header followed by zeros of its size", header + QByteArray(whole.size() - header.size(), '\0')},
+        {"its header followed by one zero block", header + QByteArray(512, '\0')},
+        {"its header followed by an empty archive", project_file_test::archivedAfter(header, {})},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_FALSE(row.content.isEmpty());
+        ASSERT_GT(row.content.size(), header.size());
+        const std::map<QString, QByteArray> left = korvel::test::folderContent(folder);
+        ASSERT_TRUE(std::any_of(left.begin(), left.end(),
+                                [](const auto& entry) { return entry.first.startsWith(QStringLiteral("archive.dolk/")); }))
+            << "the folder holds its database";
         ASSERT_TRUE(replaceOnDisk(path, row.content));
         m_boxes.clear();
         m_files = {path};
@@ -655,16 +658,13 @@ TEST_F(FileRefusalsGuiTest, ARefusedReopenLeavesTheFilesOldWorkingFolderWholeOrT
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0].text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(path));
         EXPECT_EQ(app().project(), nullptr);
-        if (row.folderStays) {
-            EXPECT_EQ(korvel::test::folderContent(folder), left) << "the folder is as the earlier open left it";
-            QLockFile free(folder + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
-            EXPECT_TRUE(free.tryLock(0)) << "and free";
-            free.unlock();
-        } else {
-            EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing half-unpacked is left";
-        }
+        EXPECT_EQ(korvel::test::folderContent(folder), left) << "the folder is as the earlier open left it";
+        QLockFile free(folder + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
+        EXPECT_TRUE(free.tryLock(0)) << "and free";
+        free.unlock();
 
-        // The good file again: it opens, with the space.
+        // The good file again: it opens, with the space, and what is left of the folder
+        // before it goes once the open is done.
         ASSERT_TRUE(replaceOnDisk(path, whole));
         m_files = {path};
         ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
@@ -672,6 +672,11 @@ TEST_F(FileRefusalsGuiTest, ARefusedReopenLeavesTheFilesOldWorkingFolderWholeOrT
         EXPECT_EQ(spaceCount(), spaces);
         running_app::deselectAndCloseProject();
         deliverPosted();
+        WorkingFolder::waitForEarlierFoldersRemoved();
+        const QStringList aside = QDir(QFileInfo(folder).absolutePath())
+                                      .entryList({QLatin1Char('.') + QFileInfo(folder).fileName() + QStringLiteral("*")},
+                                                 QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(aside.isEmpty()) << "the rest of the earlier folder is gone: " << aside.join(QLatin1Char(' ')).toStdString();
     }
 }
 

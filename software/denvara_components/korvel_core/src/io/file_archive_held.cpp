@@ -1,7 +1,14 @@
 #include "io/file_archive_held.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <QtCore/QSet>
 
 #include <sys/mman.h>
 
@@ -248,50 +255,155 @@ bool HeldEntries::endFile(const StreamStretch& stretch)
     return true;
 }
 
-void HeldArena::release(std::size_t offset)
+std::size_t HeldArena::releaseRange(std::size_t start, std::size_t end)
 {
-    const std::size_t upTo = std::min(offset, m_used) & ~(ReadyStep - 1);
-    if (!m_base || upTo <= m_released)
-        return;
-    ::madvise(m_base + m_released, upTo - m_released, MADV_DONTNEED);
-    m_released = upTo;
+    const std::size_t from = (start + ReadyStep - 1) & ~(ReadyStep - 1);
+    const std::size_t upTo = std::min(end, m_used) & ~(ReadyStep - 1);
+    if (!m_base || upTo <= from)
+        return start;
+    ::madvise(m_base + from, upTo - from, MADV_DONTNEED);
+    return upTo;
 }
 
-bool HeldEntries::writeInto(EntrySink& writer)
+bool HeldEntries::heldInOrder() const
 {
-    // The files' bytes are given to the writer in pieces, and the memory behind each piece
-    // given back, only when no later stretch lies before an earlier one.
-    bool inOrder = true;
     std::size_t end = 0;
     for (const Held& entry : m_entries) {
         for (const Stretch& stretch : entry.stretches) {
-            inOrder = inOrder && stretch.start >= end;
+            if (stretch.start < end)
+                return false;
             end = stretch.start + stretch.length;
         }
     }
-    constexpr std::size_t Piece = std::size_t(4) << 20;
+    return true;
+}
+
+bool HeldEntries::writeOnWorkers(EntrySink& folders, PartSink& files, int threads)
+{
     for (const Held& entry : m_entries) {
-        if (entry.folder) {
-            if (!writer.folder(entry.relative, entry.mode))
-                return false;
-            continue;
-        }
-        if (!writer.beginFile(entry.relative, entry.mode, 0))
+        if (entry.folder && !folders.folder(entry.relative, entry.mode))
             return false;
-        for (const Stretch& stretch : entry.stretches) {
+    }
+    std::vector<const Held*> written;
+    QSet<QString> named;
+    // From the last entry back: a file of a name met already is replaced by that one.
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        if (!it->folder && !named.contains(it->relative)) {
+            named.insert(it->relative);
+            written.push_back(&*it);
+        }
+    }
+    if (written.empty())
+        return true;
+    std::reverse(written.begin(), written.end());
+
+    // The parts, in the archive's order: a stretch in pieces that end where the arena's
+    // Piece-aligned blocks do (so that the memory of each goes back whole), a file of no
+    // bytes as one part of none.
+    constexpr std::size_t Piece = std::size_t(4) << 20;
+    struct Part
+    {
+        const Held* file;
+        int64_t offset;
+        std::size_t start;
+        std::size_t length;
+    };
+    std::vector<Part> parts;
+    for (const Held* file : written) {
+        const std::size_t before = parts.size();
+        for (const Stretch& stretch : file->stretches) {
             for (std::size_t done = 0; done < stretch.length;) {
-                const std::size_t size = inOrder ? std::min(Piece, stretch.length - done) : stretch.length;
-                if (!writer.data(stretch.offset + int64_t(done), m_arena.at(stretch.start + done), size)) {
-                    writer.abandonFile();
-                    return false;
-                }
+                const std::size_t at = stretch.start + done;
+                const std::size_t size = std::min(stretch.length - done, Piece - at % Piece);
+                parts.push_back({file, stretch.offset + int64_t(done), at, size});
                 done += size;
-                if (inOrder)
-                    m_arena.release(stretch.start + done);
             }
         }
-        if (!writer.endFile(entry.inStream))
+        if (parts.size() == before)
+            parts.push_back({file, 0, 0, 0});
+    }
+    const bool inOrder = heldInOrder();
+    const std::size_t workers = std::clamp<std::size_t>(std::size_t(std::max(threads, 1)), 1, parts.size());
+
+    struct Outcome
+    {
+        bool ok = true;
+        int error = 0;
+        QString text;
+        QString reason;
+        void fail()
+        {
+            ok = false;
+            error = t_lastError;
+            text = t_lastErrorText;
+            reason = t_lastErrorReason;
+        }
+    };
+    std::vector<Outcome> outcomes(workers);
+    std::atomic<bool> failed{false};
+    // The parts are taken in turn from one counter, so that no worker waits while others
+    // have parts left; the files are finished the same way once every part is written.
+    std::atomic<std::size_t> nextPart{0};
+    std::atomic<std::size_t> nextFile{0};
+    std::mutex partsMutex;
+    std::condition_variable partsDone;
+    std::size_t workersWriting = workers;
+    const auto work = [&](std::size_t worker) {
+        Outcome& outcome = outcomes[worker];
+        while (!failed.load(std::memory_order_relaxed)) {
+            const std::size_t i = nextPart.fetch_add(1);
+            if (i >= parts.size())
+                break;
+            const Part& part = parts[i];
+            if (!files.writePart(part.file->relative, part.offset, m_arena.at(part.start), part.length)) {
+                outcome.fail();
+                failed = true;
+                break;
+            }
+            if (inOrder && part.length > 0)
+                m_arena.releaseRange(part.start, part.start + part.length);
+        }
+        {
+            std::unique_lock<std::mutex> lock(partsMutex);
+            if (--workersWriting == 0)
+                partsDone.notify_all();
+            else
+                partsDone.wait(lock, [&] { return workersWriting == 0; });
+        }
+        while (!failed.load(std::memory_order_relaxed)) {
+            const std::size_t i = nextFile.fetch_add(1);
+            if (i >= written.size())
+                break;
+            const Held& file = *written[i];
+            if (!files.finish(file.relative, file.mode, file.inStream)) {
+                outcome.fail();
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(workers);
+    try {
+        for (std::size_t worker = 0; worker < workers; ++worker)
+            pool.emplace_back(work, worker);
+    } catch (const std::system_error&) {
+        // The system gives no more threads: those not made count as done, and with none
+        // made at all the writing is done here.
+        std::lock_guard<std::mutex> lock(partsMutex);
+        workersWriting -= workers - pool.size();
+        if (pool.empty())
+            workersWriting = 1;
+        partsDone.notify_all();
+    }
+    if (pool.empty())
+        work(0);
+    for (std::thread& thread : pool)
+        thread.join();
+    for (const Outcome& outcome : outcomes) {
+        if (!outcome.ok) {
+            setLastError(outcome.error, outcome.text, outcome.reason);
             return false;
+        }
     }
     return true;
 }

@@ -21,7 +21,7 @@ namespace file_archive_detail {
 // backed as it is used, in huge pages where the system gives them, so that holding the
 // content of a large project costs little more than reading it. The mapping is kept for
 // the next arena of the same bound unless told otherwise, with the memory the writing did
-// not give back (see release(); all of it after a refused archive): the next unpacking
+// not give back (see releaseRange(); all of it after a refused archive): the next unpacking
 // then neither maps it nor clears what it still has. Measured with
 // BM_UnpackWithHeldMemoryKept before the writing gave memory back (64 MiB of content,
 // Release, on a busy machine, medians of 8 runs), keeping saved processor time only:
@@ -41,14 +41,16 @@ public:
     bool append(const char* bytes, std::size_t size);
     std::size_t used() const { return m_used; }
     const char* at(std::size_t offset) const { return m_base + offset; }
-    // Nothing before offset is read again: the memory of the whole huge pages there goes
-    // back to the system at once. Writing the held files takes as much fresh memory for
-    // the files' pages as the content holds; given back as the writing goes, the memory
-    // just read serves the pages next written, where fresh memory (which this system
-    // clears, and a guest's host may first have to back) costs about four times as much
-    // as the copy (BM_OpenLargeProject, 84 MB of content: its first unpack 0.08-0.09 s
-    // against 0.16-0.17 s before, later ones 0.08 against 0.11 s).
-    void release(std::size_t offset);
+    // Nothing in [start, end) is read again: the memory of the whole huge pages there goes
+    // back to the system at once; answers where the memory given back ends (start when
+    // none was). Writing the held files takes as much fresh memory for the files' pages as
+    // the content holds; given back as the writing goes, the memory just read serves the
+    // pages next written, where fresh memory (which this system clears, and a guest's host
+    // may first have to back) costs about four times as much as the copy
+    // (BM_OpenLargeProject, 84 MB of content: its first unpack 0.08-0.09 s against
+    // 0.16-0.17 s before, later ones 0.08 against 0.11 s). Safe beside other writers that
+    // read other stretches.
+    std::size_t releaseRange(std::size_t start, std::size_t end);
 
     // Room behind what is held for the gzip reader to unpack into (the reader's own buffer
     // is used when null): the tar stream then lies in the arena as it is read, and the
@@ -108,8 +110,6 @@ private:
     std::size_t m_capacity;
     bool m_kept;
     std::size_t m_used = 0;
-    // Where the memory given back ends (whole huge pages from the start).
-    std::size_t m_released = 0;
     bool m_windowsStopped = false;
     // Where the members placed so far end; appending stops short of it.
     std::size_t m_placedUpTo = 0;
@@ -121,6 +121,20 @@ private:
     // Written by the reading thread alone, under the lock.
     bool m_stopPreparing = false;
     std::atomic<std::size_t> m_readyUpTo{0};
+};
+
+// Writes files in parts from several threads at once: every call may come from any thread,
+// for any file, in any order, but a file is finished only once all its parts are written.
+// An answer of false ends the writing, with that thread's last error set.
+class PartSink
+{
+public:
+    virtual ~PartSink() = default;
+    // Writes bytes at offset of the file (made, empty, by the first part that reaches it);
+    // a part of no bytes only makes the file.
+    virtual bool writePart(const QString& relative, int64_t offset, const char* bytes, std::size_t size) = 0;
+    // The file's parts are all written: its mode is set and it is recorded.
+    virtual bool finish(const QString& relative, uint32_t mode, const EntrySink::StreamStretch& stretch) = 0;
 };
 
 // The entries that passed the checking pass, held in memory while they fit in the bound:
@@ -140,10 +154,16 @@ public:
     bool endFile(const StreamStretch& stretch) override;
     void abandonFile() override { m_open = false; }
 
-    // Hands every held entry to the writer, in the archive's order, giving back the memory
-    // of what was written as it goes when the entries lie in the arena in that order (as
-    // they are read): nothing is held for a second writing.
-    bool writeInto(EntrySink& writer);
+    // Hands every held entry to the writers, the writing shared out among `threads`
+    // workers: the folders go to `folders` on this thread, in the archive's order, then
+    // the files' bytes to `files` in parts of a few mebibytes, a large file's parts on
+    // several workers side by side, giving back the memory of what was written as it goes
+    // when the entries lie in the arena in the archive's order (as they are read): nothing
+    // is held for a second writing. Once every part is written, each file is finished, on
+    // the workers too. Of several files of one name only the last is written,
+    // as the last replaces the others in order. False when a part or a file failed, with
+    // that failure as this thread's last error.
+    bool writeOnWorkers(EntrySink& folders, PartSink& files, int threads);
 
 private:
     // Bytes of a file at their offset, held in the arena from start on; a sparse entry's
@@ -165,6 +185,9 @@ private:
     };
 
     static constexpr std::size_t MaxHeldEntries = 1 << 16;
+
+    // Whether no stretch lies before the one held before it.
+    bool heldInOrder() const;
 
     // What an entry costs besides its data: its record and its name.
     static int64_t overhead(const QString& relative) { return 64 + 2 * int64_t(relative.size()); }

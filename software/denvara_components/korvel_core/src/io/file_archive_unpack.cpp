@@ -1,9 +1,18 @@
 #include <archive.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -197,6 +206,99 @@ private:
     uint32_t m_mode = 0;
 };
 
+// Writes the held files into the scratch folder from several threads: each part opens its
+// file for itself and writes at its offset. Texts name the target folder root, where the
+// files will lie; each file written whole from one stretch of the tar stream is recorded as
+// it is once finished, as EntryWriter records it.
+class ScratchFiles final : public PartSink
+{
+public:
+    using UnpackedFiles = QHash<QString, UnpackedFile>;
+
+    ScratchFiles(const QString& root, const QString& scratch, uint32_t fileMask, uint32_t folderMask)
+        : m_root(root), m_scratch(scratch), m_fileMask(fileMask), m_folderMask(folderMask)
+    {
+    }
+
+    bool writePart(const QString& relative, int64_t offset, const char* bytes, std::size_t size) override
+    {
+        const QString written = m_scratch + QLatin1Char('/') + relative;
+        const QByteArray path = QFile::encodeName(written);
+        int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno == ENOENT) {
+            const QString parent = QFileInfo(written).absolutePath();
+            const bool parentExisted = QFileInfo(parent).isDir();
+            if (!QDir().mkpath(parent)) {
+                setLastError(FileArchive::CannotCreate,
+                             translated("Unable to create the folder %1").arg(QFileInfo(targetOf(relative)).absolutePath()),
+                             unwritableReason());
+                return false;
+            }
+            // A folder the archive names no entry for is made as a private one would be.
+            if (!parentExisted)
+                QFile::setPermissions(parent, permissionsOf((0755 & m_folderMask) | 0700));
+            fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        }
+        if (fd < 0)
+            return failed(relative, errno);
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t count = ::pwrite(fd, bytes + done, size - done, off_t(offset + int64_t(done)));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0) {
+                const int error = count < 0 ? errno : ENOSPC;
+                ::close(fd);
+                return failed(relative, error);
+            }
+            done += std::size_t(count);
+        }
+        if (::close(fd) != 0 && errno != EINTR)
+            return failed(relative, errno);
+        return true;
+    }
+    bool finish(const QString& relative, uint32_t mode, const EntrySink::StreamStretch& stretch) override
+    {
+        const QString written = m_scratch + QLatin1Char('/') + relative;
+        // The owner keeps reading and writing, as with folders: an entry stored without them
+        // would leave the program a file it cannot load, or cannot save into later.
+        if (!QFile::setPermissions(written, permissionsOf((mode & m_fileMask) | 0600)))
+            return failed(relative, errno);
+        if (stretch.start >= 0 && stretch.length > 0) {
+            const FileIdentity identity = FileIdentity::of(written);
+            if (identity.size == stretch.length) {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_written.insert(relative, {identity, uint64_t(stretch.start)});
+            }
+        }
+        return true;
+    }
+    // Once the writing is over.
+    UnpackedFiles takeWritten() { return std::move(m_written); }
+
+private:
+    QString targetOf(const QString& relative) const { return m_root + QLatin1Char('/') + relative; }
+    bool failed(const QString& relative, int error) const
+    {
+        setLastError(FileArchive::CannotCreate,
+                     translated("Unable to create %1: %2").arg(targetOf(relative), QString::fromLocal8Bit(std::strerror(error))),
+                     unwritableReason());
+        return false;
+    }
+
+    QString m_root;
+    QString m_scratch;
+    uint32_t m_fileMask;
+    uint32_t m_folderMask;
+    std::mutex m_mutex;
+    UnpackedFiles m_written;
+};
+
+// How many writers write the held files of an unpacking side by side.
+int unpackWriters();
+// Runs work on a thread of its own and waits for it; its answer and last error become
+// this thread's.
+bool onWorker(const std::function<bool()>& work);
+
 // Passes on to the writer all but the first entries, which it has already.
 class SkippingWriter final : public EntrySink
 {
@@ -229,6 +331,34 @@ private:
     int64_t m_seen = 0;
     bool m_skipping = false;
 };
+
+int unpackWriters()
+{
+    static const int count = std::clamp(int(std::thread::hardware_concurrency()) / 2, 2, 4);
+    return count;
+}
+
+bool onWorker(const std::function<bool()>& work)
+{
+    bool ok = false;
+    int error = 0;
+    QString text;
+    QString reason;
+    try {
+        std::thread worker([&] {
+            ok = work();
+            error = t_lastError;
+            text = t_lastErrorText;
+            reason = t_lastErrorReason;
+        });
+        worker.join();
+    } catch (const std::system_error&) {
+        // No thread to be had: the work is done here.
+        return work();
+    }
+    setLastError(error, text, reason);
+    return ok;
+}
 
 } // namespace file_archive_detail
 
@@ -343,12 +473,17 @@ bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* p
     // read, where each lay in the stream as the pass that read its data saw it.
     file_archive_detail::EntryWriter writer(root, scratch.path(), limits.fileMask, limits.folderMask, namedFolders,
                                             unpackedFiles);
-    ok = ok && held.writeInto(writer);
+    // What was held is written by workers side by side, a large file in parts on several of
+    // them, so that the thread that opens writes none of it (a project's files are tens of
+    // megabytes, most of them in one file: their writing was most of the work of an open).
+    file_archive_detail::ScratchFiles files(root, scratch.path(), limits.fileMask, limits.folderMask);
+    ok = ok && held.writeOnWorkers(writer, files, file_archive_detail::unpackWriters());
+    unpackedFiles.insert(files.takeWritten());
     if (ok && !held.complete()) {
         // The rest is read again from the start, checked again, and written behind what
-        // was held.
+        // was held, on a worker as well.
         file_archive_detail::SkippingWriter rest(writer, held.heldCount());
-        ok = restartReading() && passOverEntries(root, rest, nullptr, nullptr);
+        ok = file_archive_detail::onWorker([&] { return restartReading() && passOverEntries(root, rest, nullptr, nullptr); });
     }
     if (ok) {
         ok = file_archive_detail::moveEntries(scratch.path(), root, QString(), namedFolders);

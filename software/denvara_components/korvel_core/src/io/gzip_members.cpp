@@ -855,10 +855,10 @@ struct GzipMemberReader::State
             windowEnd = std::size_t(count);
             scanFrom = 1;
             maximumAhead = std::size_t(threads) * 2;
-            // Fewer workers when the system gives no more threads: this thread unpacks
-            // whatever no worker takes.
+            // Fewer workers when the system gives no more threads; none, and this thread
+            // unpacks every member itself.
             try {
-                for (int i = 1; i < threads; ++i)
+                for (int i = 0; i < threads; ++i)
                     workers.emplace_back([this] { work(); });
             } catch (const std::system_error&) {
             }
@@ -954,13 +954,14 @@ struct GzipMemberReader::State
         }
     }
 
-    // Until the member at the front is unpacked, this thread unpacks the first member no
-    // worker has begun: the front one itself, or one behind it.
+    // Until the member at the front is unpacked: with workers, this thread only waits (it
+    // is the window's thread in an open, which is to stay free for the window); without
+    // any, it unpacks the first member not begun, the front one itself or one behind it.
     void waitFor(Segment& segment)
     {
         std::unique_lock lock(mutex);
         while (!segment.done) {
-            if (queue.empty()) {
+            if (queue.empty() || !workers.empty()) {
                 segmentDone.wait(lock);
                 continue;
             }

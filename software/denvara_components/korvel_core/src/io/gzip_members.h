@@ -187,8 +187,9 @@ public:
     // read ahead to unpack them on several threads), as limits on the expansion count them.
     int64_t packedBytesRead() const;
 
-    // How many threads readers made from now on unpack on, their own included; 0 for as
-    // many as the process may run on, up to eight. One reads member after member.
+    // How many worker threads readers made from now on unpack on, while their own only
+    // waits for the members in turn; 0 for as many as the process may run on, up to
+    // eight. One: the reader's own thread reads member after member.
     static void setThreads(int count);
 
     // Where the members unpacked on several threads may be unpacked in place: the memory

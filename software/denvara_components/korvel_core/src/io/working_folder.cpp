@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,6 +19,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
 #include <QtCore/QSaveFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
 
 #include "archive/staged_files.h"
 #include "io/file_archive.h"
@@ -99,6 +104,8 @@ WorkingFolder::WorkingFolder(bool keepFolder, int folderLimit) : m_folderLimit(f
 
 WorkingFolder::~WorkingFolder()
 {
+    // An earlier run's folder still aside: what the folder took from the file stands.
+    removeEarlierFolder();
     m_lock.reset();
     if (m_folderPath.isEmpty())
         return;
@@ -128,6 +135,11 @@ QDateTime WorkingFolder::lastModified(const QString&) const
 int WorkingFolder::prepareExistingFolder(const QString&, QString&)
 {
     return 0;
+}
+
+QStringList WorkingFolder::unpackedAfresh() const
+{
+    return {};
 }
 
 bool WorkingFolder::confirmBreakLock()
@@ -172,6 +184,53 @@ QString WorkingFolder::systemErrorWords(int error)
     return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
 }
 
+namespace working_folder_detail {
+
+bool renamed(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Moves into `to` what `from` holds and `to` does not, folders present in both merged
+// the same way; what `to` holds already stays. Renames only: nothing is copied. What was
+// moved goes into `moved`, by its path relative to both, so that it can be moved back.
+void takeOnMissing(const QString& from, const QString& to, const QString& relative, const QStringList& skipped,
+                   QStringList& moved)
+{
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (skipped.contains(entry.fileName()))
+            continue;
+        const QString destination = to + QLatin1Char('/') + entry.fileName();
+        const QString entryRelative =
+            relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
+        const QFileInfo existing(destination);
+        if (!existing.exists() && !existing.isSymLink()) {
+            if (renamed(entry.filePath(), destination))
+                moved.append(entryRelative);
+        } else if (entry.isDir() && !entry.isSymLink() && existing.isDir() && !existing.isSymLink()) {
+            takeOnMissing(entry.filePath(), destination, entryRelative, {}, moved);
+        }
+    }
+}
+
+// The removals of earlier folders running on workers.
+struct Removals
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+};
+
+Removals& removals()
+{
+    static Removals instance;
+    return instance;
+}
+
+} // namespace working_folder_detail
+
 void WorkingFolder::discardFolder()
 {
     if (m_folderPath.isEmpty())
@@ -180,11 +239,106 @@ void WorkingFolder::discardFolder()
     m_folderPath.clear();
     m_renameTarget.clear();
     m_lock.reset();
-    // Whatever extract wrote goes; a kept folder it never wrote into (there is none once
-    // extract succeeded) is left for the next open of the file.
-    if (m_madeFolder || !m_keepFolder)
+    // Whatever extract wrote goes, once what it took on from an earlier run's folder went
+    // back there; a kept folder it never wrote into (there is none once extract succeeded)
+    // is left for the next open of the file.
+    const bool earlier = !m_earlierFolder.isEmpty();
+    if (earlier)
+        restoreTakenOn(folder);
+    if (m_madeFolder || !m_keepFolder || earlier)
         FileSystem::removeRecursively(folder, false);
+    restoreEarlierFolder(folder);
     m_madeFolder = false;
+}
+
+bool WorkingFolder::moveEarlierFolderAside(const QString& folderPath)
+{
+    const QFileInfo folder(folderPath);
+    // Hidden, beside it in the same root: moved there and back by renames alone.
+    QTemporaryDir aside(folder.absolutePath() + QStringLiteral("/.") + folder.fileName() + QStringLiteral(".earlier-XXXXXX"));
+    aside.setAutoRemove(false);
+    if (!aside.isValid()) {
+        const int error = errno;
+        m_errorText = working_folder_detail::tr("The working folder %1 cannot be made. %2")
+                          .arg(QDir::toNativeSeparators(folderPath), working_folder_detail::systemErrorText(error));
+        return false;
+    }
+    // The lock goes with its file just before the folder moves (a lock cannot follow its
+    // folder): the folder aside is left unlocked, as an earlier run leaves it, and is fresh
+    // for every other instance's clean-up from its change on.
+    m_lock.reset();
+    if (::rename(QFile::encodeName(folderPath).constData(), QFile::encodeName(aside.path()).constData()) != 0) {
+        const int error = errno;
+        QDir().rmdir(aside.path());
+        int kept = Extracted;
+        lockExistingFolder(folderPath, kept);
+        m_errorText = working_folder_detail::tr("The working folder %1 cannot be made. %2")
+                          .arg(QDir::toNativeSeparators(folderPath), working_folder_detail::systemErrorText(error));
+        return false;
+    }
+    m_earlierFolder = aside.path();
+    if (!createAndLock(folderPath)) {
+        const QString reason = m_errorText;
+        restoreEarlierFolder(folderPath);
+        m_errorText = reason;
+        return false;
+    }
+    return true;
+}
+
+void WorkingFolder::restoreTakenOn(const QString& folderPath)
+{
+    // The last taken on goes back first.
+    for (auto it = m_takenOn.crbegin(); it != m_takenOn.crend(); ++it)
+        working_folder_detail::renamed(folderPath + QLatin1Char('/') + *it, m_earlierFolder + QLatin1Char('/') + *it);
+    m_takenOn.clear();
+}
+
+void WorkingFolder::restoreEarlierFolder(const QString& folderPath)
+{
+    if (m_earlierFolder.isEmpty())
+        return;
+    restoreTakenOn(folderPath);
+    const QString earlier = std::exchange(m_earlierFolder, QString());
+    if (::rename(QFile::encodeName(earlier).constData(), QFile::encodeName(folderPath).constData()) != 0)
+        qWarning("The earlier working folder %s could not be put back: %s", qPrintable(earlier), std::strerror(errno));
+}
+
+void WorkingFolder::takeOnEarlierFolder()
+{
+    if (m_earlierFolder.isEmpty() || m_folderPath.isEmpty())
+        return;
+    QStringList skipped = unpackedAfresh();
+    skipped.append(QLatin1String(LOCK_FILE_NAME));
+    working_folder_detail::takeOnMissing(m_earlierFolder, m_folderPath, QString(), skipped, m_takenOn);
+}
+
+void WorkingFolder::removeEarlierFolder()
+{
+    if (m_earlierFolder.isEmpty())
+        return;
+    const QString earlier = std::exchange(m_earlierFolder, QString());
+    m_takenOn.clear();
+    // The rest is most of the folder (the earlier database, tens of megabytes): removed on a
+    // worker. A process that ends first leaves it to the next clean-up of stale folders.
+    working_folder_detail::Removals& removals = working_folder_detail::removals();
+    {
+        const std::lock_guard<std::mutex> lock(removals.mutex);
+        ++removals.running;
+    }
+    QThreadPool::globalInstance()->start([earlier, &removals] {
+        FileSystem::removeRecursively(earlier, false);
+        const std::lock_guard<std::mutex> lock(removals.mutex);
+        --removals.running;
+        removals.done.notify_all();
+    });
+}
+
+void WorkingFolder::waitForEarlierFoldersRemoved()
+{
+    working_folder_detail::Removals& removals = working_folder_detail::removals();
+    std::unique_lock<std::mutex> lock(removals.mutex);
+    removals.done.wait(lock, [&removals] { return removals.running == 0; });
 }
 
 bool WorkingFolder::holdsLock() const
@@ -380,12 +534,13 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     // file good: this one unpacks beside it.
     if (!m_folderInUse.isEmpty() && QDir::cleanPath(folderPath) == QDir::cleanPath(m_folderInUse))
         folderPath += QStringLiteral("-2");
-    m_madeFolder = !QFileInfo(folderPath).isDir();
-    // A folder an earlier run left is readied (prepareExistingFolder) only once the whole
-    // file was checked and found good, just before the unpacking writes into it: a file
-    // refused on the way leaves that folder as it was.
+    const bool earlier = QFileInfo(folderPath).isDir();
+    m_madeFolder = !earlier;
+    // A folder an earlier run left is moved aside only once the whole file was checked and
+    // found good, just before the unpacking writes: a file refused on the way leaves that
+    // folder as it was, and one refused later (its database does not load) puts it back.
     std::optional<int> prepared;
-    if (!m_madeFolder) {
+    if (earlier) {
         int result = Extracted;
         if (!lockExistingFolder(folderPath, result))
             return result;
@@ -399,14 +554,21 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     QString notPrepared;
     const std::function<bool()> ready = [&] {
         prepared = prepareExistingFolder(folderPath, notPrepared);
-        return *prepared == Extracted;
+        if (*prepared != Extracted)
+            return false;
+        if (!moveEarlierFolderAside(folderPath)) {
+            notPrepared = m_errorText;
+            prepared = ExtractFailed;
+            return false;
+        }
+        return true;
     };
 
-    const bool ok = unpack(file, folderPath, progress, m_madeFolder ? std::function<bool()>() : ready);
+    const bool ok = unpack(file, folderPath, progress, earlier ? ready : std::function<bool()>());
     file.close();
     if (prepared && *prepared != Extracted) {
         // The folder could not be readied: its reason stands, and the lock stays held by
-        // this object.
+        // this object unless the folder's moving failed on the way.
         m_errorText = notPrepared;
         m_errorReason.clear();
         return *prepared;
@@ -414,7 +576,7 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     m_filePath = filePath;
     m_folderPath = folderPath;
     if (!ok) {
-        if (!m_madeFolder && !prepared) {
+        if (earlier && !prepared) {
             // Refused before the earlier run's folder was touched: it stays whole, unlocked,
             // and this object forgets it.
             m_lock.reset();
@@ -423,7 +585,7 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
             return ExtractFailed;
         }
         // A folder made for a file that does not unpack goes at once, even one that would
-        // be kept, and so does an earlier run's folder once readied for it: nothing
+        // be kept, and an earlier run's folder moved aside for it comes back: nothing
         // half-unpacked is left.
         m_madeFolder = true;
         discardFolder();
@@ -431,6 +593,9 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     }
     // What the folder holds is now this file's: an open that cannot use it removes it.
     m_madeFolder = true;
+    // What the program keeps in the folder beside the file's content (its own themes,
+    // rendered frame arrays) stays for the open, by renames.
+    takeOnEarlierFolder();
     removeStaleSaveFiles(filePath);
     return Extracted;
 }

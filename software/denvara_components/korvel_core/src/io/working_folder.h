@@ -8,6 +8,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QUuid>
 
 class GzipMemberCache;
@@ -46,9 +47,14 @@ public:
     virtual QString workingFolderRoot() const = 0;
     // When a working folder was last changed; invalid when that cannot be told.
     virtual QDateTime lastModified(const QString& folderPath) const;
-    // Called with the lock held before unpacking into a folder that exists, once the file
-    // was checked and found good; a non-zero answer ends extract with that value.
+    // Called with the lock held before unpacking for a folder that exists, once the file
+    // was checked and found good; a non-zero answer ends extract with that value, the
+    // folder left as it was.
     virtual int prepareExistingFolder(const QString& folderPath, QString& errorText);
+    // The names of the entries of an earlier run's folder that are never taken on into the
+    // folder of a new open of its file: they come from the file afresh every time (the
+    // lock is never taken on either).
+    virtual QStringList unpackedAfresh() const;
     virtual bool confirmBreakLock();
     virtual bool writeHeader(QIODevice& device);
     // A negative answer rejects the file; the text says why.
@@ -67,11 +73,21 @@ public:
         // Locked by another instance, and the user kept the lock.
         LockKept = 2,
     };
-    // A file refused once its header was read leaves no folder behind; a folder an earlier
-    // run left for the file is readied (prepareExistingFolder) only once the whole file
-    // was checked, so that a refused file leaves it whole, and one that fails after that
-    // is removed.
+    // A file refused once its header was read leaves no folder behind. A folder an earlier
+    // run left for the file is moved aside, by one rename, only once the whole file was
+    // checked, and the file is unpacked into a fresh folder in its place, into which what
+    // the earlier folder holds besides (the program's own themes, rendered frame arrays:
+    // all but unpackedAfresh) is then moved. The earlier folder stays so until
+    // removeEarlierFolder, and discardFolder puts it back whole.
     int extract(const QString& filePath, ProgressHandler* progress);
+    // Once what extract unpacked was read whole and taken (the database loaded, the project
+    // opened): the rest of the earlier run's folder is removed on a worker, away from the
+    // thread that opens. Nothing when extract found no such folder.
+    void removeEarlierFolder();
+    // Where the earlier run's folder lies aside while the open goes on; empty when none is.
+    const QString& earlierFolder() const { return m_earlierFolder; }
+    // Waits until the earlier folders that this process took on are removed.
+    static void waitForEarlierFoldersRemoved();
     // The folder of the project this instance has open, which extract leaves alone: the
     // same file opened again is unpacked beside it ("{uuid}-<digits>-2"), so that the open
     // project stays whole until the new open has found the file good.
@@ -82,8 +98,8 @@ public:
     bool save(const QString& filePath, ProgressHandler* progress);
 
     // For an open that could not use what extract unpacked: removes the folder extract
-    // unpacked into (one it made, or one an earlier run left and extract readied) and
-    // forgets it.
+    // unpacked into and forgets it; an earlier run's folder moved aside for it goes back
+    // into its place as it was.
     void discardFolder();
     // What a failed file call's system error number means, in a sentence a user reads
     // ("You may not write in this folder.").
@@ -139,6 +155,15 @@ private:
                 std::function<bool()> beforeWriting);
     // Removes what an ended save of filePath left beside it; only with the folder locked.
     void removeStaleSaveFiles(const QString& filePath);
+    // Moves the earlier run's locked folder aside and makes and locks a fresh one in its
+    // place; false, with the reason in m_errorText and that folder whole, when it cannot.
+    bool moveEarlierFolderAside(const QString& folderPath);
+    // Moves into the folder what the earlier run's folder holds that the file did not give.
+    void takeOnEarlierFolder();
+    // Moves what takeOnEarlierFolder moved back into the earlier run's folder.
+    void restoreTakenOn(const QString& folderPath);
+    // Puts the earlier run's folder back where it lay, unlocked, once the fresh one is gone.
+    void restoreEarlierFolder(const QString& folderPath);
 
     QString m_errorText;
     QString m_errorReason;
@@ -150,6 +175,10 @@ private:
     QString m_folderPath;
     QString m_renameTarget;
     QString m_folderInUse;
+    // The earlier run's folder, moved aside by extract (see takeOnEarlierFolder).
+    QString m_earlierFolder;
+    // What was moved from it into the folder, relative to both, in the order moved.
+    QStringList m_takenOn;
     // What the folder holds is this object's to remove: the last extract made the folder,
     // or readied one an earlier run left and unpacked into it.
     bool m_madeFolder = false;

@@ -401,6 +401,11 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         setCurrentDatabase(openId);
     }
 
+    // The file was read and taken whole: the rest of an earlier run's folder of it (its
+    // database, tens of megabytes) goes on a worker.
+    if (m_project && !isNew)
+        m_project->removeEarlierFolder();
+
     const bool modified = m_project && modifiedAfterOpen;
     // What loading, initialising and activating an unchanged file committed, they commit
     // again on every open of it: a Save with nothing else changed leaves the file alone.
