@@ -61,12 +61,25 @@ bool ZelvoProject::confirmBreakLock()
     using zelvo_project_detail::tr;
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(tr("Project is locked"));
-    box.setText(tr("This project is open in another instance of %1. Do you want to break the lock?")
-                    .arg(EditionConstants::productName));
-    box.setInformativeText(tr("Only break the lock if you are sure that the project is not in use. Otherwise, this "
-                              "could lead to corruption of the project if another application is editing it."));
     QPushButton* breakLock = box.addButton(tr("Break Lock"), QMessageBox::AcceptRole);
-    box.addButton(QMessageBox::Cancel);
+    // Return answers the safe way, as in every other question: the lock stays.
+    box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+    if (lockHolderRunning()) {
+        // Breaking the lock of an instance that still runs can only fail: said before the
+        // user chooses, and the button that would try is off.
+        box.setText(tr("This project is open in another instance of %1, which is still running and holds its lock.")
+                        .arg(EditionConstants::productName));
+        box.setInformativeText(tr("The lock cannot be broken while that instance runs. Close the project there, then "
+                                  "open it here again."));
+        breakLock->setEnabled(false);
+        breakLock->setToolTip(tr("The instance that holds the lock is still running: its lock cannot be broken."));
+    } else {
+        box.setText(tr("This project is open in another instance of %1. Do you want to break the lock?")
+                        .arg(EditionConstants::productName));
+        box.setInformativeText(tr("Only break the lock if you are sure that the project is not in use. Otherwise, "
+                                  "this could lead to corruption of the project if another application is editing "
+                                  "it."));
+    }
     box.exec();
     return box.clickedButton() == breakLock;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
+
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -366,6 +369,18 @@ TEST_F(ZelvoProjectTest, BreakingTheLockAsksTheUser)
 
     answerNextMessageBox(QStringLiteral("Cancel"), &title, &text);
     EXPECT_FALSE(project.confirmBreakLock());
+
+    // Return answers Cancel: the safe answer is the default one.
+    QString defaultText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(box->defaultButton());
+        defaultText = box->defaultButton()->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_FALSE(project.confirmBreakLock()) << "Return keeps the lock";
+    EXPECT_EQ(defaultText, QStringLiteral("Cancel"));
 }
 
 } // namespace zelvo_project_test

@@ -101,7 +101,8 @@ QString ZelvoApp::uiText(UiText kind) const
     case UiText::SaveProjectAsNewAction: return appProjectText("Save Project as New...");
     case UiText::CloseProjectAction: return appProjectText("Close Project");
     case UiText::ChooseProjectToOpen: return appProjectText("Choose a project to open");
-    case UiText::ProjectFileType: return product + QStringLiteral(" projects");
+    // The Save dialogs' filter reads as the Open dialog's, "Vantix project (*.vnproj)".
+    case UiText::ProjectFileType: return product + QStringLiteral(" project");
     case UiText::NewProjectTitle: return appProjectText("New project");
     case UiText::OpenProjectTitle: return appProjectText("Open project");
     case UiText::CreateFailed: return appProjectText("Failed to create the project");

@@ -83,10 +83,20 @@ TEST_F(PlanViewTest, ActionsAreNamedAndTheScrollRangeReachesOneCanvasBeyondEvery
     const QStringList texts{"Zoom in", "Zoom out", "Zoom to fit"};
     const QStringList tips{"Zoom in on the canvas", "Zoom out of the canvas", "Fit canvas to available space"};
     ASSERT_EQ(bar.actions().size(), 3);
+    // Off at an end of the zoom's range, a zoom action's tip says that instead.
+    const QStringList whyOff{"The canvas is shown at its largest zoom.", "The canvas is shown at its smallest zoom.",
+                             ""};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(bar.actions()[i]->text(), texts[i]);
-        EXPECT_TRUE(bar.actions()[i]->toolTip().contains(tips[i])) << bar.actions()[i]->toolTip().toStdString();
+        const QAction* action = bar.actions()[i];
+        EXPECT_EQ(action->text(), texts[i]);
+        EXPECT_TRUE(action->toolTip().contains(action->isEnabled() ? tips[i] : whyOff[i]))
+            << action->toolTip().toStdString();
     }
+    zoom().setZoom(zoom().minimumZoom());
+    EXPECT_TRUE(zoom().zoomOutAction()->toolTip().contains(whyOff[1])) << zoom().zoomOutAction()->toolTip().toStdString();
+    zoom().setZoom(zoom().maximumZoom());
+    EXPECT_TRUE(zoom().zoomInAction()->toolTip().contains(whyOff[0])) << zoom().zoomInAction()->toolTip().toStdString();
+    EXPECT_TRUE(zoom().zoomOutAction()->toolTip().contains(tips[1])) << "on again, its own tip";
     const QRectF canvas = engine->canvasServices().planScene()->sceneRect();
     EXPECT_EQ(view->sceneRect(), QRectF(canvas.x() - canvas.width(), canvas.y() - canvas.height(),
                                         3 * canvas.width(), 3 * canvas.height()));

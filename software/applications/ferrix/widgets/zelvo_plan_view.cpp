@@ -41,6 +41,9 @@ ZelvoPlanView::ZelvoPlanView(const EditingContext& editing, ZelvoPlanScene* scen
         simulation->actions().addToWidget(SimulatorActions::Play, this);
         simulation->actions().addToWidget(SimulatorActions::Pause, this);
     }
+    // At either end of its range the zoom cannot go further: the off action says so.
+    sayWhyWhenOff(m_controller->zoomInAction(), [] { return tr("The canvas is shown at its largest zoom."); });
+    sayWhyWhenOff(m_controller->zoomOutAction(), [] { return tr("The canvas is shown at its smallest zoom."); });
     ZelvoPlanView::retranslateUi();
 }
 

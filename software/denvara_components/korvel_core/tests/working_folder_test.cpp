@@ -69,6 +69,7 @@ public:
     bool confirmBreakLock() override
     {
         ++breakAsked;
+        holderRunningWhenAsked = lockHolderRunning();
         return breakAnswer;
     }
 
@@ -117,6 +118,7 @@ public:
     QUuid uuid = ProjectUuid;
     bool breakAnswer = false;
     int breakAsked = 0;
+    bool holderRunningWhenAsked = false;
     int prepareAnswer = 0;
     int prepared = 0;
     std::function<void(const QString&)> onPrepared;
@@ -436,10 +438,12 @@ TEST_F(WorkingFolderTest, LockHeldByAnotherInstanceNeedsTheUsersConsent)
     TestFolder open(m_root, true);
     ASSERT_EQ(open.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
 
-    // Declined: nothing changes.
+    // Declined: nothing changes. The question knew that the owner runs and holds the lock.
     TestFolder declined(m_root, true);
     EXPECT_EQ(declined.extract(m_projectFile, nullptr), WorkingFolder::LockKept);
     EXPECT_EQ(declined.breakAsked, 1);
+    EXPECT_TRUE(declined.holderRunningWhenAsked);
+    EXPECT_FALSE(declined.lockHolderRunning()) << "only while the question is asked";
     EXPECT_TRUE(declined.folderPath().isEmpty());
     EXPECT_TRUE(declined.filePath().isEmpty());
     EXPECT_TRUE(open.holdsLock());
@@ -449,6 +453,7 @@ TEST_F(WorkingFolderTest, LockHeldByAnotherInstanceNeedsTheUsersConsent)
     agreed.breakAnswer = true;
     EXPECT_EQ(agreed.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed);
     EXPECT_EQ(agreed.errorText(), QStringLiteral("The lock couldn't be broken."));
+    EXPECT_TRUE(agreed.holderRunningWhenAsked) << "as the question said";
 }
 
 // A lock file as a running process left it when it no longer holds it.
@@ -479,6 +484,7 @@ TEST_F(WorkingFolderTest, LockOfALiveOwnerIsBrokenWhenTheUserAgrees)
     breaker.breakAnswer = true;
     EXPECT_EQ(breaker.extract(m_projectFile, nullptr), WorkingFolder::Extracted) << breaker.errorText().toStdString();
     EXPECT_EQ(breaker.breakAsked, 1);
+    EXPECT_FALSE(breaker.holderRunningWhenAsked) << "a live process named, none holding the lock";
 }
 
 TEST_F(WorkingFolderTest, LockOfAnEndedProcessIsFree)

@@ -9,6 +9,8 @@
 #include <QTimeEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QToolTip>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include "core/calendar_texts.h"
@@ -395,6 +397,146 @@ TEST(SectionSelectingClicks, AWholeValueTypedOverTheSelectionOrAfterHomeIsTheVal
         QTest::keyClick(&edit, Qt::Key_Return);
         EXPECT_EQ(edit.dateTime(), row.expected) << edit.text().toStdString();
     }
+}
+
+// The tip a refusal is said in, taken away between rows: a hidden tip's text would be read
+// as the next row's.
+void closeTips()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("qtooltip_label"))
+            widget->hide();
+}
+
+// A date typed in digits into an edit made under the user's locale, which orders its
+// sections: read whole, with its separators or without them, or refused aloud with the date
+// before it standing. Qt's own edit took "25/12/2027" for 25 Jan 2027 where the month is shown
+// by name, and "12/25/2027" for 2020 where the year is shown with two digits.
+TEST(SectionSelectingClicks, ADateTypedInDigitsIsReadInTheUsersOrderOrRefusedAloud)
+{
+    enum Confirm { Return, LeaveByTab };
+    const struct
+    {
+        const char* locale;
+        // Empty: the locale's own short date format.
+        const char* format;
+        QDate before;
+        const char* typed;
+        Confirm confirm;
+        // Invalid: refused, the date before stays.
+        QDate expected;
+        // What the refusal says, in part.
+        const char* said;
+    } rows[] = {
+        {"en_GB", "", QDate(2026, 3, 14), "25/12/2027", Return, QDate(2027, 12, 25), ""},
+        {"en_GB", "", QDate(2026, 3, 14), "25122027", Return, QDate(2027, 12, 25), ""},
+        {"en_GB", "", QDate(2026, 3, 14), "25.12.2027", Return, QDate(2027, 12, 25), ""},
+        {"en_GB", "", QDate(2026, 3, 14), "5/1/2027", Return, QDate(2027, 1, 5), ""},
+        {"en_GB", "", QDate(2027, 12, 3), "25/12/2028", Return, QDate(2028, 12, 25), ""},
+        {"en_GB", "", QDate(2026, 2, 10), "31/12/2027", Return, QDate(2027, 12, 31), ""},
+        {"en_GB", "", QDate(2026, 3, 14), "29/02/2028", Return, QDate(2028, 2, 29), ""},
+        {"en_GB", "", QDate(2026, 3, 14), "25/12/27", Return, QDate(2027, 12, 25), ""},
+        {"en_GB", "", QDate(2026, 3, 14), "25/12/27", LeaveByTab, QDate(2027, 12, 25), ""},
+        {"en_GB", "", QDate(2026, 3, 14), "7", Return, QDate(2026, 3, 7), ""},
+        {"en_GB", "", QDate(2026, 3, 14), "31/02/2027", Return, QDate(), "February 2027 has 28 days."},
+        {"en_GB", "", QDate(2026, 3, 14), "31/04", LeaveByTab, QDate(), "April 2026 has 30 days."},
+        {"en_GB", "", QDate(2026, 3, 14), "25/13/2027", Return, QDate(), "There is no month 13"},
+        {"en_GB", "", QDate(2026, 3, 14), "32", Return, QDate(), "There is no day 32"},
+        {"en_GB", "", QDate(2026, 3, 14), "00", Return, QDate(), "There is no day 00"},
+        {"en_GB", "", QDate(2026, 3, 14), "25/12/202", Return, QDate(), "A year has two or four digits."},
+        {"en_US", "", QDate(2026, 3, 14), "12/25/2027", Return, QDate(2027, 12, 25), ""},
+        {"en_US", "", QDate(2026, 3, 14), "12252027", Return, QDate(2027, 12, 25), ""},
+        {"en_US", "", QDate(2026, 3, 14), "12/25/27", Return, QDate(2027, 12, 25), ""},
+        {"en_US", "", QDate(2026, 3, 14), "1/5/2027", Return, QDate(2027, 1, 5), ""},
+        {"en_US", "", QDate(2026, 3, 14), "25/12/2027", Return, QDate(), "There is no month 25"},
+        // A month shown by name takes its number typed, and its name still.
+        {"en_GB", "d MMM yyyy", QDate(2026, 3, 14), "25/12/2027", Return, QDate(2027, 12, 25), ""},
+        {"en_GB", "d MMM yyyy", QDate(2027, 12, 3), "25/12/2028", Return, QDate(2028, 12, 25), ""},
+        {"en_GB", "d MMM yyyy", QDate(2026, 3, 14), "25 12 2027", Return, QDate(2027, 12, 25), ""},
+        {"en_GB", "d MMM yyyy", QDate(2026, 3, 14), "25122027", Return, QDate(2027, 12, 25), ""},
+        {"en_GB", "d MMM yyyy", QDate(2026, 3, 14), "25Dec2027", Return, QDate(2027, 12, 25), ""},
+    };
+    const QLocale kept;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.format + ": " + row.typed);
+        closeTips();
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* edit = new QDateEdit(&window);
+        auto* next = new QLineEdit(&window);
+        layout->addWidget(edit);
+        layout->addWidget(next);
+        if (*row.format)
+            edit->setDisplayFormat(QString::fromLatin1(row.format));
+        edit->setDate(row.before);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        edit->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(edit->currentSectionIndex(), 0);
+        QTest::keyClicks(edit, QString::fromLatin1(row.typed));
+        QTest::keyClick(edit, row.confirm == Return ? Qt::Key_Return : Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        const bool refused = !row.expected.isValid();
+        EXPECT_EQ(edit->date(), refused ? row.before : row.expected) << edit->text().toStdString();
+        EXPECT_EQ(QToolTip::isVisible(), refused);
+        if (refused) {
+            const QString said = QToolTip::text();
+            EXPECT_TRUE(said.contains(QString::fromLatin1(row.said))) << said.toStdString();
+            // With the order the field takes.
+            const QString example = QString::fromLatin1(std::string_view(row.locale) == "en_US" ? "12252027" : "25122027");
+            EXPECT_TRUE(said.contains(example)) << said.toStdString();
+        }
+    }
+    closeTips();
+}
+
+// A date and time edit reads the date whole and goes on to the time; a date outside the
+// edit's range is refused and said with the range.
+TEST(SectionSelectingClicks, ADateAndTimeTakesTheDateWholeAndADateOutOfRangeIsRefused)
+{
+    const QLocale kept;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    const struct
+    {
+        const char* typed;
+        QDateTime expected;
+    } rows[] = {
+        {"25/12/2027 08:15", QDateTime(QDate(2027, 12, 25), QTime(8, 15))},
+        {"251220270815", QDateTime(QDate(2027, 12, 25), QTime(8, 15))},
+        {"1/2/2028 17:05", QDateTime(QDate(2028, 2, 1), QTime(17, 5))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        QDateTimeEdit edit;
+        edit.setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+        edit.setDateTime(QDateTime(QDate(2026, 3, 14), QTime(12, 0)));
+        ASSERT_TRUE(showForSectionClicks(edit));
+        edit.setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(&edit, QString::fromLatin1(row.typed));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        EXPECT_EQ(edit.dateTime(), row.expected) << edit.text().toStdString();
+    }
+
+    closeTips();
+    QDateEdit bounded;
+    bounded.setDateRange(QDate(2026, 1, 1), QDate(2030, 12, 31));
+    bounded.setDate(QDate(2026, 3, 14));
+    ASSERT_TRUE(showForSectionClicks(bounded));
+    bounded.setFocus(Qt::TabFocusReason);
+    QSignalSpy confirmed(&bounded, &QDateEdit::editingFinished);
+    QTest::keyClicks(&bounded, QStringLiteral("25/12/2025"));
+    QTest::keyClick(&bounded, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bounded.date(), QDate(2026, 3, 14));
+    EXPECT_EQ(confirmed.count(), 0) << "Return confirms nothing refused";
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("This field takes dates from 01/01/2026 to 31/12/2030.")))
+        << QToolTip::text().toStdString();
+    closeTips();
 }
 
 TEST(DayInMonthSpinBox, RangeFollowsTheMonthAndFebruary)

@@ -27,6 +27,8 @@ NodeLoginPage::NodeLoginPage(HelperWidget* helper, NodeController* nodeControlle
     layout->addWidget(m_header);
     layout->addWidget(m_login);
     layout->addStretch();
+    // The page starts in its first empty field, not on the helper's first button.
+    setFocusProxy(m_login);
     connect(m_login, &HelperLoginWidget::usernameChanged, this, &HelperPage::historyChanged);
     connect(m_login, &HelperLoginWidget::passwordChanged, this, &HelperPage::historyChanged);
     connect(m_login, &HelperLoginWidget::usernameChanged, this, &HelperPage::validityChanged);
@@ -134,6 +136,7 @@ void NodeLoginPage::updateError()
 void NodeLoginPage::pageEntered()
 {
     m_login->clear();
+    m_login->setFocusProxy(m_login->usernameEdit());
     m_login->focusUsername();
 }
 

@@ -101,6 +101,8 @@ BackgroundImageHelperPage::BackgroundImageHelperPage(HelperWidget* helper, Backg
     m_toolBar->addAction(m_controller->zoomInAction());
     m_toolBar->addAction(m_controller->zoomOutAction());
     m_toolBar->addAction(m_controller->zoomActualAction());
+    sayWhyWhenOff(m_controller->zoomInAction(), [] { return tr("The image is shown at its largest zoom."); });
+    sayWhyWhenOff(m_controller->zoomOutAction(), [] { return tr("The image is shown at its smallest zoom."); });
     m_toolBar->addAction(m_view->zoomToFitAction());
 
     auto* layout = new QVBoxLayout(this);

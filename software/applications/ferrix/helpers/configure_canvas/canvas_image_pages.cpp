@@ -55,6 +55,8 @@ CanvasBackgroundsHelperPage::CanvasBackgroundsHelperPage(HelperWidget* helper, C
     m_toolBar->addAction(m_controller->zoomInAction());
     m_toolBar->addAction(m_controller->zoomOutAction());
     m_toolBar->addAction(m_view->zoomToFitAction());
+    sayWhyWhenOff(m_controller->zoomInAction(), [] { return tr("The canvas is shown at its largest zoom."); });
+    sayWhyWhenOff(m_controller->zoomOutAction(), [] { return tr("The canvas is shown at its smallest zoom."); });
     m_toolBar->addSeparator();
     for (QAction* action :
          {model->sendToBottomAction(), model->lowerAction(), model->raiseAction(), model->bringToTopAction()})

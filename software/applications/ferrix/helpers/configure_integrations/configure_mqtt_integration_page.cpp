@@ -22,6 +22,7 @@
 #include "ru_dev/commands/integration_settings_commands.h"
 #include "widgets/password_edit_widget.h"
 #include "widgets/kept_text_validator.h"
+#include "widgets/negative_text.h"
 #include "widgets/spin_box_refusal.h"
 #include "widgets/switch_control.h"
 #include "widgets/util/page_scrolling.h"
@@ -125,7 +126,18 @@ void MqttIntegrationSettingsEditor::reload()
     set(Username, m_username, settings.username);
     set(Password, m_password, settings.password);
     set(TopicRoot, m_topicRoot, settings.topicRoot);
+    m_reloaded = values();
     m_modified = false;
+}
+
+MqttIntegrationValues MqttIntegrationSettingsEditor::values() const
+{
+    return {m_brokerAddress, m_brokerPort, m_useTls, m_validateCertificates, m_username, m_password, m_topicRoot};
+}
+
+bool MqttIntegrationSettingsEditor::isModified() const
+{
+    return m_modified && values() != m_reloaded;
 }
 
 bool MqttIntegrationSettingsEditor::isAcceptable() const
@@ -135,22 +147,15 @@ bool MqttIntegrationSettingsEditor::isAcceptable() const
 
 bool MqttIntegrationSettingsEditor::commit()
 {
-    if (!m_modified)
-        return true;
-    if (!isAcceptable())
-        return false;
-    const MqttIntegrationValues values{m_brokerAddress, m_brokerPort, m_useTls, m_validateCertificates,
-                                       m_username,      m_password,   m_topicRoot};
-    const auto stored = Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID);
     // Typing the stored values again is no change to refuse: the page is left as it is.
-    if (stored && values == MqttIntegrationValues{stored->brokerAddress, stored->brokerPort, stored->useTls,
-                                                  stored->validateCertificates, stored->username,
-                                                  stored->password, stored->topicRoot}) {
+    if (!isModified()) {
         m_modified = false;
         return true;
     }
+    if (!isAcceptable())
+        return false;
     // Any other refusal kept the edits out of the project: the page says so by staying.
-    return m_undoManager.push(new ConfigureMqttIntegrationCommand(values));
+    return m_undoManager.push(new ConfigureMqttIntegrationCommand(values()));
 }
 
 // --- MqttIntegrationSettingsEditorWidget -----------------------------------------------------
@@ -193,6 +198,7 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
       m_broker(new QLineEdit(this)),
       m_brokerPattern(new QRegularExpressionValidator(hostNameRegex(), this)),
       m_brokerNote(new QLabel(this)),
+      m_brokerRefusal(new QLabel(this)),
       m_port(new QSpinBox(this)),
       m_portRefusal(new QLabel(this)),
       m_portCheck(nullptr),
@@ -218,6 +224,12 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
     m_brokerNote->setObjectName(QStringLiteral("brokerAddressNote"));
     m_brokerNote->setWordWrap(true);
     m_brokerNote->hide();
+    m_brokerRefusal->setObjectName(QStringLiteral("brokerAddressRefusal"));
+    m_brokerRefusal->setWordWrap(true);
+    m_brokerRefusal->hide();
+    // What a field refuses is said under it, as the port box says it.
+    for (QLabel* note : {m_brokerNote, m_brokerRefusal, m_topicRootNote})
+        useNegativeColour(note);
 
     m_broker->setValidator(new KeptTextValidator(m_brokerPattern, m_broker));
     m_port->setRange(1, 65535);
@@ -237,8 +249,10 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
         m_labels[i]->setBuddy(editors[i]);
         layout->addWidget(m_labels[i]);
         layout->addWidget(editors[i]);
-        if (i == 0)
+        if (i == 0) {
             layout->addWidget(m_brokerNote);
+            layout->addWidget(m_brokerRefusal);
+        }
         if (i == 1)
             layout->addWidget(m_portRefusal);
         if (i == 6)
@@ -269,6 +283,7 @@ MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(MqttInt
     // another host in the field ("broker.example1883"): the port goes to its own box now,
     // and what no address can hold stays as typed, refused.
     connect(m_broker, &QLineEdit::textEdited, this, &MqttIntegrationSettingsEditorWidget::onBrokerEdited);
+    connect(m_broker, &QLineEdit::textChanged, this, &MqttIntegrationSettingsEditorWidget::showBrokerRefusal);
     m_broker->installEventFilter(this);
     retranslate();
     setPropertyModel(editor);
@@ -346,6 +361,17 @@ void MqttIntegrationSettingsEditorWidget::onBrokerEdited(const QString& text)
         mqtt_integration_settings_detail::showNote(m_brokerNote);
     else
         m_brokerNote->hide();
+}
+
+void MqttIntegrationSettingsEditorWidget::showBrokerRefusal()
+{
+    const QString why = brokerReason();
+    if (why.isEmpty()) {
+        m_brokerRefusal->hide();
+        return;
+    }
+    m_brokerRefusal->setText(why);
+    mqtt_integration_settings_detail::showNote(m_brokerRefusal);
 }
 
 QString MqttIntegrationSettingsEditorWidget::brokerReason() const
@@ -447,6 +473,8 @@ void MqttIntegrationSettingsEditorWidget::retranslate()
     showValidateState(m_validate->isEnabled());
     if (m_portCheck)
         m_portCheck->update();
+    if (m_brokerRefusal->isVisible())
+        showBrokerRefusal();
 }
 
 void MqttIntegrationSettingsEditorWidget::changeEvent(QEvent* event)
@@ -484,7 +512,10 @@ ConfigureMqttIntegrationPage::ConfigureMqttIntegrationPage(HelperWidget* helper,
 
 void ConfigureMqttIntegrationPage::showCommitNote()
 {
-    m_commitNote->showReason(isValid() ? QString() : invalidReason());
+    // A value a field refuses is said under that field, where the user typed it; the note
+    // under the title says only why Commit waits otherwise.
+    const bool saidUnderAField = !m_widget->portReason().isEmpty() || !m_widget->brokerReason().isEmpty();
+    m_commitNote->showReason(isValid() || saidUnderAField ? QString() : invalidReason());
 }
 
 void ConfigureMqttIntegrationPage::retranslateUi()
@@ -500,14 +531,18 @@ void ConfigureMqttIntegrationPage::pageEntered()
     m_widget->retranslate();
     // A refusal said on an earlier visit speaks of nothing the fields show now.
     m_widget->brokerNote()->hide();
+    m_widget->brokerRefusal()->hide();
     m_widget->topicRootNote()->hide();
     showCommitNote();
 }
 
 bool ConfigureMqttIntegrationPage::isValid() const
 {
+    // An integration without a broker connects to nothing: an emptied broker field is
+    // refused as one never filled is.
     return m_editor->isModified() && m_editor->isAcceptable() && m_widget->portReason().isEmpty()
-        && m_widget->brokerReason().isEmpty();
+        && m_widget->brokerReason().isEmpty()
+        && !m_editor->value(MqttIntegrationSettingsEditor::BrokerAddress).toString().isEmpty();
 }
 
 QString ConfigureMqttIntegrationPage::invalidReason() const
@@ -519,11 +554,14 @@ QString ConfigureMqttIntegrationPage::invalidReason() const
         return broker;
     if (!m_editor->isAcceptable())
         return tr("A password needs a username: enter the username.");
+    // Nothing typed yet, or the broker emptied: the first thing the integration needs is
+    // where its broker is.
+    if (m_editor->value(MqttIntegrationSettingsEditor::BrokerAddress).toString().isEmpty())
+        return m_editor->isModified()
+                   ? tr("Enter the broker's address: without one the integration connects to no broker.")
+                   : tr("Nothing to commit yet: enter the broker's address.");
     if (m_editor->isModified())
         return QString();
-    // Nothing typed yet: the first thing the integration needs is where its broker is.
-    if (m_editor->value(MqttIntegrationSettingsEditor::BrokerAddress).toString().isEmpty())
-        return tr("Nothing to commit yet: enter the broker's address.");
     return tr("Nothing to commit yet: change a setting first.");
 }
 

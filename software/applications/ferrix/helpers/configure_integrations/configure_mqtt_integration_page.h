@@ -7,6 +7,7 @@
 #include "helpers/configure_integrations/integration_commit_note.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/property/abstract_property_widget.h"
+#include "ru_dev/commands/integration_settings_commands.h"
 #include "widgets/util/helper/helper_page.h"
 
 namespace Archive {
@@ -55,11 +56,14 @@ public:
     bool commit();
     // A password needs a username.
     bool isAcceptable() const;
-    bool isModified() const { return m_modified; }
+    // Whether the working copy differs from the settings as stored: a field typed in and
+    // emptied again, or a value typed back, is no change.
+    bool isModified() const;
 
 private:
     template <class Value>
     bool set(int propertyId, Value& held, const Value& value);
+    MqttIntegrationValues values() const;
 
     UndoManager& m_undoManager;
     std::unique_ptr<Archive::ObjectTransponder> m_transponder;
@@ -72,6 +76,8 @@ private:
     QString m_username;
     QString m_password;
     QString m_topicRoot;
+    // The working copy as the last reload left it.
+    MqttIntegrationValues m_reloaded;
 };
 
 class MqttIntegrationSettingsEditorWidget : public AbstractPropertyWidget
@@ -101,6 +107,8 @@ public:
     // Empty while the broker field is empty or holds an address Commit can keep: a host
     // name or an IPv4 address, or one label (such as "localhost").
     QString brokerReason() const;
+    // Under the broker field while brokerReason() says why Commit cannot keep it.
+    QLabel* brokerRefusal() const { return m_brokerRefusal; }
     // Under the port box while it shows no port: the numbers it takes.
     QLabel* portRefusal() const { return m_portRefusal; }
     // Empty while the port box shows a port it takes.
@@ -123,12 +131,15 @@ private:
     bool splitHostAndPort(const QString& text);
     // Whether the field holds what no broker's address can become.
     bool brokerRefused() const;
+    // The broker's refusal under its field, as the field stands.
+    void showBrokerRefusal();
 
     QLabel* m_labels[7];
     QLineEdit* m_broker;
     // What a broker's address can be; the field itself keeps every key (KeptTextValidator).
     QValidator* m_brokerPattern;
     QLabel* m_brokerNote;
+    QLabel* m_brokerRefusal;
     QSpinBox* m_port;
     QLabel* m_portRefusal;
     SpinBoxRefusal* m_portCheck;

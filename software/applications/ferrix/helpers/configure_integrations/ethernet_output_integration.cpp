@@ -566,7 +566,9 @@ QString ConfigureEthernetOutputIntegrationPage::invalidReason() const
 
 void ConfigureEthernetOutputIntegrationPage::showCommitNote()
 {
-    m_commitNote->showReason(invalidReason());
+    // The port refused is said under its box, where the user typed it; the note under the
+    // title says only why Commit waits otherwise.
+    m_commitNote->showReason(m_deviceWidget->portReason().isEmpty() ? invalidReason() : QString());
 }
 
 void ConfigureEthernetOutputIntegrationPage::retranslateUi()

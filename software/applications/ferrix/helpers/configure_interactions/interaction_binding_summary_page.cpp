@@ -257,6 +257,12 @@ void InteractionBindingSummaryPage::refreshTransform()
                                       .arg(interactionValueTypeName(source), interactionValueTypeName(sink)));
             errorShown = true;
         }
+        // Both ends chosen and Create off for another reason (an output of scenes or tags that
+        // ignores those of another space or set): the page says why, as the button does.
+        if (!errorShown && bothEnds && binding.validate() != 0) {
+            m_errorLabel->setText(invalidReason());
+            errorShown = true;
+        }
     }
     m_transformCard->setVisible(cardShown);
     m_errorLabel->setVisible(errorShown);

@@ -325,6 +325,15 @@ void CalendarPage::buildLayout()
     toolBar->addWidget(spacer());
     toolBar->addAction(m_zoom->zoomInAction());
     toolBar->addAction(m_zoom->zoomOutAction());
+    // Off in the month view, and at either end of the zoom's range in the others.
+    sayWhyWhenOff(m_zoom->zoomInAction(), [this] {
+        return m_viewTypeControl->currentIndex() == Month ? tr("The month view has no zoom: choose the week or day view.")
+                                                          : tr("The calendar is shown at its largest zoom.");
+    });
+    sayWhyWhenOff(m_zoom->zoomOutAction(), [this] {
+        return m_viewTypeControl->currentIndex() == Month ? tr("The month view has no zoom: choose the week or day view.")
+                                                          : tr("The calendar is shown at its smallest zoom.");
+    });
     toolBar->addWidget(m_viewTypeControl);
     toolBar->addWidget(spacer());
     toolBar->addAction(m_addAction);
@@ -420,12 +429,22 @@ void CalendarPage::refreshDateWidgets(const QDate& date)
     m_dateActions->setDate(date);
 }
 
+void CalendarPage::enableZoom(int type)
+{
+    // The view's own zoom limits hold as well: an action left on at the end of the range
+    // would do nothing.
+    m_zoom->zoomInAction()->setEnabled(type != Month && m_zoom->zoom() < m_zoom->maximumZoom());
+    m_zoom->zoomOutAction()->setEnabled(type != Month && m_zoom->zoom() > m_zoom->minimumZoom());
+    // Off before and off now, maybe for another reason.
+    sayWhyAgain(m_zoom->zoomInAction());
+    sayWhyAgain(m_zoom->zoomOutAction());
+}
+
 void CalendarPage::setViewType(int type)
 {
-    m_zoom->zoomInAction()->setEnabled(type != Month);
-    m_zoom->zoomOutAction()->setEnabled(type != Month);
     editScheduleViewState([&](ScheduleViewState& state) { state.mode = uint8_t(type); });
     applyViewType(type);
+    enableZoom(type);
 }
 
 void CalendarPage::applyViewType(int type)
@@ -486,8 +505,7 @@ void CalendarPage::restoreViewState()
     m_modelViewHelper->setCurrentDate(date);
     applyViewType(type);
     m_zoom->setZoom(state ? state->scale : 0);
-    m_zoom->zoomInAction()->setEnabled(type != Month);
-    m_zoom->zoomOutAction()->setEnabled(type != Month);
+    enableZoom(type);
     if (state) {
         const int horizontal = state->firstPosition;
         const int vertical = state->secondPosition;

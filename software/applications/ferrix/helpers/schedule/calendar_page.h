@@ -116,6 +116,8 @@ private:
     void setUpView(Scheduling::AbstractView* view, std::unique_ptr<ZelvoScheduleMouseHandling> handling);
     void setUpColumnView(ZelvoScheduleColumnView* view);
     void applyViewType(int type);
+    // Zoom In and Zoom Out on where the view of the type can zoom further.
+    void enableZoom(int type);
     void restoreViewState();
     void updateActions();
     void updateCellSize();

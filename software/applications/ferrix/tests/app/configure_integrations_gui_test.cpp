@@ -957,6 +957,9 @@ TEST_F(ConfigureIntegrationsGuiTest, TheDaliPageSaysWhyCommitWaitsUnderItsTitle)
 
 // Commit on the MQTT page stays off until something changed and while a password has no
 // username, and its tool tip says which: first of all that the broker's address is missing.
+// A broker typed and emptied again turned Commit on without a note, and committed an
+// integration whose broker "is not specified": a field emptied refuses as one never filled,
+// and so does any other field typed back to what it held.
 TEST_F(ConfigureIntegrationsGuiTest, TheMqttPagesDisabledCommitSaysWhy)
 {
     const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
@@ -975,9 +978,24 @@ TEST_F(ConfigureIntegrationsGuiTest, TheMqttPagesDisabledCommitSaysWhy)
             const char* why;
         } steps[] = {
             {"as opened", nullptr, "", false, "Nothing to commit yet: enter the broker's address."},
+            {"a broker typed", widget->brokerEdit(), "broker.example", true, ""},
+            {"the broker emptied", widget->brokerEdit(), "", false, "Nothing to commit yet: enter the broker's address."},
+            {"a username typed", widget->usernameEdit(), "lights", false,
+             "Enter the broker's address: without one the integration connects to no broker."},
+            {"the username emptied", widget->usernameEdit(), "", false, "Nothing to commit yet: enter the broker's address."},
+            {"a topic root typed", widget->topicRootEdit(), "lobby", false,
+             "Enter the broker's address: without one the integration connects to no broker."},
+            {"the topic root emptied", widget->topicRootEdit(), "", false,
+             "Nothing to commit yet: enter the broker's address."},
             {"a password alone", widget->passwordWidget()->lineEdit(), "s3cret", false,
              "A password needs a username: enter the username."},
-            {"with its username", widget->usernameEdit(), "lights", true, ""},
+            {"the password emptied", widget->passwordWidget()->lineEdit(), "", false,
+             "Nothing to commit yet: enter the broker's address."},
+            {"a password again", widget->passwordWidget()->lineEdit(), "s3cret", false,
+             "A password needs a username: enter the username."},
+            {"with its username", widget->usernameEdit(), "lights", false,
+             "Enter the broker's address: without one the integration connects to no broker."},
+            {"and a broker", widget->brokerEdit(), "broker.example", true, ""},
         };
         for (const auto& row : steps) {
             SCOPED_TRACE(row.step);
@@ -1000,6 +1018,19 @@ TEST_F(ConfigureIntegrationsGuiTest, TheMqttPagesDisabledCommitSaysWhy)
             }
             helper_gui_driver::showWindowForPictures();
         }
+        // A broker committed, then emptied: refused as well, with the same words as Commit's.
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        openSettings(helper, Integrations::Mqtt);
+        ASSERT_EQ(helper.currentPageId(), Helper::Mqtt);
+        mqtt = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
+        replaceText(mqtt->editorWidget()->brokerEdit(), QString());
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(),
+                  QStringLiteral("Enter the broker's address: without one the integration connects to no broker."));
+        EXPECT_EQ(mqtt->commitNote()->text(), helper.finishButton()->toolTip());
+        QTest::keyClick(mqtt->editorWidget()->brokerEdit(), Qt::Key_Return);
+        EXPECT_EQ(helper.currentPageId(), Helper::Mqtt) << "Return commits nothing either";
         answerWith(QStringLiteral("Discard"));
         click(helper.cancelButton());
         EXPECT_EQ(helper.currentPageId(), Helper::Protocols);
@@ -1206,13 +1237,15 @@ TEST_F(ConfigureIntegrationsGuiTest, MqttSaysWhatTheBrokersAddressCannotHoldAndW
             EXPECT_EQ(widget->brokerNote()->isVisible(), row.note);
             EXPECT_EQ(helper.finishButton()->isEnabled(), commit);
             EXPECT_EQ(helper.finishButton()->toolTip(), commit ? QString() : *row.why);
-            EXPECT_EQ(mqtt->commitNote()->isVisible(), !commit);
+            // Said under the field it is typed in, not over the page.
+            EXPECT_FALSE(mqtt->commitNote()->isVisible());
+            EXPECT_EQ(widget->brokerRefusal()->isVisible(), !commit);
             if (row.note) {
                 EXPECT_TRUE(widget->brokerNote()->text().contains(QStringLiteral("port")));
                 pictures(QStringLiteral("integrations_mqtt_broker_refused"));
             }
             if (!commit) {
-                EXPECT_EQ(mqtt->commitNote()->text(), *row.why);
+                EXPECT_EQ(widget->brokerRefusal()->text(), *row.why);
                 if (row.why == &incomplete)
                     pictures(QStringLiteral("integrations_mqtt_broker_incomplete"));
                 // Return does not commit it either.
@@ -1350,9 +1383,8 @@ TEST_F(ConfigureIntegrationsGuiTest, EveryControlTheHelperShowsOffSaysWhy)
                 page->viewSwitch()->setCurrentIndex(1 - page->viewSwitch()->currentIndex());
                 look("other view");
             }
-            // Only the MQTT page holds a change (the switch turned twice) to ask about.
-            if (protocol == Integrations::Mqtt)
-                answerWith(QStringLiteral("Discard"));
+            // No page holds a change to ask about: the MQTT switch turned on and off again is
+            // none.
             QTest::keyClick(helper.currentPage(), Qt::Key_Escape);
             QCoreApplication::processEvents();
             if (helper.currentPageId() != Helper::Protocols) {

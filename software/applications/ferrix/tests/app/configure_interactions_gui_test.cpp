@@ -332,6 +332,56 @@ TEST_F(ConfigureInteractionsGuiTest, CreateInteractionSaysWhyItIsOff)
 }
 
 
+// The active scene of one space as the input and that of another as the output: Create
+// interaction stood off with nothing on the page to say why, where other incomplete choices
+// say theirs. An output of scenes ignores the scenes of another space: the page says so, as
+// the button's tip does.
+TEST_F(ConfigureInteractionsGuiTest, TheActiveSceneOfAnotherSpaceSaysWhyCreateIsOff)
+{
+    {
+        Archive::EditContext context;
+        auto* space = new Space();
+        space->userId = UserObjectId(8, QStringLiteral("Hall"));
+        auto handle = Archive::ObjectPtr<Space>::fromNewObject(space);
+        Archive::ObjectId id = 8;
+        Archive::add(Space::ARRAY_ID, id, handle);
+        if (auto library = InteractionPropertyLibrary::forEdit())
+            library->rebuild();
+        context.commit();
+        deliverPosted();
+    }
+    runInHelper([&](Helper& helper) {
+        clickListAction(helper, ObjectViewWidget::AddAction);
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        InteractionBindingSummaryPage& summary = *helper.summaryPage();
+        const auto choose = [&](CardButton* card, const QString& space) {
+            click(card);
+            clickRow(helper, QStringLiteral("Active Scene"));
+            if (helper.currentPageId() == Helper::PropertyProviderPage)
+                clickRow(helper, space);
+        };
+        choose(summary.sourceCard(), QStringLiteral("Atrium"));
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        choose(summary.sinkCard(), QStringLiteral("Hall"));
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        const QString why = QStringLiteral("This output will always ignore this input.");
+        EXPECT_EQ(helper.finishButton()->toolTip(), why);
+        ASSERT_TRUE(summary.errorLabel()->isVisible()) << "the page says it as well";
+        EXPECT_EQ(summary.errorLabel()->text(), why);
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            helper.pageScroller()->ensureWidgetVisible(summary.errorLabel(), 0, 0);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(summary.errorLabel()));
+            helper_gui_driver::picture(QStringLiteral("interactions_ignored_input_%1").arg(screen.width()));
+        }
+        window().resize(1280, 860);
+        QCoreApplication::processEvents();
+    });
+}
+
 // "Commit changes" on an interaction as it is stored changes nothing: the list comes back,
 // Cancel there closes the helper without asking to discard, and the project keeps no step.
 // A change made and taken back before the commit is no change either.

@@ -730,7 +730,7 @@ TEST_F(ControllerPageHelpersGuiTest, AClickSelectsTheSectionAndTypedDigitsReplac
             typeIntoEdits("exception", {{"the exception's last year", [=] { return exceptions->endEdit(); },
                                          Section::YearSection, exceptionYear, {{Section::YearSection, exceptionYear}}},
                                         {"the exception's first day", [=] { return exceptions->startEdit(); },
-                                         Section::DaySection, "03", {{Section::DaySection, "03"}}}});
+                                         Section::DaySection, "13", {{Section::DaySection, "13"}}}});
             picture(QStringLiteral("date_time_edits_event_exception"));
             QTest::keyClick(exceptions->startEdit(), Qt::Key_Escape);
             settle();

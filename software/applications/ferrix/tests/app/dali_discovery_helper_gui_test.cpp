@@ -1032,8 +1032,13 @@ TEST_F(DaliDiscoveryLoginGuiTest, DiscoverWithoutASessionLogsInAndSearchesAtOnce
         NodeLoginPage* login = helper.loginPage();
         EXPECT_EQ(subtitleOf(login->header()), QStringLiteral("You must log in to perform discovery."));
         picture(helper, QStringLiteral("login"));
-        QTest::keyClicks(login->loginWidget()->usernameEdit(), QStringLiteral("alice"));
-        QTest::keyClicks(login->loginWidget()->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+        // The page starts in its first empty field (it started on Cancel): typed as the user
+        // types, without a click.
+        ASSERT_EQ(QApplication::focusWidget(), login->loginWidget()->usernameEdit());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("alice"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), login->loginWidget()->passwordWidget()->lineEdit());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("s3cret"));
         clickCentre(helper.nextButton());
         ASSERT_TRUE(waitFor([&] {
             return pageOf(helper) == Helper::BallastsPage && ballasts(helper).presentSet() == bit(3);

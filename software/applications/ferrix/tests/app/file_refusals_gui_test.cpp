@@ -47,6 +47,8 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include "review_pictures.h"
+#include "tests/kit_test_support.h"
 #include "folder_content.h"
 #include "appengine/flavour_definition.h"
 #include "appengine/main_window_host.h"
@@ -681,11 +683,13 @@ TEST_F(FileRefusalsGuiTest, ARefusedReopenLeavesTheFilesOldWorkingFolderWhole)
 }
 
 // A good project that another instance of the program has open, its working folder locked as
-// a running instance holds it; File > Open of it here, and Break Lock answered. The lock
-// cannot be broken while its owner runs, and the refusal said the file was damaged or no
-// project; it says what happened now. The open project stays, and the other instance's
-// folder is left alone.
-TEST_F(FileRefusalsGuiTest, ALockThatCannotBeBrokenIsSaidAsSuchNotAsADamagedFile)
+// a running instance holds it; File > Open of it here. The question's default was Break
+// Lock, so that Return broke the lock, and the break could only fail while the other
+// instance runs ("the lock could not be broken"). The question now says that the instance
+// runs before the user chooses, its Break Lock is off and says why, and Return answers
+// Cancel: the open ends there, the open project stays, and the other instance's folder is
+// left alone.
+TEST_F(FileRefusalsGuiTest, TheLockOfARunningInstanceIsSaidBeforeTheUserChoosesAndReturnKeepsIt)
 {
     const QString own = file(QStringLiteral("Own.vnproj"));
     m_files = {own};
@@ -702,38 +706,50 @@ TEST_F(FileRefusalsGuiTest, ALockThatCannotBeBrokenIsSaidAsSuchNotAsADamagedFile
     ASSERT_NO_FATAL_FAILURE(drawASpace());
     const int spaces = spaceCount();
 
-    // The question about the lock is a modal box of its own: Break Lock is clicked in its loop.
-    QString lockTitle;
-    QTimer breakTheLock;
-    QObject::connect(&breakTheLock, &QTimer::timeout, [&] {
+    // The question about the lock is a modal box of its own: read, then answered with Return.
+    struct Asked
+    {
+        QString title;
+        QString text;
+        QString informative;
+        QString defaultButton;
+        bool breakLockOn = true;
+        QString breakLockTip;
+    } asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box || box->windowTitle() != QStringLiteral("Project is locked"))
             return;
+        answer.stop();
+        asked.title = box->windowTitle();
+        asked.text = box->text();
+        asked.informative = box->informativeText();
+        asked.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         for (QAbstractButton* button : box->buttons()) {
             if (button->text() == QStringLiteral("Break Lock")) {
-                lockTitle = box->windowTitle();
-                breakTheLock.stop();
-                return button->click();
+                asked.breakLockOn = button->isEnabled();
+                asked.breakLockTip = button->toolTip();
             }
         }
+        korvel::test::saveReviewPicture(box, kit_test::pictureName(QStringLiteral("open_lock_of_a_running_instance"),
+                                                                   QStringLiteral("dialog")));
+        QTest::keyClick(box, Qt::Key_Return);
     });
     m_boxes.clear();
     m_files = {held};
-    m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
-    m_pictureName = QStringLiteral("open_lock_not_broken");
-    breakTheLock.start(0);
+    m_replies = {QStringLiteral("Discard")};
+    answer.start(0);
     ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
-    breakTheLock.stop();
-    EXPECT_EQ(lockTitle, QStringLiteral("Project is locked"));
-    ASSERT_EQ(m_boxes.size(), 2u);
-    const ShownBox& refusal = m_boxes[1];
-    EXPECT_EQ(refusal.text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(held));
-    EXPECT_TRUE(refusal.informative.startsWith(
-        QStringLiteral("The project is open in another instance of %1, which still holds its lock: the lock could not "
-                       "be broken. Close the project there, then open it here again.")
-            .arg(QCoreApplication::applicationName())))
-        << refusal.informative.toStdString();
-    EXPECT_FALSE(refusal.informative.contains(QStringLiteral("damaged"))) << refusal.informative.toStdString();
+    answer.stop();
+    EXPECT_EQ(asked.title, QStringLiteral("Project is locked"));
+    EXPECT_EQ(asked.text, QStringLiteral("This project is open in another instance of Vantix, which is still running "
+                                         "and holds its lock."));
+    EXPECT_TRUE(asked.informative.startsWith(QStringLiteral("The lock cannot be broken while that instance runs.")))
+        << asked.informative.toStdString();
+    EXPECT_EQ(asked.defaultButton, QStringLiteral("Cancel"));
+    EXPECT_FALSE(asked.breakLockOn) << "breaking it could only fail";
+    EXPECT_FALSE(asked.breakLockTip.isEmpty());
     EXPECT_EQ(app().projectFilePath(), own) << "the open project stays";
     EXPECT_EQ(spaceCount(), spaces);
     EXPECT_TRUE(window().isWindowModified());

@@ -204,6 +204,34 @@ TEST_F(OffEntriesSayWhyGuiTest, WhatIsOffSaysWhyFromTheLandingPageThroughAnOpene
     EXPECT_TRUE(offOnesSayWhy("the simulation stopped", undone));
     engine().editingContext().stateMachine()->postEvent(new QEvent(DeactivateProjectSimulationEvent::type()));
     settle();
+
+    // Zoom in at the plan's largest zoom and Zoom out at its smallest were off without a
+    // word: clicked to the end of the range, each says so.
+    const auto zoomToTheEnd = [&](const QString& text) {
+        for (QToolButton* button : window().findChildren<QToolButton*>()) {
+            if (!button->isVisible() || !button->defaultAction() || button->defaultAction()->text() != text)
+                continue;
+            for (int click = 0; click < 200 && button->isEnabled(); ++click)
+                QTest::mouseClick(button, Qt::LeftButton);
+            settle();
+            return !button->isEnabled();
+        }
+        return false;
+    };
+    ASSERT_TRUE(zoomToTheEnd(QStringLiteral("Zoom in")));
+    std::map<QString, QString> largest = undone;
+    largest[QStringLiteral("Zoom in")] = QStringLiteral("The canvas is shown at its largest zoom.");
+    EXPECT_TRUE(offOnesSayWhy("the plan at its largest zoom", largest));
+    ASSERT_TRUE(zoomToTheEnd(QStringLiteral("Zoom out")));
+    std::map<QString, QString> smallest = undone;
+    smallest[QStringLiteral("Zoom out")] = QStringLiteral("The canvas is shown at its smallest zoom.");
+    EXPECT_TRUE(offOnesSayWhy("the plan at its smallest zoom", smallest));
+    for (QToolButton* button : window().findChildren<QToolButton*>()) {
+        if (button->isVisible() && button->defaultAction() && button->defaultAction()->text() == QStringLiteral("Zoom in")) {
+            EXPECT_FALSE(plainTip(button->defaultAction()->toolTip()).contains(QStringLiteral("largest")))
+                << "back on, its own tip";
+        }
+    }
 }
 
 // The pages of what the user selects, on each tab: an empty group, the project's controller

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
@@ -34,6 +37,7 @@
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
+#include "tests/kit_test_support.h"
 #include "util/scheduling_event.h"
 #include "widgets/control/control_context_widget.h"
 #include "widgets/schedule_values/astro_time_edit.h"
@@ -74,6 +78,35 @@ void addAnEvent(ScheduleHelper& helper, Archive::ObjectId& made)
     made = helper.eventId();
     clickCentre(helper.nextButton());
     ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::EventTime);
+}
+
+// The tip a refusal is said in, taken away: a hidden tip's text would be read as the next one.
+void closeTips()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("qtooltip_label"))
+            widget->hide();
+}
+
+// A picture of the window with the tip said under the field as the field now lies: the tip
+// is a window of its own, which a picture of the main window leaves out.
+void pictureWithTipUnder(QWidget* field, const QString& said, const QString& name)
+{
+    if (korvel::test::reviewPictureFolder().isEmpty())
+        return;
+    closeTips();
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), said, field);
+    QCoreApplication::processEvents();
+    QImage image = helper_gui_driver::window().grab().toImage();
+    for (QWidget* tip : QApplication::topLevelWidgets()) {
+        if (tip->objectName() != QLatin1String("qtooltip_label") || !tip->isVisible())
+            continue;
+        QPainter painter(&image);
+        const QPoint at = tip->mapToGlobal(QPoint(0, 0)) - helper_gui_driver::window().mapToGlobal(QPoint(0, 0));
+        painter.drawPixmap(at, tip->grab());
+    }
+    const bool light = QApplication::palette().window().color().lightness() > 128;
+    korvel::test::saveReviewPicture(image, kit_test::pictureName(name, light ? QStringLiteral("light") : QStringLiteral("dark")));
 }
 
 // Finish on the time page, which takes the event and goes back to the calendar, and Finish
@@ -434,6 +467,63 @@ TEST_F(ScheduleTypedValuesGuiTest, ARefusedFinishLeavesTheFocusWhereTheUserTypes
     ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
     EXPECT_EQ(event->baseExtent.getStartTime(), QTime(19, 30));
     EXPECT_EQ(event->baseExtent.getDuration() / 86400, 3) << "days";
+}
+
+// An event's start date typed in digits, day first as a British user types it, over the
+// date shown: "25/12/2027" stood as 25 Jan 2027, and "25/12/2028" on a December date as
+// 25 Dec 2027, the month and the year dropped without a word. The date typed is the date the
+// reopened project holds; one that is no date is refused under the field, the date before
+// it standing.
+TEST_F(ScheduleTypedValuesGuiTest, AStartDateTypedInDigitsIsTheDateTheEventKeeps)
+{
+    const QLocale kept;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    const bool drove = onANewEventsTimePage("Dated", [&](ScheduleHelper& helper) {
+        EditEventTimePage& page = *helper.timePage();
+        QDateEdit* start = page.startEditor()->startDateField();
+        page.scrollArea()->ensureWidgetVisible(start, -1);
+        const struct
+        {
+            const char* typed;
+            // Invalid: refused.
+            QDate taken;
+            const char* said;
+        } rows[] = {
+            {"25/12/2027", QDate(2027, 12, 25), ""},
+            {"25/12/2028", QDate(2028, 12, 25), ""},
+            {"31/02/2029", QDate(), "February 2029 has 28 days."},
+            {"03062029", QDate(2029, 6, 3), ""},
+        };
+        QDate shown = start->date();
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.typed);
+            date_time_edit_rows::clickSection(start, QDateTimeEdit::DaySection);
+            QTest::keyClicks(start, QString::fromLatin1(row.typed));
+            QTest::keyClick(start, Qt::Key_Tab);
+            date_time_edit_rows::settle();
+            if (row.taken.isValid())
+                shown = row.taken;
+            EXPECT_EQ(start->date(), shown) << start->text().toStdString();
+            EXPECT_EQ(QToolTip::isVisible(), !row.taken.isValid());
+            if (row.taken.isValid())
+                continue;
+            EXPECT_TRUE(QToolTip::text().startsWith(QString::fromLatin1(row.said))) << QToolTip::text().toStdString();
+            const QString said = QToolTip::text();
+            for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+                date_time_edit_rows::settle();
+                pictureWithTipUnder(start, said, QStringLiteral("schedule_start_date_refused_%1").arg(screen.width()));
+            }
+            closeTips();
+            helper_gui_driver::showWindowForPictures();
+        }
+        ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
+    });
+    ASSERT_TRUE(drove);
+    Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
+    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
+    EXPECT_EQ(event->baseExtent.getStartDate(), QDate(2029, 6, 3));
 }
 
 } // namespace

@@ -276,6 +276,11 @@ TEST_F(ZelvoAppProjectTest, SaveProjectForControllerWritesTheHeaderAndTheProject
         << m_requests.back().start.toStdString();
     EXPECT_TRUE(m_requests.back().filter.startsWith(app().uiText(KorvelApp::UiText::ProjectFileType)))
         << "every project dialog names the file type alike: " << m_requests.back().filter.toStdString();
+    // The Save dialogs said "Vantix projects", the Open dialog "Vantix project": one wording.
+    EXPECT_EQ(m_requests.back().filter, QStringLiteral("Vantix project (*.vnproj)"));
+    m_answers.push_back(QString());
+    app().chooseProjectToOpen();
+    EXPECT_EQ(m_requests.back().filter, QStringLiteral("Vantix project (*.vnproj)")) << "the Open dialog's";
 
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -525,7 +530,7 @@ TEST_F(ZelvoAppProjectTest, FlowTextsAreTheEditions)
 {
     using Text = KorvelApp::UiText;
     EXPECT_EQ(app().uiText(Text::SaveProjectAsNewAction), QStringLiteral("Save Project as New..."));
-    EXPECT_EQ(app().uiText(Text::ProjectFileType), QStringLiteral("Vantix projects"));
+    EXPECT_EQ(app().uiText(Text::ProjectFileType), QStringLiteral("Vantix project"));
     EXPECT_EQ(app().uiText(Text::SavedByNewerVersion),
               QStringLiteral("The project %2 was saved in a newer version of Vantix."));
     EXPECT_EQ(app().uiText(Text::ChooseProjectLocation), QStringLiteral("Choose a disk location for this file"));

@@ -6,6 +6,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -94,6 +97,20 @@ std::unique_ptr<QLockFile> tryLockNow(const QString& folderPath)
     if (!lock->tryLock(0))
         return nullptr;
     return lock;
+}
+
+// Whether a running process holds the folder's lock: the lock file kept locked by the
+// system, as only its live owner keeps it. Breaking it fails then, whatever the file names;
+// a file whose owner ended, or one only naming a live process, is not held so.
+bool lockHeldByARunningProcess(const QString& folderPath)
+{
+    const QByteArray path = QFile::encodeName(lockPathOf(folderPath));
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool held = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
 }
 
 } // namespace working_folder_detail
@@ -445,7 +462,11 @@ bool WorkingFolder::lockExistingFolder(const QString& folderPath, int& result)
 {
     auto lock = working_folder_detail::tryLockNow(folderPath);
     if (!lock) {
-        if (!confirmBreakLock()) {
+        // The question says so before the user chooses.
+        m_lockHolderRunning = working_folder_detail::lockHeldByARunningProcess(folderPath);
+        const bool agreed = confirmBreakLock();
+        m_lockHolderRunning = false;
+        if (!agreed) {
             result = LockKept;
             return false;
         }

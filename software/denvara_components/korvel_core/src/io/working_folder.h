@@ -132,6 +132,9 @@ public:
     // The last extract stopped at a folder whose lock a running instance holds: the user
     // agreed to break it, and the owner still held it. The file itself was not read.
     bool lockNotBroken() const { return m_lockNotBroken; }
+    // While confirmBreakLock is asked: the lock's owner is a running process that still
+    // holds it, so that breaking it can only fail.
+    bool lockHolderRunning() const { return m_lockHolderRunning; }
     const QString& filePath() const { return m_filePath; }
     const QString& folderPath() const { return m_folderPath; }
     const QString& renameTarget() const { return m_renameTarget; }
@@ -169,6 +172,7 @@ private:
     QString m_errorReason;
     bool m_newerFormat = false;
     bool m_lockNotBroken = false;
+    bool m_lockHolderRunning = false;
     int m_folderLimit;
     bool m_keepFolder;
     QString m_filePath;

@@ -190,6 +190,8 @@ OpeningTimesTagsWidget::OpeningTimesTagsWidget(const HelperContext<WorkspaceServ
 
     toolBar->addAction(zoomController->zoomInAction());
     toolBar->addAction(zoomController->zoomOutAction());
+    sayWhyWhenOff(zoomController->zoomInAction(), [] { return tr("The week is shown at its largest zoom."); });
+    sayWhyWhenOff(zoomController->zoomOutAction(), [] { return tr("The week is shown at its smallest zoom."); });
     auto* spacer = new QWidget();
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     toolBar->addWidget(spacer);

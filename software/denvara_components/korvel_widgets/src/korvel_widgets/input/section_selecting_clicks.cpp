@@ -1,10 +1,16 @@
 #include "korvel_widgets/input/section_selecting_clicks.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolTip>
 
 namespace section_selecting_clicks_detail {
 
@@ -56,7 +62,256 @@ bool typeIntoSection(QDateTimeEdit* edit, const QKeyEvent& key)
     return false;
 }
 
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("SectionSelectingClicks", text);
+}
+
+using Section = QDateTimeEdit::Section;
+
+bool isDateSection(Section section)
+{
+    return section == QDateTimeEdit::DaySection || section == QDateTimeEdit::MonthSection
+        || section == QDateTimeEdit::YearSection;
+}
+
+// Whether the edit's date sections can be typed in digits: a day shown by its name ("Mon")
+// is no number.
+bool takesDigitDates(const QDateTimeEdit* edit)
+{
+    return !edit->displayFormat().contains(QLatin1String("ddd"));
+}
+
+// Past the last of the date sections that follow one another from `first`.
+int endOfDateSections(const QDateTimeEdit* edit, int first)
+{
+    int end = first;
+    while (end < edit->sectionCount() && isDateSection(edit->sectionAt(end)))
+        ++end;
+    return end;
+}
+
+// What the keys typed so far say, read section by section from the one the typing began in.
+struct ReadDate
+{
+    std::optional<int> day;
+    std::optional<int> month;
+    std::optional<int> year;
+    // The section the next key goes into; the end of the date sections once all are read.
+    int section = 0;
+    // The digits typed into that section so far.
+    QString pending;
+    // Why the keys are no date, once they are not.
+    QString refusal;
+};
+
+// Whether the digits fill the section: no digit more could follow them in it (a day of 4 to
+// 9, a month of 2 to 9, two digits, a year of four).
+bool fillsSection(Section section, const QString& digits)
+{
+    const int first = digits.at(0).digitValue();
+    switch (section) {
+    case QDateTimeEdit::DaySection: return digits.size() >= 2 || first >= 4;
+    case QDateTimeEdit::MonthSection: return digits.size() >= 2 || first >= 2;
+    default: return digits.size() >= 4;
+    }
+}
+
+// The section's digits taken as its value; false, with the refusal, for a value it cannot
+// have. A year of one or two digits is one of the century of the date shown before the typing.
+bool takeSection(ReadDate& read, Section section, const QString& digits, int century)
+{
+    const int value = digits.toInt();
+    switch (section) {
+    case QDateTimeEdit::DaySection:
+        if (value < 1 || value > 31) {
+            read.refusal = tr("There is no day %1 in a month.").arg(digits);
+            return false;
+        }
+        read.day = value;
+        return true;
+    case QDateTimeEdit::MonthSection:
+        if (value < 1 || value > 12) {
+            read.refusal = tr("There is no month %1: a month is a number from 1 to 12.").arg(digits);
+            return false;
+        }
+        read.month = value;
+        return true;
+    default:
+        if (digits.size() == 3) {
+            read.refusal = tr("A year has two or four digits.");
+            return false;
+        }
+        read.year = digits.size() == 4 ? value : century + value;
+        return true;
+    }
+}
+
+// The most digits a section holds.
+int widthOf(Section section)
+{
+    return section == QDateTimeEdit::YearSection ? 4 : 2;
+}
+
+// The keys typed into the edit from section `first` on, read in the order the edit shows
+// its sections. Digits typed without separators fill the sections one after another
+// ("25122027", "5122027"). Where the user types separators, the digits between two are one
+// section when one section holds them: "25/12/2027" typed month first is month 25, not
+// February 5. `ended`: the typing is over, and the digits of the last section typed are its
+// value.
+ReadDate readTypedDate(const QDateTimeEdit* edit, int first, const QString& typed, int century, bool ended)
+{
+    ReadDate read;
+    read.section = first;
+    const int end = endOfDateSections(edit, first);
+    const auto take = [&](const QString& digits) {
+        if (!takeSection(read, edit->sectionAt(read.section), digits, century))
+            return false;
+        read.pending.clear();
+        ++read.section;
+        return true;
+    };
+    const bool separated = std::any_of(typed.begin(), typed.end(), [](QChar key) { return !key.isDigit(); });
+    qsizetype at = 0;
+    while (at < typed.size() && read.section < end) {
+        qsizetype after = at;
+        while (after < typed.size() && typed.at(after).isDigit())
+            ++after;
+        const QString chunk = typed.mid(at, after - at);
+        const bool closed = after < typed.size();
+        at = after;
+        while (at < typed.size() && !typed.at(at).isDigit())
+            ++at;
+        if (chunk.isEmpty())
+            continue;
+        const bool whole = closed || ended;
+        if (separated && whole && chunk.size() <= widthOf(edit->sectionAt(read.section))) {
+            if (!take(chunk))
+                return read;
+            continue;
+        }
+        for (const QChar digit : chunk) {
+            if (read.section >= end)
+                break;
+            read.pending += digit;
+            if (fillsSection(edit->sectionAt(read.section), read.pending) && !take(read.pending))
+                return read;
+        }
+        if (whole && !read.pending.isEmpty() && read.section < end && !take(read.pending))
+            return read;
+    }
+    return read;
+}
+
+// The date that `before` becomes with the sections read; invalid when it is no date.
+QDate dateOf(const ReadDate& read, const QDate& before)
+{
+    return QDate(read.year.value_or(before.year()), read.month.value_or(before.month()),
+                 read.day.value_or(before.day()));
+}
+
+// An example of a date as the edit takes it typed: its order and its separator.
+QString exampleOf(const QDateTimeEdit* edit)
+{
+    QString separator = QStringLiteral("/");
+    const QString text = edit->text();
+    bool afterSection = false;
+    for (const QChar character : text) {
+        if (character.isLetterOrNumber()) {
+            afterSection = true;
+        } else if (afterSection) {
+            separator = character;
+            break;
+        }
+    }
+    QStringList parts;
+    for (int index = 0; index < edit->sectionCount(); ++index) {
+        switch (edit->sectionAt(index)) {
+        case QDateTimeEdit::DaySection: parts << QStringLiteral("25"); break;
+        case QDateTimeEdit::MonthSection: parts << QStringLiteral("12"); break;
+        case QDateTimeEdit::YearSection: parts << QStringLiteral("2027"); break;
+        default: break;
+        }
+    }
+    return tr("Type a date in digits as %1 or %2.").arg(parts.join(separator), parts.join(QString()));
+}
+
+// Why a date read whole is not taken: it is no date, or one the edit does not take.
+QString refusalOf(const QDateTimeEdit* edit, const ReadDate& read, const QDate& before)
+{
+    if (!read.refusal.isEmpty())
+        return read.refusal;
+    const QDate date = dateOf(read, before);
+    const int year = read.year.value_or(before.year());
+    const int month = read.month.value_or(before.month());
+    const QDate first(year, month, 1);
+    if (!date.isValid() && first.isValid())
+        return tr("%1 %2 has %3 days.")
+            .arg(edit->locale().standaloneMonthName(month), QString::number(year))
+            .arg(first.daysInMonth());
+    if (!date.isValid() || date < edit->minimumDate() || date > edit->maximumDate())
+        return tr("This field takes dates from %1 to %2.")
+            .arg(edit->locale().toString(edit->minimumDate(), QLocale::ShortFormat),
+                 edit->locale().toString(edit->maximumDate(), QLocale::ShortFormat));
+    return QString();
+}
+
+// Said under the field, and said again once the focus has moved on when the move took the
+// tip away (the widget the focus goes to hides every tip as it takes it).
+void sayUnder(QDateTimeEdit* edit, const QString& text)
+{
+    const QPointer<QDateTimeEdit> field(edit);
+    const auto say = [field, text] {
+        if (field && field->isVisible())
+            QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
+    };
+    say();
+    QTimer::singleShot(0, edit, [say, text] {
+        if (!QToolTip::isVisible() || QToolTip::text() == text)
+            say();
+    });
+}
+
+void selectSection(QDateTimeEdit* edit, int index)
+{
+    edit->setCurrentSectionIndex(index);
+    edit->setSelectedSection(edit->sectionAt(index));
+}
+
+// The date shown while it is typed: the sections read, and the digits of the one being typed
+// where they make a value already; a day past the end of the month shown stands at its end
+// until the month is typed.
+QDate shownWhileTyped(const QDateTimeEdit* edit, ReadDate read, const QDate& before, int century)
+{
+    const Section section = read.section < edit->sectionCount() ? edit->sectionAt(read.section) : Section::NoSection;
+    const bool yearSoFar = section != QDateTimeEdit::YearSection || read.pending.size() == 2;
+    if (!read.pending.isEmpty() && isDateSection(section) && yearSoFar)
+        takeSection(read, section, read.pending, century);
+    const QDate first(read.year.value_or(before.year()), read.month.value_or(before.month()), 1);
+    if (!first.isValid())
+        return before;
+    return QDate(first.year(), first.month(), std::min(read.day.value_or(before.day()), first.daysInMonth()));
+}
+
 } // namespace section_selecting_clicks_detail
+
+struct SectionSelectingClicks::TypedDate
+{
+    QPointer<QDateTimeEdit> edit;
+    // The date shown when the typing began, which a refused date leaves standing.
+    QDate before;
+    // The section the typing began in.
+    int first = 0;
+    // Every key of it, as typed.
+    QString typed;
+    // What the typing left shown: an edit moved since by anything else is typed anew.
+    QDate shown;
+    int section = 0;
+    // Why the date typed was refused; the rest of its keys go with it.
+    QString refusal;
+
+    int century() const { return before.year() / 100 * 100; }
+};
 
 SectionSelectingClicks::SectionSelectingClicks(QCoreApplication* application) : QObject(application)
 {
@@ -64,16 +319,143 @@ SectionSelectingClicks::SectionSelectingClicks(QCoreApplication* application) : 
         application->installEventFilter(this);
 }
 
+SectionSelectingClicks::~SectionSelectingClicks() = default;
+
+bool SectionSelectingClicks::typeDate(QDateTimeEdit* edit, const QKeyEvent& key)
+{
+    using namespace section_selecting_clicks_detail;
+    const QString text = key.text();
+    const bool digit = text.size() == 1 && text.at(0).isDigit();
+    const bool separator = text.size() == 1 && text.at(0).isPrint() && !text.at(0).isLetterOrNumber();
+    const bool plain = !(key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    if (!m_typed) {
+        // A date begins with a digit typed over the whole of a date section.
+        if (!digit || !plain || edit->isReadOnly() || !takesDigitDates(edit) || !isDateSection(edit->currentSection()))
+            return false;
+        const QLineEdit* line = lineOf(edit);
+        if (!line || !selectsCurrentSection(edit, line))
+            return false;
+        m_typed = std::make_unique<TypedDate>();
+        m_typed->edit = edit;
+        m_typed->before = edit->date();
+        m_typed->first = edit->currentSectionIndex();
+    } else if (!plain || (!digit && !separator)) {
+        return false;
+    }
+    // The keys after a refusal, up to the end of the date, are of the date refused.
+    if (!m_typed->refusal.isEmpty())
+        return true;
+    m_typed->typed += text;
+    const ReadDate read = readTypedDate(edit, m_typed->first, m_typed->typed, m_typed->century(), false);
+    if (!read.refusal.isEmpty()) {
+        refuseTypedDate(read.refusal);
+        return true;
+    }
+    if (read.section >= endOfDateSections(edit, m_typed->first)) {
+        takeTypedDate();
+        return true;
+    }
+    const QDate shown = shownWhileTyped(edit, read, m_typed->before, m_typed->century());
+    if (edit->date() != shown)
+        edit->setDate(shown);
+    selectSection(edit, read.section);
+    m_typed->shown = edit->date();
+    m_typed->section = edit->currentSectionIndex();
+    return true;
+}
+
+void SectionSelectingClicks::refuseTypedDate(const QString& why)
+{
+    using namespace section_selecting_clicks_detail;
+    QDateTimeEdit* edit = m_typed->edit;
+    if (edit->date() != m_typed->before)
+        edit->setDate(m_typed->before);
+    selectSection(edit, m_typed->first);
+    m_typed->refusal = why + QLatin1Char(' ') + exampleOf(edit);
+    m_typed->shown = edit->date();
+    m_typed->section = edit->currentSectionIndex();
+    sayUnder(edit, m_typed->refusal);
+}
+
+bool SectionSelectingClicks::takeTypedDate()
+{
+    using namespace section_selecting_clicks_detail;
+    QDateTimeEdit* edit = m_typed->edit;
+    const ReadDate read = readTypedDate(edit, m_typed->first, m_typed->typed, m_typed->century(), true);
+    if (const QString refusal = refusalOf(edit, read, m_typed->before); !refusal.isEmpty()) {
+        refuseTypedDate(refusal);
+        return false;
+    }
+    const QDate date = dateOf(read, m_typed->before);
+    const int end = endOfDateSections(edit, m_typed->first);
+    m_typed.reset();
+    if (edit->date() != date)
+        edit->setDate(date);
+    // On to the time of a date and time edit; a date typed whole keeps its last section.
+    if (read.section >= end)
+        selectSection(edit, end < edit->sectionCount() ? end : end - 1);
+    return true;
+}
+
+bool SectionSelectingClicks::endTypedDate()
+{
+    if (!m_typed)
+        return true;
+    if (!m_typed->edit) {
+        m_typed.reset();
+        return true;
+    }
+    bool taken = m_typed->refusal.isEmpty() && takeTypedDate();
+    if (!taken) {
+        // Said again: the key, click or focus that ends the typing may have taken the tip away.
+        section_selecting_clicks_detail::sayUnder(m_typed->edit, m_typed->refusal);
+        m_typed.reset();
+    }
+    return taken;
+}
+
 bool SectionSelectingClicks::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    using namespace section_selecting_clicks_detail;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
         // The edit takes the keys itself and hands them to its line edit.
         auto* edit = qobject_cast<QDateTimeEdit*>(watched);
-        return edit && section_selecting_clicks_detail::typeIntoSection(edit, *static_cast<QKeyEvent*>(event));
+        if (!edit)
+            return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        // An edit moved since by anything else (another edit, a click, code) is typed anew.
+        if (m_typed && (m_typed->edit != edit || edit->date() != m_typed->shown
+                        || edit->currentSectionIndex() != m_typed->section))
+            m_typed.reset();
+        // The keys of a date being typed are all read here, its separators too.
+        if (!m_typed && typeIntoSection(edit, key))
+            return true;
+        if (typeDate(edit, key))
+            return true;
+        // Any other key ends a date being typed (Return confirms it, a letter goes on by
+        // name); a refused one keeps Return from confirming the date before it.
+        if (m_typed && !endTypedDate())
+            return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+        return false;
+    }
+    case QEvent::FocusOut:
+        if (m_typed && watched == m_typed->edit)
+            endTypedDate();
+        return false;
+    case QEvent::MouseButtonPress:
+        // A click puts the cursor elsewhere: the date typed so far is the date typed.
+        if (m_typed && m_typed->edit && (watched == m_typed->edit || watched == lineOf(m_typed->edit)))
+            endTypedDate();
+        return false;
+    case QEvent::MouseButtonRelease:
+        break;
+    default:
+        return false;
     }
     // The edit follows the cursor to the section the click landed in before the release
     // arrives; the release then selects that section, unless the press dragged a selection.
-    if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+    if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
         return false;
     // The line edit is the date edit's own child, the one that takes the mouse.
     auto* line = qobject_cast<QLineEdit*>(watched);
