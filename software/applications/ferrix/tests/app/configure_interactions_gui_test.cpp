@@ -99,6 +99,39 @@ void closeAndOpenAgain()
     ASSERT_NE(app().project(), nullptr);
 }
 
+// A space of the id and name added to the project, and the interaction library read again
+// so that the helper offers its properties.
+void addSpace(Archive::ObjectId id, const QString& name)
+{
+    Archive::EditContext context;
+    auto* space = new Space();
+    space->userId = UserObjectId(id, name);
+    auto handle = Archive::ObjectPtr<Space>::fromNewObject(space);
+    Archive::add(Space::ARRAY_ID, id, handle);
+    if (auto library = InteractionPropertyLibrary::forEdit())
+        library->rebuild();
+    context.commit();
+    deliverPosted();
+}
+
+// The summary page's reason why Create interaction is off shown whole at both screen sizes
+// (on a small screen at scale 2 the page scrolls: whole once scrolled to) and pictured under
+// the name and the screen's width; the window then has its test size again.
+void expectTheReasonShownWholeOnEachScreen(Helper& helper, const QString& picture)
+{
+    auto* reason = helper.summaryPage()->errorLabel();
+    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        QCoreApplication::processEvents();
+        helper.pageScroller()->ensureWidgetVisible(reason, 0, 0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(helper_gui_driver::shownWhole(reason));
+        helper_gui_driver::picture(picture + QStringLiteral("_%1").arg(screen.width()));
+    }
+    window().resize(1280, 860);
+    QCoreApplication::processEvents();
+}
+
 class ConfigureInteractionsGuiTest : public ::testing::Test
 {
 protected:
@@ -114,16 +147,7 @@ protected:
         deliverPosted();
         // A space whose intensity master the binding drives; the library is read when the
         // helper opens.
-        Archive::EditContext context;
-        auto* space = new Space();
-        space->userId = UserObjectId(7, QStringLiteral("Atrium"));
-        auto handle = Archive::ObjectPtr<Space>::fromNewObject(space);
-        Archive::ObjectId id = SPACE;
-        Archive::add(Space::ARRAY_ID, id, handle);
-        if (auto library = InteractionPropertyLibrary::forEdit())
-            library->rebuild();
-        context.commit();
-        deliverPosted();
+        addSpace(SPACE, QStringLiteral("Atrium"));
     }
 
     void TearDown() override
@@ -317,17 +341,7 @@ TEST_F(ConfigureInteractionsGuiTest, CreateInteractionSaysWhyItIsOff)
         EXPECT_TRUE(summary.transformCard()->isVisible());
         ASSERT_TRUE(summary.errorLabel()->isVisible()) << "the page says it as well";
         EXPECT_EQ(summary.errorLabel()->text(), why);
-        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
-            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
-            QCoreApplication::processEvents();
-            // On a small screen at scale 2 the page scrolls: whole once scrolled to.
-            helper.pageScroller()->ensureWidgetVisible(summary.errorLabel(), 0, 0);
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(helper_gui_driver::shownWhole(summary.errorLabel()));
-            helper_gui_driver::picture(QStringLiteral("interactions_missing_properties_%1").arg(screen.width()));
-        }
-        window().resize(1280, 860);
-        QCoreApplication::processEvents();
+        expectTheReasonShownWholeOnEachScreen(helper, QStringLiteral("interactions_missing_properties"));
     });
 }
 
@@ -338,18 +352,7 @@ TEST_F(ConfigureInteractionsGuiTest, CreateInteractionSaysWhyItIsOff)
 // the button's tip does.
 TEST_F(ConfigureInteractionsGuiTest, TheActiveSceneOfAnotherSpaceSaysWhyCreateIsOff)
 {
-    {
-        Archive::EditContext context;
-        auto* space = new Space();
-        space->userId = UserObjectId(8, QStringLiteral("Hall"));
-        auto handle = Archive::ObjectPtr<Space>::fromNewObject(space);
-        Archive::ObjectId id = 8;
-        Archive::add(Space::ARRAY_ID, id, handle);
-        if (auto library = InteractionPropertyLibrary::forEdit())
-            library->rebuild();
-        context.commit();
-        deliverPosted();
-    }
+    addSpace(8, QStringLiteral("Hall"));
     runInHelper([&](Helper& helper) {
         clickListAction(helper, ObjectViewWidget::AddAction);
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
@@ -369,16 +372,7 @@ TEST_F(ConfigureInteractionsGuiTest, TheActiveSceneOfAnotherSpaceSaysWhyCreateIs
         EXPECT_EQ(helper.finishButton()->toolTip(), why);
         ASSERT_TRUE(summary.errorLabel()->isVisible()) << "the page says it as well";
         EXPECT_EQ(summary.errorLabel()->text(), why);
-        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
-            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
-            QCoreApplication::processEvents();
-            helper.pageScroller()->ensureWidgetVisible(summary.errorLabel(), 0, 0);
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(helper_gui_driver::shownWhole(summary.errorLabel()));
-            helper_gui_driver::picture(QStringLiteral("interactions_ignored_input_%1").arg(screen.width()));
-        }
-        window().resize(1280, 860);
-        QCoreApplication::processEvents();
+        expectTheReasonShownWholeOnEachScreen(helper, QStringLiteral("interactions_ignored_input"));
     });
 }
 

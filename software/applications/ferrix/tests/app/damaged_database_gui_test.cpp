@@ -128,13 +128,7 @@ struct SavedProject
     }
 };
 
-// What a message box said and offered.
-struct ShownBox
-{
-    QString title;
-    QString text;
-    QString informative;
-};
+using main_window_test::ShownBox;
 
 // A damage, and the words of the refusal's reason that follow "a file of its project
 // database is missing or damaged: <file> ".
@@ -171,25 +165,7 @@ protected:
         helper_gui_driver::closeProjectUnasked();
     }
 
-    void answer(QMessageBox& box)
-    {
-        m_boxes.push_back({box.windowTitle(), box.text(), box.informativeText()});
-        if (!m_pictureName.isEmpty() && box.windowTitle() != QStringLiteral("Project is modified")) {
-            box.show();
-            if (QTest::qWaitForWindowExposed(&box))
-                korvel::test::saveReviewPicture(&box, kit_test::pictureName(m_pictureName, QStringLiteral("box")));
-            box.hide();
-        }
-        if (m_replies.empty())
-            return;
-        const QString reply = m_replies.front();
-        m_replies.pop_front();
-        for (QAbstractButton* button : box.buttons()) {
-            if (button->text() == reply)
-                return button->click();
-        }
-        ADD_FAILURE() << "no button " << reply.toStdString() << " on " << box.text().toStdString();
-    }
+    void answer(QMessageBox& box) { main_window_test::noteAndAnswerBox(box, m_boxes, m_replies, m_pictureName); }
 
     // The project with a scene of many look elements saved as Own.vnproj, and what its file
     // holds; then a space drawn and not saved.
@@ -218,10 +194,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(readArchive(saved));
 
         m_spaces = Archive::objectCount(Space::ARRAY_ID);
-        ASSERT_TRUE(app().engine()->editingContext().undoManager()->push(new CreateSpaceCommand(
-            0, QPointF(10, 10), QPolygonF(QRectF(0, 0, 100, 100)), app().engine()->editingContext(),
-            app().engine()->nextSpaceColour(), app().engine()->workspaceServices().preferences())));
-        deliverPosted();
+        ASSERT_NO_FATAL_FAILURE(main_window_test::drawASpace());
         ASSERT_TRUE(window().isWindowModified());
     }
 
@@ -256,18 +229,12 @@ protected:
         ASSERT_GE(saved.scenesFile().size(), saved.element(kElements));
     }
 
-    QStringList dataFolderEntries() const
-    {
-        return QDir(app().project()->workingFolderRoot())
-            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    }
-
     // File > Open of the damaged file, the question about the change answered Discard: the
     // refusal says why, and everything stays as it was.
     void expectTheDamagedFileRefused(const QString& path, const QString& reason)
     {
         const QByteArray before = contentOf(path);
-        const QStringList entriesBefore = dataFolderEntries();
+        const QStringList entriesBefore = main_window_test::dataFolderEntries();
         m_boxes.clear();
         m_files = {path};
         m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
@@ -287,11 +254,7 @@ protected:
         EXPECT_TRUE(window().isWindowModified());
         EXPECT_EQ(Archive::objectCount(Space::ARRAY_ID), m_spaces + 1) << "with its unsaved space";
         EXPECT_EQ(contentOf(path), before) << "the refused file is as it was";
-        QStringList added;
-        for (const QString& entry : dataFolderEntries()) {
-            if (!entriesBefore.contains(entry))
-                added << entry;
-        }
+        const QStringList added = main_window_test::dataFolderEntriesAddedSince(entriesBefore);
         EXPECT_TRUE(added.isEmpty()) << "nothing of the refused open is left: " << added.join(' ').toStdString();
     }
 

@@ -91,14 +91,10 @@ using helper_gui_driver::app;
 using helper_gui_driver::deliverPosted;
 using helper_gui_driver::window;
 
-// What a message box said and offered.
-struct ShownBox
-{
-    QString title;
-    QString text;
-    QString informative;
-    QStringList buttons;
-};
+using main_window_test::ShownBox;
+using main_window_test::dataFolderEntries;
+using main_window_test::dataFolderEntriesAddedSince;
+using main_window_test::drawASpace;
 
 class FileRefusalsGuiTest : public ::testing::Test
 {
@@ -120,50 +116,9 @@ protected:
 
     // Each box noted, pictured when asked, and answered with the next reply (the text of
     // one of its buttons); a box without a reply is left unanswered.
-    void answer(QMessageBox& box)
-    {
-        m_boxes.push_back({box.windowTitle(), box.text(), box.informativeText(), {}});
-
-        for (QAbstractButton* button : box.buttons())
-            m_boxes.back().buttons << button->text();
-        if (!m_pictureName.isEmpty() && box.windowTitle() != QStringLiteral("Project is modified")) {
-            box.show();
-            if (QTest::qWaitForWindowExposed(&box))
-                korvel::test::saveReviewPicture(&box, kit_test::pictureName(m_pictureName, QStringLiteral("box")));
-            box.hide();
-            m_pictureName.clear();
-        }
-        if (m_replies.empty())
-            return;
-        const QString reply = m_replies.front();
-        m_replies.pop_front();
-        for (QAbstractButton* button : box.buttons()) {
-            if (button->text() == reply)
-                return button->click();
-        }
-        ADD_FAILURE() << "no button " << reply.toStdString() << " on " << box.text().toStdString();
-    }
+    void answer(QMessageBox& box) { main_window_test::noteAndAnswerBox(box, m_boxes, m_replies, m_pictureName); }
 
     QString file(const QString& name) const { return m_dir.filePath(name); }
-
-    // What lies in the folder that holds every working folder.
-    static QStringList dataFolderEntries()
-    {
-        return QDir(app().project()->workingFolderRoot())
-            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    }
-
-    // What lies there now and did not before. (An open that makes a folder first removes
-    // stale ones that other tests left, so only what was added tells.)
-    static QStringList addedSince(const QStringList& before)
-    {
-        QStringList added;
-        for (const QString& entry : dataFolderEntries()) {
-            if (!before.contains(entry))
-                added << entry;
-        }
-        return added;
-    }
 
     static int spaceCount() { return Archive::objectCount(Space::ARRAY_ID); }
 
@@ -196,15 +151,6 @@ protected:
         EXPECT_FALSE(window().isWindowModified());
         ASSERT_NO_FATAL_FAILURE(reopen(path));
         EXPECT_EQ(spaceCount(), spaces + 1) << "the file holds the change";
-    }
-
-    // A change the user has not saved: a space drawn.
-    static void drawASpace()
-    {
-        ASSERT_TRUE(app().engine()->editingContext().undoManager()->push(new CreateSpaceCommand(
-            0, QPointF(10, 10), QPolygonF(QRectF(0, 0, 100, 100)), app().engine()->editingContext(),
-            app().engine()->nextSpaceColour(), app().engine()->workspaceServices().preferences())));
-        deliverPosted();
     }
 
     std::deque<QString> m_files;
@@ -372,7 +318,7 @@ TEST_F(FileRefusalsGuiTest, TheOpenProjectsOwnFileDamagedSinceItWasOpenedIsRefus
     EXPECT_EQ(spaceCount(), spaces + 1) << "with its unsaved change";
     EXPECT_TRUE(window().isWindowModified());
     EXPECT_TRUE(KorvelApp::saveAsNewAction->isEnabled());
-    EXPECT_EQ(addedSince(before), QStringList()) << "the refused open left nothing behind";
+    EXPECT_EQ(dataFolderEntriesAddedSince(before), QStringList()) << "the refused open left nothing behind";
     EXPECT_EQ(contentOf(reopen), whole.left(whole.size() / 2)) << "the damaged file is left as it is";
 
     // The same again, answered with Save As; pictured at both screen sizes.
@@ -479,7 +425,7 @@ TEST_F(FileRefusalsGuiTest, TheOpenProjectsOwnGoodFileOpensAgainFromDisk)
         if (round == 0)
             afterFirst = dataFolderEntries();
         else
-            EXPECT_EQ(addedSince(afterFirst), QStringList()) << "the opens take turns in two folders";
+            EXPECT_EQ(dataFolderEntriesAddedSince(afterFirst), QStringList()) << "the opens take turns in two folders";
     }
 }
 
@@ -533,7 +479,7 @@ TEST_F(FileRefusalsGuiTest, AFileRefusedAfterItsHeaderLeavesNothingInTheDataFold
         EXPECT_FALSE(refusal.informative.contains(QStringLiteral("error"), Qt::CaseInsensitive))
             << refusal.informative.toStdString();
         EXPECT_FALSE(refusal.buttons.contains(QStringLiteral("Save As...")));
-        EXPECT_EQ(addedSince(before), QStringList()) << "nothing of the refused open is kept";
+        EXPECT_EQ(dataFolderEntriesAddedSince(before), QStringList()) << "nothing of the refused open is kept";
         EXPECT_EQ(app().projectFilePath(), saved) << "the open project stays";
         EXPECT_EQ(spaceCount(), spaces + 1) << "with its unsaved change";
         EXPECT_TRUE(window().isWindowModified());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,9 @@
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
 #include <QtGui/QAction>
+#include <QtCore/QDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
@@ -25,6 +28,7 @@
 #include "appengine/zelvo_state_machine.h"
 #include "fixture_library/fixture_library.h"
 #include "groups/space.h"
+#include "io/archive_project.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
@@ -34,10 +38,12 @@
 #include "output/universe.h"
 #include "patch/patch_index.h"
 #include "plan_tools/fixture_painter.h"
+#include "review_pictures.h"
 #include "ru_dev/plan/plan_fixture.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "tests/app/running_app.h"
 #include "tests/app/walkthrough_gui_driver.h"
+#include "tests/kit_test_support.h"
 #include "widgets/control/control_context_widget.h"
 #include "widgets/fixture_library_widget.h"
 #include "widgets/landing/landing_widget.h"
@@ -316,6 +322,72 @@ inline void openByRecentCard(const QString& file)
     }
     ASSERT_TRUE(card.isValid()) << "a card for " << file.toStdString();
     walkthrough_gui_driver::clickCentre(cards->viewport(), cards->visualRect(card).center());
+}
+
+// What a message box said and offered.
+struct ShownBox
+{
+    QString title;
+    QString text;
+    QString informative;
+    QStringList buttons;
+};
+
+// The box noted in boxes, pictured under pictureName when one is given (the question about
+// unsaved changes apart; the name is then used up), and answered with the first of replies
+// (the text of one of its buttons), taken from them; a box without a reply is left
+// unanswered.
+inline void noteAndAnswerBox(QMessageBox& box, std::vector<ShownBox>& boxes, std::deque<QString>& replies,
+                             QString& pictureName)
+{
+    boxes.push_back({box.windowTitle(), box.text(), box.informativeText(), {}});
+    for (QAbstractButton* button : box.buttons())
+        boxes.back().buttons << button->text();
+    if (!pictureName.isEmpty() && box.windowTitle() != QStringLiteral("Project is modified")) {
+        box.show();
+        if (QTest::qWaitForWindowExposed(&box))
+            korvel::test::saveReviewPicture(&box, kit_test::pictureName(pictureName, QStringLiteral("box")));
+        box.hide();
+        pictureName.clear();
+    }
+    if (replies.empty())
+        return;
+    const QString reply = replies.front();
+    replies.pop_front();
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == reply)
+            return button->click();
+    }
+    ADD_FAILURE() << "no button " << reply.toStdString() << " on " << box.text().toStdString();
+}
+
+// What lies in the folder that holds every working folder.
+inline QStringList dataFolderEntries()
+{
+    return QDir(walkthrough_gui_driver::app().project()->workingFolderRoot())
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// What lies there now and did not before. (An open that makes a folder first removes stale
+// ones that other tests left, so only what was added tells.)
+inline QStringList dataFolderEntriesAddedSince(const QStringList& before)
+{
+    QStringList added;
+    for (const QString& entry : dataFolderEntries()) {
+        if (!before.contains(entry))
+            added << entry;
+    }
+    return added;
+}
+
+// A change the user has not saved: a space drawn.
+inline void drawASpace()
+{
+    using walkthrough_gui_driver::engine;
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(
+        new CreateSpaceCommand(0, QPointF(10, 10), QPolygonF(QRectF(0, 0, 100, 100)), engine().editingContext(),
+                               engine().nextSpaceColour(), engine().workspaceServices().preferences())));
+    walkthrough_gui_driver::deliverPosted();
 }
 
 } // namespace main_window_test

@@ -50,13 +50,19 @@ protected:
     }
     void TearDown() override
     {
+        endPainting();
+        WalkthroughWindowTest::TearDown();
+    }
+
+    // An array painting cancelled as its Cancel does, a space painting left, whichever runs.
+    static void endPainting()
+    {
         ZelvoStateMachine* machine = engine().editingContext().stateMachine();
         if (machine->fixtureArrayPainter()->active())
             clickCentre(visibleButtonOf(machine->fixtureArrayPainter()->cancelAction()));
         if (machine->spacePainter()->active())
             machine->postEvent(new ExitPainterEvent());
         settle();
-        WalkthroughWindowTest::TearDown();
     }
 
     ZelvoPlanScene& plan() const { return *engine().canvasServices().planScene(); }
@@ -181,12 +187,7 @@ TEST_F(PlanEdgeDragGuiTest, AHeldDragAtTheViewsEdgeScrollsToTheBoardsEdgeAndNoFu
             }
             QTest::mouseRelease(port, Qt::LeftButton, {}, held);
             settle();
-            ZelvoStateMachine* machine = engine().editingContext().stateMachine();
-            if (machine->fixtureArrayPainter()->active())
-                clickCentre(visibleButtonOf(machine->fixtureArrayPainter()->cancelAction()));
-            if (machine->spacePainter()->active())
-                machine->postEvent(new ExitPainterEvent());
-            settle();
+            endPainting();
             // The next drag starts on the bare board again.
             if (!drag.array)
                 helper_gui_driver::projectHistory().undo();

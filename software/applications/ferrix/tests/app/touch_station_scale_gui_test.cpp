@@ -102,6 +102,21 @@ Archive::ObjectId placePanel()
     return id;
 }
 
+// A panel placed as above and chosen on the network plan, the station's page showing it.
+Archive::ObjectId placeAndSelectPanel()
+{
+    const Archive::ObjectId panel = placePanel();
+    selectPanelOnNetworkPlan(panel);
+    return panel;
+}
+
+// The panel's preview closed, when it is open.
+void closePreviewOf(Archive::ObjectId panel)
+{
+    if (StationSimulationWidget* open = engine().simulationServices().stationSimulationManager()->window(int(panel)))
+        open->close();
+}
+
 // A touch panel of each model kind, in a row across a space of their own, each with its link
 // device as a placed panel has; the panels' ids in the order of the kinds.
 std::vector<Archive::ObjectId> placePanelsOfKinds(const std::vector<int>& kinds)
@@ -327,8 +342,7 @@ TEST_F(TouchStationScaleGuiTest, TheThemeStepsArrowsAndLivePictureAtTheScreensPi
 // Beacon on the station's page is off while the panel has no unit assigned, and says so.
 TEST_F(TouchStationScaleGuiTest, BeaconOnTheStationsPageSaysWhyItIsOff)
 {
-    const Archive::ObjectId panel = placePanel();
-    selectPanelOnNetworkPlan(panel);
+    const Archive::ObjectId panel = placeAndSelectPanel();
     if (HasFatalFailure())
         return;
     QAction* beacon = engine().workspaceServices().propertyModels()->remoteDevicePropertyModel()->action(
@@ -345,8 +359,7 @@ TEST_F(TouchStationScaleGuiTest, BeaconOnTheStationsPageSaysWhyItIsOff)
 // into, and shows the running simulation's time, not the machine's.
 TEST_F(TouchStationScaleGuiTest, ThePreviewRendersOnceReadyAndShowsTheSimulatedTime)
 {
-    const Archive::ObjectId panel = placePanel();
-    selectPanelOnNetworkPlan(panel);
+    const Archive::ObjectId panel = placeAndSelectPanel();
     if (HasFatalFailure())
         return;
     StationSimulationManager* previews = engine().simulationServices().stationSimulationManager();
@@ -356,8 +369,7 @@ TEST_F(TouchStationScaleGuiTest, ThePreviewRendersOnceReadyAndShowsTheSimulatedT
     int64_t steady = 0;
     simulated.setSteadyClock([&steady] { return steady; });
     const auto restore = qScopeGuard([&] {
-        if (StationSimulationWidget* open = previews->window(int(panel)))
-            open->close();
+        closePreviewOf(panel);
         simulated.setSteadyClock({});
         deliverPosted();
     });
@@ -417,15 +429,13 @@ TEST_F(TouchStationScaleGuiTest, ThePreviewRendersOnceReadyAndShowsTheSimulatedT
 // is off.
 TEST_F(TouchStationScaleGuiTest, AScheduleSwitchedOffStaysOffThroughStopAndPlayAndThePanelSaysSo)
 {
-    const Archive::ObjectId panel = placePanel();
-    selectPanelOnNetworkPlan(panel);
+    const Archive::ObjectId panel = placeAndSelectPanel();
     if (HasFatalFailure())
         return;
     StationSimulationManager* previews = engine().simulationServices().stationSimulationManager();
     SimulationController* simulation = engine().simulationServices().simulationController();
     const auto restore = qScopeGuard([&] {
-        if (StationSimulationWidget* open = previews->window(int(panel)))
-            open->close();
+        closePreviewOf(panel);
         PlaybackAPI::setScheduleSuppressed(false);
         deliverPosted();
     });

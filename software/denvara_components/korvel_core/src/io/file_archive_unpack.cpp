@@ -99,6 +99,24 @@ bool moveEntries(const QString& from, const QString& to, const QString& relative
     return true;
 }
 
+// Makes the folder that the file written goes into, with those above it; target is where
+// the file will lie, which the error names. A folder the archive names no entry for is made
+// as a private one would be.
+static bool makeParentFolder(const QString& written, const QString& target, uint32_t folderMask)
+{
+    const QString parent = QFileInfo(written).absolutePath();
+    const bool parentExisted = QFileInfo(parent).isDir();
+    if (!QDir().mkpath(parent)) {
+        setLastError(FileArchive::CannotCreate,
+                     translated("Unable to create the folder %1").arg(QFileInfo(target).absolutePath()),
+                     unwritableReason());
+        return false;
+    }
+    if (!parentExisted)
+        QFile::setPermissions(parent, permissionsOf((0755 & folderMask) | 0700));
+    return true;
+}
+
 // Writes the entries into the scratch folder; texts name the target folder root, where
 // they will lie. Folders that have an entry of their own go into namedFolders. Each file
 // written whole from one stretch of the tar stream goes into unpackedFiles (by its path
@@ -133,17 +151,8 @@ public:
     bool beginFile(const QString& relative, uint32_t mode, int64_t) override
     {
         const QString written = m_scratch + QLatin1Char('/') + relative;
-        const QString parent = QFileInfo(written).absolutePath();
-        const bool parentExisted = QFileInfo(parent).isDir();
-        if (!QDir().mkpath(parent)) {
-            setLastError(FileArchive::CannotCreate,
-                         translated("Unable to create the folder %1").arg(QFileInfo(targetOf(relative)).absolutePath()),
-                         unwritableReason());
+        if (!makeParentFolder(written, targetOf(relative), m_folderMask))
             return false;
-        }
-        // A folder the archive names no entry for is made as a private one would be.
-        if (!parentExisted)
-            QFile::setPermissions(parent, permissionsOf((0755 & m_folderMask) | 0700));
         m_file.setFileName(written);
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
@@ -226,17 +235,8 @@ public:
         const QByteArray path = QFile::encodeName(written);
         int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno == ENOENT) {
-            const QString parent = QFileInfo(written).absolutePath();
-            const bool parentExisted = QFileInfo(parent).isDir();
-            if (!QDir().mkpath(parent)) {
-                setLastError(FileArchive::CannotCreate,
-                             translated("Unable to create the folder %1").arg(QFileInfo(targetOf(relative)).absolutePath()),
-                             unwritableReason());
+            if (!makeParentFolder(written, targetOf(relative), m_folderMask))
                 return false;
-            }
-            // A folder the archive names no entry for is made as a private one would be.
-            if (!parentExisted)
-                QFile::setPermissions(parent, permissionsOf((0755 & m_folderMask) | 0700));
             fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         }
         if (fd < 0)

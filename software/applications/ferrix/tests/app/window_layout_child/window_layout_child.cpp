@@ -21,29 +21,20 @@
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
-#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QSplitter>
 
+#include "app/program_entry.h"
 #include "app/zelvo_app.h"
 #include "app/zelvo_app_engine.h"
 #include "app/zelvo_gui.h"
-#include "appengine/compiled_resources.h"
 #include "appengine/walkthrough/walkthrough.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_machine.h"
 #include "commands/operations/zelvo_project_initialiser.h"
 #include "tests/controller_comms_test_settings.h"
 #include "interface/interface_constants.h"
-#include "lx_engine_registration.h"
-#include "lx_objects_registration.h"
-#include "models/zelvo_universe_owner.h"
-#include "os/log_dispatch.h"
-#include "ru_dev/operations/frame_array_invalidation.h"
-#include "ru_dev/presets/preset_value_converters.h"
-#include "stream/korvel_core_types.h"
-#include "touch_engine_registration.h"
 
 namespace {
 
@@ -172,39 +163,26 @@ int main(int argc, char** argv)
     if (arguments.isEmpty())
         return FAILED;
 
-    // As the program's entry starts it.
-    registerCompiledResources();
-    registerDebugOutputLogSink();
-    registerKorvelCoreTypes();
-    registerLxObjectsTypes();
-    registerLxEngineTypes();
-    registerTouchEngineTypes();
-    ZelvoUniverseOwner::registerMetaType();
-    PellixOperations::installFrameArrayInvalidation();
-    PresetTemplates::registerPresetValueConverters();
     {
         QSettings comms(QString::fromLatin1(ZelvoApp::ORGANISATION_NAME), QString::fromLatin1(ZelvoApp::APPLICATION_NAME));
         controller_comms_test::keepOffNetwork(comms);
     }
 
-    int appArgc = 1;
-    auto* app = new ZelvoApp(appArgc, argv);
-    app->setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser);
     bool done = false;
-    // After the launch the application posted for itself, as the event loop delivers it.
-    QTimer::singleShot(0, app, [app, &arguments, &done] {
-        if (app->engine())
-            markWalkthroughSeen(*app->engine()->helpServices().walkthroughSettings(),
+    // Started as the program's entry starts it, with only the program's name on its command
+    // line; the session runs after the launch the application posted for itself, as the
+    // event loop delivers it.
+    const int result = runProgram(1, argv, [&arguments, &done](ZelvoApp& app) {
+        app.setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser);
+        if (app.engine())
+            markWalkthroughSeen(*app.engine()->helpServices().walkthroughSettings(),
                                 InterfaceConstants::guiTourWalkthroughId);
         const QString role = arguments.first();
         if (role == QLatin1String("arrange") && arguments.size() == 8)
-            done = arrange(*app, arguments[1], arguments.mid(2));
+            done = arrange(app, arguments[1], arguments.mid(2));
         else if (role == QLatin1String("report") && arguments.size() == 2)
-            done = report(*app, arguments[1]);
-        if (!done)
-            QCoreApplication::exit(FAILED);
+            done = report(app, arguments[1]);
+        return done ? 0 : FAILED;
     });
-    const int result = app->exec();
-    delete app;
     return done && result == 0 ? 0 : FAILED;
 }
