@@ -128,8 +128,6 @@ struct SavedProject
     }
 };
 
-using main_window_test::ShownBox;
-
 // A damage, and the words of the refusal's reason that follow "a file of its project
 // database is missing or damaged: <file> ".
 struct Damage
@@ -147,26 +145,9 @@ QByteArray withCount(const SavedProject& saved, uint32_t count)
     return saved.withScenesFile(bytes);
 }
 
-class DamagedDatabaseGuiTest : public ::testing::Test
+class DamagedDatabaseGuiTest : public main_window_test::BoxesAnsweredWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        helper_gui_driver::openNewProjectInShownWindow();
-        Korvel::setFileDialogRunner(
-            [this](const Korvel::FileDialogRequest&) { return main_window_test::takeFileDialogAnswer(m_files); });
-        Korvel::setMessageBoxRunner([this](QMessageBox& box) { answer(box); });
-    }
-    void TearDown() override
-    {
-        Korvel::setMessageBoxRunner({});
-        Korvel::setFileDialogRunner({});
-        helper_gui_driver::closeProjectUnasked();
-    }
-
-    void answer(QMessageBox& box) { main_window_test::noteAndAnswerBox(box, m_boxes, m_replies, m_pictureName); }
-
     // The project with a scene of many look elements saved as Own.vnproj, and what its file
     // holds; then a space drawn and not saved.
     void saveTheProjectAndChangeIt(SavedProject& saved)
@@ -258,14 +239,8 @@ protected:
         EXPECT_TRUE(added.isEmpty()) << "nothing of the refused open is left: " << added.join(' ').toStdString();
     }
 
-    std::deque<QString> m_files;
-    std::deque<QString> m_replies;
-    std::vector<ShownBox> m_boxes;
-    // The refusal is pictured under this name, when one is given.
-    QString m_pictureName;
     QString m_own;
     int m_spaces = 0;
-    QTemporaryDir m_dir;
 };
 
 // Each damage inside a whole archive, the file opened over the open, changed project.

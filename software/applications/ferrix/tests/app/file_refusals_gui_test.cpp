@@ -96,28 +96,9 @@ using main_window_test::dataFolderEntries;
 using main_window_test::dataFolderEntriesAddedSince;
 using main_window_test::drawASpace;
 
-class FileRefusalsGuiTest : public ::testing::Test
+class FileRefusalsGuiTest : public main_window_test::BoxesAnsweredWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        helper_gui_driver::openNewProjectInShownWindow();
-        Korvel::setFileDialogRunner(
-            [this](const Korvel::FileDialogRequest&) { return main_window_test::takeFileDialogAnswer(m_files); });
-        Korvel::setMessageBoxRunner([this](QMessageBox& box) { answer(box); });
-    }
-    void TearDown() override
-    {
-        Korvel::setMessageBoxRunner({});
-        Korvel::setFileDialogRunner({});
-        helper_gui_driver::closeProjectUnasked();
-    }
-
-    // Each box noted, pictured when asked, and answered with the next reply (the text of
-    // one of its buttons); a box without a reply is left unanswered.
-    void answer(QMessageBox& box) { main_window_test::noteAndAnswerBox(box, m_boxes, m_replies, m_pictureName); }
-
     QString file(const QString& name) const { return m_dir.filePath(name); }
 
     static int spaceCount() { return Archive::objectCount(Space::ARRAY_ID); }
@@ -152,14 +133,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(reopen(path));
         EXPECT_EQ(spaceCount(), spaces + 1) << "the file holds the change";
     }
-
-    std::deque<QString> m_files;
-    std::deque<QString> m_replies;
-    std::vector<ShownBox> m_boxes;
-    // The next box (other than the question about unsaved changes) is pictured under this
-    // name.
-    QString m_pictureName;
-    QTemporaryDir m_dir;
 };
 
 using main_window_test::chooseInTheMainMenu;

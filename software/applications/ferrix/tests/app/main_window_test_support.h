@@ -10,6 +10,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QAction>
 #include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
@@ -31,6 +32,7 @@
 #include "io/archive_project.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/app/korvel_app.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "output/fixture_instance.h"
@@ -41,6 +43,7 @@
 #include "review_pictures.h"
 #include "ru_dev/plan/plan_fixture.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
+#include "tests/app/helper_gui_driver.h"
 #include "tests/app/running_app.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
@@ -360,6 +363,38 @@ inline void noteAndAnswerBox(QMessageBox& box, std::vector<ShownBox>& boxes, std
     }
     ADD_FAILURE() << "no button " << reply.toStdString() << " on " << box.text().toStdString();
 }
+
+// A new project open in the shown window, each file dialog answered with the first of
+// m_files (cancelled once they have run out) and each message box noted in m_boxes and
+// answered from m_replies, pictured under m_pictureName when one is given; m_dir is a
+// folder of the test's own.
+class BoxesAnsweredWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        helper_gui_driver::openNewProjectInShownWindow();
+        Korvel::setFileDialogRunner(
+            [this](const Korvel::FileDialogRequest&) { return takeFileDialogAnswer(m_files); });
+        Korvel::setMessageBoxRunner([this](QMessageBox& box) { answer(box); });
+    }
+    void TearDown() override
+    {
+        Korvel::setMessageBoxRunner({});
+        Korvel::setFileDialogRunner({});
+        helper_gui_driver::closeProjectUnasked();
+    }
+
+    void answer(QMessageBox& box) { noteAndAnswerBox(box, m_boxes, m_replies, m_pictureName); }
+
+    std::deque<QString> m_files;
+    std::deque<QString> m_replies;
+    std::vector<ShownBox> m_boxes;
+    // The next box other than the question about unsaved changes is pictured under this name.
+    QString m_pictureName;
+    QTemporaryDir m_dir;
+};
 
 // What lies in the folder that holds every working folder.
 inline QStringList dataFolderEntries()
