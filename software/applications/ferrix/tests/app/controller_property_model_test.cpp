@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QDesktopServices>
 #include <QtNetwork/QNetworkAccessManager>
@@ -21,6 +22,7 @@
 #include "appengine/flavour_definition.h"
 #include "appengine/rotary_dial_properties.h"
 #include "appengine/style/zelvo_app_theme.h"
+#include "appengine/zelvo_preferences.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -399,7 +401,17 @@ TEST_F(ControllerPropertyModelTest, TheLogInStateButtonShowsItsDrawingAndTip)
     node->security = 0x55;
     node->authenticated = true;
     findLocally(80, 0);
-    kit_test::forEachTheme([this](const QString& theme) {
+    // Through the program's own theme preference, put back after: a second theme object
+    // beside the program's would leave the program's drawings in the theme it ended on.
+    ZelvoPreferences& preferences = *engine().workspaceServices().preferences();
+    const QVariant before = preferences.value(ZelvoPreferences::Theme);
+    const auto restore = qScopeGuard([&] {
+        preferences.setValue(ZelvoPreferences::Theme, before);
+        running_app::deliverPosted();
+    });
+    for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        preferences.setValue(ZelvoPreferences::Theme, theme);
+        running_app::deliverPosted();
         model->updateIcons();
         // The page's trailing actions stand in the pane's tool bar above it.
         QWidget pane;
@@ -417,7 +429,7 @@ TEST_F(ControllerPropertyModelTest, TheLogInStateButtonShowsItsDrawingAndTip)
         EXPECT_FALSE(button->icon().pixmap(button->iconSize()).isNull()) << "a blank button in " << theme.toStdString();
         EXPECT_EQ(button->toolTip(), QStringLiteral("Log out of the Vantix Control"));
         kit_test::saveWidgetPicture(&pane, QStringLiteral("controller_page_logged_in"), theme);
-    });
+    }
 }
 
 } // namespace
