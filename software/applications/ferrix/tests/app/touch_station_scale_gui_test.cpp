@@ -342,7 +342,7 @@ TEST_F(TouchStationScaleGuiTest, TheThemeStepsArrowsAndLivePictureAtTheScreensPi
 // Beacon on the station's page is off while the panel has no unit assigned, and says so.
 TEST_F(TouchStationScaleGuiTest, BeaconOnTheStationsPageSaysWhyItIsOff)
 {
-    const Archive::ObjectId panel = placeAndSelectPanel();
+    placeAndSelectPanel();
     if (HasFatalFailure())
         return;
     QAction* beacon = engine().workspaceServices().propertyModels()->remoteDevicePropertyModel()->action(
