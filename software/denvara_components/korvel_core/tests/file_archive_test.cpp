@@ -472,7 +472,11 @@ TEST_F(FileArchiveTest, RefusesLinksAndSpecialEntriesByName)
         const char* reason;
     };
     const Row rows[] = {
-        {{"sym", AE_IFLNK, 0777, {}, secret, false}, "a symbolic link", "it holds a link to a file outside the project"},
+        {{"sym", AE_IFLNK, 0777, {}, secret, false}, "a symbolic link", "it holds a symbolic link, which no project holds"},
+        // A link to a file beside it inside the database's folder leads nowhere outside, and
+        // is told as the link it is.
+        {{"archive.dolk/scene.dolk", AE_IFLNK, 0777, {}, "palette.dolk", false}, "a symbolic link",
+         "it holds a symbolic link, which no project holds"},
         {{"hard", AE_IFREG, 0644, {}, "fine.txt", true}, "a hard link", "it holds a link to another file"},
         {{"pipe", AE_IFIFO, 0644, {}, {}, false}, "a FIFO", "it holds a FIFO, which no project holds"},
         {{"tty", AE_IFCHR, 0644, {}, {}, false}, "a device", "it holds a device, which no project holds"},

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -22,7 +24,9 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 #include <sys/time.h>
 
@@ -414,6 +418,204 @@ TEST_F(WorkingFolderTest, AFileRefusedOnItsWayLeavesTheFolderAnEarlierRunLeftWho
         QLockFile free(expectedFolder() + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
         EXPECT_TRUE(free.tryLock(0)) << "and unlocked";
         free.unlock();
+    }
+}
+
+// The entries of the root that extract moved aside ("." and the folder's name), by name.
+QStringList foldersAside(const QString& root)
+{
+    QStringList aside = QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    aside.erase(std::remove_if(aside.begin(), aside.end(), [](const QString& name) { return !name.startsWith('.'); }),
+                aside.end());
+    return aside;
+}
+
+// Reopens of a file whose folder an earlier run left, each in a child process that is
+// killed right after the earlier folder was moved aside and the fresh one made: each next
+// reopen takes back what the one before left aside, so that one folder aside at most
+// stands; a good reopen then leaves none, and the earlier run's frame arrays stay. What a
+// kill leaves is taken back at the next start too, also where the fresh folder is gone; a
+// folder aside for a working folder that a running instance holds is left alone.
+TEST_F(WorkingFolderTest, AReopenKilledOnItsWayLeavesNothingAsideAfterTheNextOpenOrStart)
+{
+    saveProject();
+    {
+        TestFolder first(m_root, true);
+        ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
+        writeFile(first.folderPath() + QStringLiteral("/framearrays/kept.ffa"), "kept");
+    }
+    const std::map<QString, QByteArray> earlier = korvel::test::folderContent(expectedFolder());
+    ASSERT_EQ(earlier.count(QStringLiteral("framearrays/kept.ffa")), 1u);
+
+    // The child is this test run again up to the reopen it ends; it reopens this run's file,
+    // whose folder it finds named in the environment, which it inherits and keeps.
+    const char* const killedIn = "WORKING_FOLDER_TEST_KILLED_REOPEN_FOLDER";
+    if (!qEnvironmentVariableIsSet(killedIn))
+        qputenv(killedIn, QFile::encodeName(m_dir.path()));
+    const QString dir = QFile::decodeName(qgetenv(killedIn));
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto killedReopen = [&] {
+        EXPECT_EXIT(
+            {
+                WorkingFolder::afterMovedAsideForTesting = [] {
+                    // What this run removes of earlier runs' leftovers is gone first: what
+                    // stands after the kill is only what this run moved aside.
+                    WorkingFolder::waitForEarlierFoldersRemoved();
+                    ::kill(::getpid(), SIGKILL);
+                };
+                TestFolder reopen(dir + QStringLiteral("/projects/"), true);
+                reopen.extract(dir + QStringLiteral("/Hall.vnproj"), nullptr);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+    };
+    // The child runs these too, on a root of its own: nothing on the way may end its run.
+    const auto expectOneAsideHoldingTheEarlierFolder = [&] {
+        const QStringList aside = foldersAside(m_root);
+        EXPECT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
+        if (aside.size() != 1)
+            return;
+        EXPECT_TRUE(aside[0].startsWith(QLatin1Char('.') + QFileInfo(expectedFolder()).fileName() + ".earlier-"));
+        EXPECT_EQ(korvel::test::folderContent(m_root + aside[0]), earlier) << "the earlier folder whole, aside";
+    };
+    for (int kill = 0; kill < 3; ++kill) {
+        SCOPED_TRACE(kill);
+        killedReopen();
+        expectOneAsideHoldingTheEarlierFolder();
+    }
+
+    {
+        TestFolder reopen(m_root, true);
+        EXPECT_EQ(reopen.extract(m_projectFile, nullptr), WorkingFolder::Extracted) << reopen.errorText().toStdString();
+        EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/framearrays/kept.ffa")), "kept") << "taken back";
+        reopen.removeEarlierFolder();
+        WorkingFolder::waitForEarlierFoldersRemoved();
+        EXPECT_EQ(foldersAside(m_root).join(QLatin1Char(' ')).toStdString(), "");
+    }
+
+    // Killed again; the program then starts.
+    killedReopen();
+    expectOneAsideHoldingTheEarlierFolder();
+    {
+        TestFolder start(m_root);
+        // What the file gives afresh comes back too: the folder holds nothing else yet.
+        start.afresh = {QStringLiteral("archive.dolk")};
+        start.recoverFoldersLeftAside();
+        WorkingFolder::waitForEarlierFoldersRemoved();
+    }
+    EXPECT_EQ(foldersAside(m_root).join(QLatin1Char(' ')).toStdString(), "");
+    EXPECT_EQ(korvel::test::folderContent(expectedFolder()), earlier) << "back in its place";
+    QLockFile free(expectedFolder() + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
+    EXPECT_TRUE(free.tryLock(0)) << "and unlocked";
+    free.unlock();
+
+    // Killed once more, and the fresh folder gone as well (a kill just after the move):
+    // the start puts the earlier folder back whole.
+    killedReopen();
+    GTEST_FLAG_SET(death_test_style, style);
+    qunsetenv(killedIn);
+    EXPECT_TRUE(QDir(expectedFolder()).removeRecursively());
+    {
+        TestFolder start(m_root);
+        // What the file gives afresh comes back too: the folder holds nothing else yet.
+        start.afresh = {QStringLiteral("archive.dolk")};
+        start.recoverFoldersLeftAside();
+        WorkingFolder::waitForEarlierFoldersRemoved();
+    }
+    EXPECT_EQ(foldersAside(m_root).join(QLatin1Char(' ')).toStdString(), "");
+    EXPECT_EQ(korvel::test::folderContent(expectedFolder()), earlier) << "back in its place";
+
+    // A running instance's open holds the working folder: what lies aside for it is its own.
+    TestFolder running(m_root, true);
+    EXPECT_EQ(running.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
+    const QString itsOwn = m_root + QLatin1Char('.') + QFileInfo(expectedFolder()).fileName() + ".earlier-a1B2c3";
+    writeFile(itsOwn + QStringLiteral("/archive.dolk/.pellix_project"), "db");
+    TestFolder start(m_root);
+    start.recoverFoldersLeftAside();
+    WorkingFolder::waitForEarlierFoldersRemoved();
+    EXPECT_EQ(readAll(itsOwn + QStringLiteral("/archive.dolk/.pellix_project")), "db");
+    running.removeEarlierFolder();
+}
+
+// A disk that cannot take what the file unpacks to: the open fails as this machine's
+// failure, with the system's error number and no reason that would call the file damaged,
+// and the earlier run's folder is back whole. Where a small filesystem can be mounted (as
+// root), a real one too; everywhere, a write the unpacking's writers are made to fail so.
+TEST_F(WorkingFolderTest, AFullDiskUnderTheOpenIsNoDamageOfTheFile)
+{
+    QByteArray noise(300 * 1024, Qt::Uninitialized);
+    uint32_t state = 0x2468ACE1u;
+    for (char& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    ASSERT_NO_FATAL_FAILURE(writeProjectOf({{QStringLiteral("archive.dolk/.pellix_project"), "db"},
+                                            {QStringLiteral("archive.dolk/scene.dolk"), noise}}));
+    struct Row
+    {
+        const char* what;
+        bool earlierFolder;
+        bool injected;
+    };
+    const Row rows[] = {{"a write failed, no earlier folder", false, true},
+                        {"a write failed over an earlier run's folder", true, true},
+                        {"a filesystem of 64 KiB", false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QString root = m_root;
+        QString mounted;
+        if (!row.injected) {
+            mounted = m_dir.filePath(QStringLiteral("small"));
+            QDir().mkpath(mounted);
+            const QByteArray where = QFile::encodeName(mounted);
+            if (::geteuid() != 0
+                || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                               QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                                               QStringLiteral("tmpfs"), mounted})
+                       != 0) {
+                std::printf("[ INFO     ] no small filesystem can be mounted here: %s skipped\n", row.what);
+                continue;
+            }
+            root = mounted + QStringLiteral("/projects/");
+        }
+        const std::shared_ptr<void> unmount(nullptr, [mounted](void*) {
+            if (!mounted.isEmpty())
+                QProcess::execute(QStringLiteral("umount"), {mounted});
+        });
+        std::map<QString, QByteArray> before;
+        if (row.earlierFolder) {
+            TestFolder first(root, true);
+            ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
+            writeFile(first.folderPath() + QStringLiteral("/framearrays/kept.ffa"), "kept");
+            before = korvel::test::folderContent(first.folderPath());
+        }
+        if (row.injected)
+            FileArchive::setWriteErrorForTesting([](const QString& relative) {
+                return relative.endsWith(QLatin1String("scene.dolk")) ? ENOSPC : 0;
+            });
+        const std::shared_ptr<void> restore(nullptr, [](void*) { FileArchive::setWriteErrorForTesting(nullptr); });
+        TestFolder full(root, true);
+        EXPECT_EQ(full.extract(m_projectFile, nullptr), WorkingFolder::ExtractFailed);
+        EXPECT_EQ(full.unpackSystemError(), ENOSPC) << full.errorText().toStdString();
+        EXPECT_EQ(full.errorReason().toStdString(), "") << "the file is not damaged";
+        EXPECT_EQ(WorkingFolder::systemErrorWords(full.unpackSystemError()).toStdString(), "The disk is full.");
+        EXPECT_FALSE(full.holdsLock());
+        WorkingFolder::waitForEarlierFoldersRemoved();
+        const QString folder = root + WorkingFolder::folderName(m_projectFile, ProjectUuid);
+        if (row.earlierFolder)
+            EXPECT_EQ(korvel::test::folderContent(folder), before) << "the earlier run's folder is back whole";
+        else
+            EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing of the unpacking is left";
+        QDir(folder).removeRecursively();
+
+        // The same file opens once the disk takes it.
+        FileArchive::setWriteErrorForTesting(nullptr);
+        if (row.injected) {
+            TestFolder again(root, true);
+            EXPECT_EQ(again.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
+            EXPECT_EQ(again.unpackSystemError(), 0);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "io/file_archive.h"
 
+#include <utility>
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -68,12 +70,17 @@ struct PackingState
 thread_local int t_lastError = 0;
 thread_local QString t_lastErrorText;
 thread_local QString t_lastErrorReason;
+thread_local int t_lastSystemError = 0;
+// Given by unwritableReason to the setLastError it is the argument of.
+thread_local int t_pendingSystemError = 0;
 
-void setLastError(int code, const QString& text, const QString& reason)
+void setLastError(int code, const QString& text, const QString& reason, int systemError)
 {
     t_lastError = code;
     t_lastErrorText = text;
     t_lastErrorReason = reason;
+    t_lastSystemError = systemError != 0 ? systemError : std::exchange(t_pendingSystemError, 0);
+    t_pendingSystemError = 0;
 }
 
 QString translated(const char* text)
@@ -119,10 +126,13 @@ QString sizeText(int64_t bytes)
 
 // Unpacking failed on this machine's side (a full disk, a folder it may not write), not
 // on the archive's.
-QString unwritableReason()
+QString unwritableReason(int systemError)
 {
+    t_pendingSystemError = systemError;
     return translated("its content could not be written to the working folder");
 }
+
+std::function<int(const QString&)> writeErrorForTesting;
 
 // A stretch of a file's bytes that equals bytes of the last packing's stream.
 struct KnownStretch
@@ -283,6 +293,16 @@ QString FileArchive::lastErrorText()
 QString FileArchive::lastErrorReason()
 {
     return file_archive_detail::t_lastErrorReason;
+}
+
+int FileArchive::lastSystemError()
+{
+    return file_archive_detail::t_lastSystemError;
+}
+
+void FileArchive::setWriteErrorForTesting(std::function<int(const QString&)> error)
+{
+    file_archive_detail::writeErrorForTesting = std::move(error);
 }
 
 void FileArchive::failFromHandle()

@@ -168,6 +168,13 @@ public:
     // or is not a project." ("it holds more than 1,000,000 entries"); empty when the
     // failure was no refusal of the archive's content.
     static QString lastErrorReason();
+    // The system's error number of the write into the target folder that stopped the last
+    // unpacking of this thread (ENOSPC for a full disk): the failure was this machine's,
+    // the archive is not refused. 0 for every other failure.
+    static int lastSystemError();
+    // For tests: every write of an unpacking into its target folder fails with the error
+    // number the function answers for the file (its path relative to the target), unless 0.
+    static void setWriteErrorForTesting(std::function<int(const QString& relative)> error);
     // The reason given for archive data that cannot be taken apart.
     static QString damagedDataReason();
     // The reason given when the data stop before the archive does: the file was cut short

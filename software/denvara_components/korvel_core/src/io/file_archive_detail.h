@@ -69,12 +69,20 @@ public:
 extern thread_local int t_lastError;
 extern thread_local QString t_lastErrorText;
 extern thread_local QString t_lastErrorReason;
+extern thread_local int t_lastSystemError;
 
-void setLastError(int code, const QString& text = QString(), const QString& reason = QString());
+// systemError: the system's error number of a write on this machine's side that failed
+// (unwritableReason); 0 for every refusal of the archive's content.
+void setLastError(int code, const QString& text = QString(), const QString& reason = QString(), int systemError = 0);
 QString translated(const char* text);
 QString readFailureReason(const QString& readerText);
 QString sizeText(int64_t bytes);
-QString unwritableReason();
+// The reason of a write into the target folder that failed with the system's error
+// number; the number is kept for the setLastError that the reason is given to.
+QString unwritableReason(int systemError);
+// A write into the target folder fails with the error number this answers for the file
+// written (its path relative to the target), when set and not 0.
+extern std::function<int(const QString& relative)> writeErrorForTesting;
 
 // libarchive's open and close callbacks on the caller's device, for reading and writing.
 int openedDevice(struct archive* handle, const QIODevice* device);

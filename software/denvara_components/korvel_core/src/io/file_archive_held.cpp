@@ -331,12 +331,14 @@ bool HeldEntries::writeOnWorkers(EntrySink& folders, PartSink& files, int thread
         int error = 0;
         QString text;
         QString reason;
+        int systemError = 0;
         void fail()
         {
             ok = false;
             error = t_lastError;
             text = t_lastErrorText;
             reason = t_lastErrorReason;
+            systemError = t_lastSystemError;
         }
     };
     std::vector<Outcome> outcomes(workers);
@@ -401,7 +403,7 @@ bool HeldEntries::writeOnWorkers(EntrySink& folders, PartSink& files, int thread
         thread.join();
     for (const Outcome& outcome : outcomes) {
         if (!outcome.ok) {
-            setLastError(outcome.error, outcome.text, outcome.reason);
+            setLastError(outcome.error, outcome.text, outcome.reason, outcome.systemError);
             return false;
         }
     }

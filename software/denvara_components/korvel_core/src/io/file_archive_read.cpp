@@ -59,7 +59,7 @@ bool isReserved(const QString& target, const QStringList& reservedPaths)
 QString refusedKindReason(struct archive_entry* entry)
 {
     if (archive_entry_symlink(entry) || archive_entry_filetype(entry) == AE_IFLNK)
-        return translated("it holds a link to a file outside the project");
+        return translated("it holds a symbolic link, which no project holds");
     if (archive_entry_hardlink(entry))
         return translated("it holds a link to another file");
     switch (archive_entry_filetype(entry)) {
@@ -371,7 +371,7 @@ bool FileArchive::passOverEntries(const QString& root, file_archive_detail::Entr
         if (relative.isEmpty()) {
             // A file that would take the target folder's own place.
             file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(root),
-                                              file_archive_detail::unwritableReason());
+                                              file_archive_detail::unwritableReason(0));
             return false;
         }
         const int64_t expected = archive_entry_sparse_count(entry) == 0 && archive_entry_size_is_set(entry)

@@ -84,7 +84,7 @@ bool moveEntries(const QString& from, const QString& to, const QString& relative
             QFile link(destination);
             if (!link.remove()) {
                 setLastError(FileArchive::CannotCreate,
-                             translated("Unable to create %1: %2").arg(destination, link.errorString()), unwritableReason());
+                             translated("Unable to create %1: %2").arg(destination, link.errorString()), unwritableReason(errno));
                 return false;
             }
         }
@@ -92,7 +92,7 @@ bool moveEntries(const QString& from, const QString& to, const QString& relative
             const int error = errno;
             setLastError(FileArchive::CannotCreate,
                          translated("Unable to create %1: %2").arg(destination, QString::fromLocal8Bit(std::strerror(error))),
-                         unwritableReason());
+                         unwritableReason(error));
             return false;
         }
     }
@@ -107,9 +107,10 @@ static bool makeParentFolder(const QString& written, const QString& target, uint
     const QString parent = QFileInfo(written).absolutePath();
     const bool parentExisted = QFileInfo(parent).isDir();
     if (!QDir().mkpath(parent)) {
+        const int error = errno;
         setLastError(FileArchive::CannotCreate,
                      translated("Unable to create the folder %1").arg(QFileInfo(target).absolutePath()),
-                     unwritableReason());
+                     unwritableReason(error));
         return false;
     }
     if (!parentExisted)
@@ -140,8 +141,9 @@ public:
         if (!relative.isEmpty())
             m_namedFolders.insert(relative);
         if (!QDir().mkpath(written)) {
+            const int error = errno;
             setLastError(FileArchive::CannotCreate,
-                         translated("Unable to create the folder %1").arg(targetOf(relative)), unwritableReason());
+                         translated("Unable to create the folder %1").arg(targetOf(relative)), unwritableReason(error));
             return false;
         }
         // The owner keeps full access so that the folder can be filled and removed.
@@ -155,7 +157,8 @@ public:
             return false;
         m_file.setFileName(written);
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
+            const int error = errno;
+            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason(error));
             return false;
         }
         m_mode = mode;
@@ -166,9 +169,15 @@ public:
     }
     bool data(int64_t offset, const char* bytes, std::size_t size) override
     {
+        if (const int injected = writeErrorForTesting ? writeErrorForTesting(m_relative) : 0) {
+            setLastError(FileArchive::CannotCreate, QString::fromLocal8Bit(std::strerror(injected)),
+                         unwritableReason(injected));
+            return false;
+        }
         // Sparse entries give their blocks with gaps between them.
         if ((offset != m_file.pos() && !m_file.seek(offset)) || m_file.write(bytes, qint64(size)) != qint64(size)) {
-            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
+            const int error = errno;
+            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason(error));
             return false;
         }
         return true;
@@ -179,7 +188,8 @@ public:
         // would leave the program a file it cannot load, or cannot save into later.
         m_file.setPermissions(permissionsOf((m_mode & m_fileMask) | 0600));
         if (!m_file.flush()) {
-            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason());
+            const int error = errno;
+            setLastError(FileArchive::CannotCreate, m_file.errorString(), unwritableReason(error));
             return false;
         }
         if (stretch.start >= 0 && stretch.length > 0) {
@@ -231,6 +241,8 @@ public:
 
     bool writePart(const QString& relative, int64_t offset, const char* bytes, std::size_t size) override
     {
+        if (const int injected = writeErrorForTesting ? writeErrorForTesting(relative) : 0)
+            return failed(relative, injected);
         const QString written = m_scratch + QLatin1Char('/') + relative;
         const QByteArray path = QFile::encodeName(written);
         int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -281,7 +293,7 @@ private:
     {
         setLastError(FileArchive::CannotCreate,
                      translated("Unable to create %1: %2").arg(targetOf(relative), QString::fromLocal8Bit(std::strerror(error))),
-                     unwritableReason());
+                     unwritableReason(error));
         return false;
     }
 
@@ -344,19 +356,21 @@ bool onWorker(const std::function<bool()>& work)
     int error = 0;
     QString text;
     QString reason;
+    int systemError = 0;
     try {
         std::thread worker([&] {
             ok = work();
             error = t_lastError;
             text = t_lastErrorText;
             reason = t_lastErrorReason;
+            systemError = t_lastSystemError;
         });
         worker.join();
     } catch (const std::system_error&) {
         // No thread to be had: the work is done here.
         return work();
     }
-    setLastError(error, text, reason);
+    setLastError(error, text, reason, systemError);
     return ok;
 }
 
@@ -456,18 +470,20 @@ bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* p
         path = parent;
     }
     if (!QDir().mkpath(root)) {
+        const int error = errno;
         file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(root),
-                                          file_archive_detail::unwritableReason());
+                                          file_archive_detail::unwritableReason(error));
         return false;
     }
     // Written into a scratch folder inside the target and moved into place, by renames
     // within the folder, only when all is written: a failure on the way (a full disk, a
     // file that changed between two reads) leaves nothing behind.
     QTemporaryDir scratch(root + QStringLiteral("/.unpacking-XXXXXX"));
+    const int scratchError = errno;
     bool ok = scratch.isValid();
     if (!ok)
         file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(root),
-                                          file_archive_detail::unwritableReason());
+                                          file_archive_detail::unwritableReason(scratchError));
     QSet<QString> namedFolders;
     // The files are recorded as they are written, from what was held or from the second
     // read, where each lay in the stream as the pass that read its data saw it.

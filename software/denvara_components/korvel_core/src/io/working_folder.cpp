@@ -113,7 +113,27 @@ bool lockHeldByARunningProcess(const QString& folderPath)
     return held;
 }
 
+// The hidden name beside it under which extract moves a working folder aside, but for
+// the six letters that make it unique.
+QString asidePrefix(const QString& folderName)
+{
+    return QLatin1Char('.') + folderName + QStringLiteral(".earlier-");
+}
+
+// The name of the working folder that a folder named so was moved aside from; empty for
+// every other name.
+QString folderLeftAsideFrom(const QString& name)
+{
+    static const QLatin1String mark(".earlier-");
+    const qsizetype at = name.lastIndexOf(mark);
+    if (!name.startsWith(QLatin1Char('.')) || at <= 1 || name.size() - at - mark.size() != 6)
+        return QString();
+    return name.mid(1, at - 1);
+}
+
 } // namespace working_folder_detail
+
+std::function<void()> WorkingFolder::afterMovedAsideForTesting;
 
 WorkingFolder::WorkingFolder(bool keepFolder, int folderLimit) : m_folderLimit(folderLimit), m_keepFolder(keepFolder)
 {
@@ -246,6 +266,32 @@ Removals& removals()
     return instance;
 }
 
+// The rest of an earlier folder is most of it (the earlier database, tens of megabytes):
+// removed on a worker. A process that ends first leaves it to the next open of its file
+// or the next start.
+void removeOnWorker(const QString& path)
+{
+    Removals& running = removals();
+    {
+        const std::lock_guard<std::mutex> lock(running.mutex);
+        ++running.running;
+    }
+    QThreadPool::globalInstance()->start([path, &running] {
+        FileSystem::removeRecursively(path, false);
+        const std::lock_guard<std::mutex> lock(running.mutex);
+        --running.running;
+        running.done.notify_all();
+    });
+}
+
+// Whether the folder holds anything besides its lock.
+bool holdsMoreThanItsLock(const QString& folderPath)
+{
+    const QStringList entries = QDir(folderPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const QString& name) { return name != QLatin1String(WorkingFolder::LOCK_FILE_NAME); });
+}
+
 } // namespace working_folder_detail
 
 void WorkingFolder::discardFolder()
@@ -336,19 +382,62 @@ void WorkingFolder::removeEarlierFolder()
         return;
     const QString earlier = std::exchange(m_earlierFolder, QString());
     m_takenOn.clear();
-    // The rest is most of the folder (the earlier database, tens of megabytes): removed on a
-    // worker. A process that ends first leaves it to the next clean-up of stale folders.
-    working_folder_detail::Removals& removals = working_folder_detail::removals();
-    {
-        const std::lock_guard<std::mutex> lock(removals.mutex);
-        ++removals.running;
+    working_folder_detail::removeOnWorker(earlier);
+}
+
+bool WorkingFolder::takeBackLeftAside(const QString& folderPath)
+{
+    const QFileInfo folder(folderPath);
+    // Only a run that holds the working folder's lock moves it aside or puts it back: with
+    // the lock held here, every folder aside for it is one that a run ended on its way left.
+    const QFileInfoList entries =
+        QDir(folder.absolutePath()).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    // Into a folder that holds nothing yet (the kill came before the unpacking wrote) the
+    // earlier one goes back whole, its database too.
+    QStringList skipped =
+        working_folder_detail::holdsMoreThanItsLock(folderPath) ? unpackedAfresh() : QStringList();
+    skipped.append(QLatin1String(LOCK_FILE_NAME));
+    bool found = false;
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || working_folder_detail::folderLeftAsideFrom(entry.fileName()) != folder.fileName())
+            continue;
+        if (!m_earlierFolder.isEmpty() && QDir::cleanPath(entry.absoluteFilePath()) == QDir::cleanPath(m_earlierFolder))
+            continue;
+        found = true;
+        QStringList moved;
+        working_folder_detail::takeOnMissing(entry.absoluteFilePath(), folderPath, QString(), skipped, moved);
+        working_folder_detail::removeOnWorker(entry.absoluteFilePath());
     }
-    QThreadPool::globalInstance()->start([earlier, &removals] {
-        FileSystem::removeRecursively(earlier, false);
-        const std::lock_guard<std::mutex> lock(removals.mutex);
-        --removals.running;
-        removals.done.notify_all();
-    });
+    return found;
+}
+
+void WorkingFolder::recoverFoldersLeftAside()
+{
+    QString root = workingFolderRoot();
+    if (root.isEmpty())
+        return;
+    root = working_folder_detail::withSlash(root);
+    const QFileInfoList entries = QDir(root).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList recovered;
+    for (const QFileInfo& entry : entries) {
+        const QString name = working_folder_detail::folderLeftAsideFrom(entry.fileName());
+        if (name.isEmpty() || entry.isSymLink() || recovered.contains(name))
+            continue;
+        recovered.append(name);
+        const QString folderPath = root + name;
+        // A folder made here, at once, so that no other instance takes it meanwhile: the
+        // one aside goes back into it whole.
+        const bool made = QDir(root).mkdir(name);
+        if (made)
+            QFile::setPermissions(folderPath, working_folder_detail::PrivateFolder);
+        auto lock = working_folder_detail::tryLockNow(folderPath);
+        if (!lock)
+            continue;
+        takeBackLeftAside(folderPath);
+        lock.reset();
+        if (made && !working_folder_detail::holdsMoreThanItsLock(folderPath))
+            QDir(root).rmdir(name);
+    }
 }
 
 void WorkingFolder::waitForEarlierFoldersRemoved()
@@ -384,6 +473,10 @@ void WorkingFolder::removeStaleFolders(const QString& root)
     std::vector<std::pair<QDateTime, QString>> dated;
     std::vector<QString> undated;
     for (const QFileInfo& folder : folders) {
+        // A folder moved aside is its working folder's: taken back or removed with it, never
+        // judged on its own (a running open puts it back).
+        if (!working_folder_detail::folderLeftAsideFrom(folder.fileName()).isEmpty())
+            continue;
         const QString path = folder.absoluteFilePath();
         const bool hasLock = QFileInfo::exists(working_folder_detail::lockPathOf(path));
         if (hasLock) {
@@ -508,7 +601,9 @@ bool WorkingFolder::unpack(QIODevice& file, const QString& folderPath, ProgressH
     }
     if (!archive.extractAll(folderPath)) {
         m_errorText = FileArchive::lastErrorText();
-        m_errorReason = FileArchive::lastErrorReason();
+        // A write this machine refused (a full disk) says nothing of the file.
+        m_unpackSystemError = FileArchive::lastSystemError();
+        m_errorReason = m_unpackSystemError != 0 ? QString() : FileArchive::lastErrorReason();
         return false;
     }
     archive.close();
@@ -521,6 +616,7 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     m_errorReason.clear();
     m_newerFormat = false;
     m_lockNotBroken = false;
+    m_unpackSystemError = 0;
     QString root = workingFolderRoot();
     if (root.isEmpty())
         return ExtractFailed;
@@ -555,8 +651,7 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     // file good: this one unpacks beside it.
     if (!m_folderInUse.isEmpty() && QDir::cleanPath(folderPath) == QDir::cleanPath(m_folderInUse))
         folderPath += QStringLiteral("-2");
-    const bool earlier = QFileInfo(folderPath).isDir();
-    m_madeFolder = !earlier;
+    bool earlier = QFileInfo(folderPath).isDir();
     // A folder an earlier run left is moved aside only once the whole file was checked and
     // found good, just before the unpacking writes: a file refused on the way leaves that
     // folder as it was, and one refused later (its database does not load) puts it back.
@@ -565,13 +660,19 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
         int result = Extracted;
         if (!lockExistingFolder(folderPath, result))
             return result;
+        // What an earlier open of this file left aside when it ended on its way.
+        takeBackLeftAside(folderPath);
     } else {
         if (!QFileInfo::exists(root) && QDir().mkpath(root))
             QFile::setPermissions(root, working_folder_detail::PrivateFolder);
         removeStaleFolders(root);
         if (!createAndLock(folderPath))
             return ExtractFailed;
+        // An earlier open of this file that ended on its way left only the folder aside:
+        // taken back, it is the earlier run's folder.
+        earlier = takeBackLeftAside(folderPath) && working_folder_detail::holdsMoreThanItsLock(folderPath);
     }
+    m_madeFolder = !earlier;
     QString notPrepared;
     const std::function<bool()> ready = [&] {
         prepared = prepareExistingFolder(folderPath, notPrepared);
@@ -582,6 +683,8 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
             prepared = ExtractFailed;
             return false;
         }
+        if (afterMovedAsideForTesting)
+            afterMovedAsideForTesting();
         return true;
     };
 

@@ -88,6 +88,14 @@ public:
     const QString& earlierFolder() const { return m_earlierFolder; }
     // Waits until the earlier folders that this process took on are removed.
     static void waitForEarlierFoldersRemoved();
+    // At start: each folder that an open of an earlier run moved aside and never put back
+    // (the run ended on the way) goes back into its working folder for what that folder
+    // lacks, the rest removed on a worker; a working folder a running instance holds keeps
+    // the one moved aside for it. Extract does the same for the folder of the file it opens.
+    void recoverFoldersLeftAside();
+    // Called by extract right after it moved an earlier run's folder aside and made the
+    // fresh one, before anything is unpacked: a test ends the process there.
+    static std::function<void()> afterMovedAsideForTesting;
     // The folder of the project this instance has open, which extract leaves alone: the
     // same file opened again is unpacked beside it ("{uuid}-<digits>-2"), so that the open
     // project stays whole until the new open has found the file good.
@@ -126,6 +134,10 @@ public:
     // "The file is damaged or is not a project." ("it holds more than 1,000,000
     // entries"); empty after success and for failures on this machine's side.
     const QString& errorReason() const { return m_errorReason; }
+    // The last extract could not write what it unpacked into the working folder: the
+    // system's error number (ENOSPC for a full disk), 0 otherwise. The file was read and not
+    // found damaged; nothing of the unpacking is left.
+    int unpackSystemError() const { return m_unpackSystemError; }
     // The last extract stopped at a header of a newer format than this version reads: the
     // file is good, only too new for it.
     bool newerFormat() const { return m_newerFormat; }
@@ -167,11 +179,16 @@ private:
     void restoreTakenOn(const QString& folderPath);
     // Puts the earlier run's folder back where it lay, unlocked, once the fresh one is gone.
     void restoreEarlierFolder(const QString& folderPath);
+    // With folderPath's lock held: what runs that ended on their way left aside for it
+    // goes back into it for what it lacks (but unpackedAfresh, unless it holds nothing
+    // yet), the rest is removed on a worker; true when any was found.
+    bool takeBackLeftAside(const QString& folderPath);
 
     QString m_errorText;
     QString m_errorReason;
     bool m_newerFormat = false;
     bool m_lockNotBroken = false;
+    int m_unpackSystemError = 0;
     bool m_lockHolderRunning = false;
     int m_folderLimit;
     bool m_keepFolder;
