@@ -437,7 +437,7 @@ TEST_F(ProjectFlowTest, ARefusedFileSaysWhy)
         const char* reason;
     };
     const Case cases[] = {
-        {"Link.vnproj", archiveOfOneEntry("archive.dolk", AE_IFLNK, "/etc"), "it holds a link to a file outside the project"},
+        {"Link.vnproj", archiveOfOneEntry("archive.dolk", AE_IFLNK, "/etc"), "it holds a symbolic link, which no project holds"},
         {"Up.vnproj", archiveOfOneEntry("../up.txt", AE_IFREG), "it holds a file whose name leads outside the project"},
         {"Absolute.vnproj", archiveOfOneEntry("/tmp/absolute.txt", AE_IFREG),
          "it holds a file with an absolute name, which would lie outside the project"},
@@ -774,15 +774,22 @@ TEST_F(ProjectFlowTest, UpgradeRunsInOneContextWithTheSetUp)
     EXPECT_EQ(Archive::currentDatabase(), Archive::NO_DATABASE);
     EXPECT_TRUE(app().shownBoxes.empty());
 
-    // An archive error is reported with its own text, and the file leaves the recent list.
+    // An archive error refuses the file as damaged, in the user's words; the error's own
+    // text is in the details, and the file leaves the recent list.
     app().upgradeOutcome = 1;
     app().recentFiles()->add(file);
     app().fileAnswers.push_back(file);
     EXPECT_FALSE(app().onOpenProject());
     ASSERT_EQ(app().shownBoxes.size(), 1u);
     EXPECT_EQ(app().shownBoxes[0].title, QStringLiteral("Open project"));
-    EXPECT_EQ(app().shownBoxes[0].text, QStringLiteral("There was an error detected while validating the project."));
-    EXPECT_EQ(app().shownBoxes[0].informative, QStringLiteral("Archive error 1 (ObjId 4, ArrayId 1, dbId 2)"));
+    EXPECT_EQ(app().shownBoxes[0].text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(file));
+    EXPECT_EQ(app().shownBoxes[0].informative,
+              QStringLiteral("The project file is damaged: parts of its content do not fit together. The file is left "
+                             "as it is."));
+    EXPECT_TRUE(app().shownBoxes[0].detailed.startsWith(
+        QStringLiteral("There was an error detected while validating the project.\n")))
+        << app().shownBoxes[0].detailed.toStdString();
+    EXPECT_FALSE(app().shownBoxes[0].detailed.isEmpty());
     EXPECT_TRUE(app().recentFiles()->list().isEmpty());
 
     app().upgradeOutcome = 0;

@@ -52,6 +52,13 @@ using running_app::app;
 using running_app::deliverPosted;
 using running_app::window;
 
+// What a refusal says, and what its details hold.
+struct ShownBoxWords
+{
+    QString informative;
+    QString detailed;
+};
+
 // Look elements of the scene the project holds: some four mebibytes of array file, which
 // a save packs in several gzip members.
 constexpr uint32_t kElements = 150000;
@@ -128,8 +135,11 @@ struct SavedProject
     }
 };
 
-// A damage, and the words of the refusal's reason that follow "a file of its project
-// database is missing or damaged: <file> ".
+// The first sentence of a refusal of a database that does not load.
+const char* const kCannotBeRead = "The project file is damaged: part of its content cannot be read.";
+
+// A damage, and the words of the reader that follow the damaged file's name in the
+// refusal's details ("a file of its project database is missing or damaged: <file> ").
 struct Damage
 {
     const char* what;
@@ -211,8 +221,10 @@ protected:
     }
 
     // File > Open of the damaged file, the question about the change answered Discard: the
-    // refusal says why, and everything stays as it was.
-    void expectTheDamagedFileRefused(const QString& path, const QString& reason)
+    // refusal says first in the user's words what is wrong (sentence) and what stays, the
+    // details hold each of `details` (the file's name, the reader's text), and everything
+    // stays as it was.
+    void expectTheDamagedFileRefused(const QString& path, const QString& sentence, const QStringList& details)
     {
         const QByteArray before = contentOf(path);
         const QStringList entriesBefore = main_window_test::dataFolderEntries();
@@ -225,10 +237,12 @@ protected:
         EXPECT_EQ(m_boxes[1].text.toStdString(),
                   (QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(path)).toStdString());
         EXPECT_EQ(m_boxes[1].informative.toStdString(),
-                  QStringLiteral("The file is damaged or is not a project.\nThe reason: %1.\n\nThe project that is "
-                                 "open stays open as it was, with its unsaved changes.")
-                      .arg(reason)
+                  (sentence + QStringLiteral(" The file is left as it is.\n\nThe project that is open stays open as "
+                                             "it was, with its unsaved changes."))
                       .toStdString());
+        for (const QString& detail : details)
+            EXPECT_TRUE(m_boxes[1].detailed.contains(detail))
+                << detail.toStdString() << " in: " << m_boxes[1].detailed.toStdString();
         ASSERT_NE(app().project(), nullptr) << "the open project stays open";
         EXPECT_EQ(app().projectFilePath(), m_own);
         EXPECT_TRUE(app().project()->isModified());
@@ -307,10 +321,81 @@ TEST_F(DamagedDatabaseGuiTest, ADamagedDatabaseInAWholeArchiveIsRefusedAndTheOpe
         const QByteArray bytes = damage.make(saved);
         ASSERT_FALSE(bytes.isEmpty());
         ASSERT_TRUE(writeFile(path, bytes));
-        const QString reason = QStringLiteral("a file of its project database is missing or damaged: %1 %2")
-                                   .arg(saved.scenesName, QString::fromLatin1(damage.words));
+        const QStringList details = {QStringLiteral("a file of its project database is missing or damaged: %1 %2")
+                                         .arg(saved.scenesName, QString::fromLatin1(damage.words))};
         m_pictureName = damage.picture ? QString::fromLatin1(damage.picture) : QString();
-        EXPECT_EXIT(child_process_outcome::endWithTheOutcome([&] { expectTheDamagedFileRefused(path, reason); }),
+        EXPECT_EXIT(child_process_outcome::endWithTheOutcome([&] {
+                        expectTheDamagedFileRefused(path, QString::fromLatin1(kCannotBeRead), details);
+                    }),
+                    ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// Other kinds of damage: the refusal's first sentence is in the user's words, the file's
+// names and the reader's raw text only in its details.
+TEST_F(DamagedDatabaseGuiTest, EachKindOfDamageIsSaidInTheUsersWordsWithTheFileInTheDetails)
+{
+    SavedProject saved;
+    ASSERT_NO_FATAL_FAILURE(saveTheProjectAndChangeIt(saved));
+    struct Row
+    {
+        const char* what;
+        std::function<QByteArray(const SavedProject&)> make;
+        QString sentence;
+        // What the details hold; what the informative text must not.
+        QStringList details;
+    };
+    // The array files of the database, by their entries.
+    std::vector<std::size_t> arrays;
+    for (std::size_t i = 0; i < saved.entries.size(); ++i) {
+        if (saved.entries[i].first.endsWith(QLatin1String(".dolk")) && saved.entries[i].second.size() > 64)
+            arrays.push_back(i);
+    }
+    ASSERT_GE(arrays.size(), 2u);
+    const std::vector<Row> rows = {
+        {"a file that is no file of a database in its place",
+         [](const SavedProject& s) {
+             std::vector<std::pair<QString, QByteArray>> entries = s.entries;
+             entries[s.scenes].second = QByteArray(5000, 'g');
+             return project_file_test::archivedAfter(s.header(), entries);
+         },
+         QString::fromLatin1(kCannotBeRead), {saved.scenesName, QStringLiteral("is not a file of a project database")}},
+        {"two array files of the database swapped",
+         [&](const SavedProject& s) {
+             std::vector<std::pair<QString, QByteArray>> entries = s.entries;
+             std::swap(entries[arrays[0]].second, entries[arrays[1]].second);
+             return project_file_test::archivedAfter(s.header(), entries);
+         },
+         QString(), {QStringLiteral("There was an error detected while validating the project.\n")}},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path = m_dir.filePath(QStringLiteral("kind %1.vnproj").arg(&row - rows.data()));
+        ASSERT_TRUE(writeFile(path, row.make(saved)));
+        EXPECT_EXIT(child_process_outcome::endWithTheOutcome([&] {
+                        const QString sentence = row.sentence;
+                        if (!sentence.isEmpty()) {
+                            expectTheDamagedFileRefused(path, sentence, row.details);
+                            return;
+                        }
+                        // Whichever way the swap shows, it is told as damage, never by a code.
+                        m_boxes.clear();
+                        m_files = {path};
+                        m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
+                        main_window_test::chooseInTheMainMenu(KorvelApp::openAction);
+                        ASSERT_EQ(m_boxes.size(), 2u);
+                        const ShownBoxWords words{m_boxes[1].informative, m_boxes[1].detailed};
+                        EXPECT_TRUE(words.informative.startsWith(QStringLiteral("The project file is damaged: ")))
+                            << words.informative.toStdString();
+                        EXPECT_FALSE(words.informative.contains(QStringLiteral("Archive error")));
+                        EXPECT_TRUE(words.informative.contains(QStringLiteral(
+                            "The project that is open stays open as it was, with its unsaved changes.")))
+                            << words.informative.toStdString();
+                        for (const QString& detail : row.details)
+                            EXPECT_TRUE(words.detailed.contains(detail)) << words.detailed.toStdString();
+                        EXPECT_EQ(app().projectFilePath(), m_own);
+                    }),
                     ::testing::ExitedWithCode(0), "");
     }
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <map>
 #include <vector>
@@ -344,10 +345,20 @@ TEST_F(FileRefusalsGuiTest, AfterItsOwnFileIsFoundDamagedSaveWritesTheOpenProjec
     m_replies = {QStringLiteral("Close")};
     ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
     ASSERT_EQ(m_boxes.size(), 1u) << "no question first: nothing was unsaved";
-    EXPECT_TRUE(m_boxes[0].informative.contains(
-        QStringLiteral("The project stays open as it was. Save writes it over the file; Save As keeps it under "
-                       "another name or in another folder.")))
-        << m_boxes[0].informative.toStdString();
+    // The refusal names the copy of the damaged file that Save keeps beside it, whatever the
+    // backup count (none by default).
+    ASSERT_EQ(app().backupCount(), 0);
+    const QString said = m_boxes[0].informative;
+    const QString start = QStringLiteral("The project stays open as it was. Save keeps the file as it is now as ");
+    ASSERT_TRUE(said.contains(start)) << said.toStdString();
+    const QString backupName = said.mid(said.indexOf(start) + start.size()).section(QLatin1Char(' '), 0, 0);
+    EXPECT_TRUE(backupName.startsWith(QStringLiteral("own_damaged_")) && backupName.endsWith(QStringLiteral(".vnproj")))
+        << backupName.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(" beside it, then writes the project over the file; Save As keeps the "
+                                             "project under another name or in another folder.")))
+        << said.toStdString();
+    const QString backup = QFileInfo(path).dir().filePath(backupName);
+    EXPECT_FALSE(QFileInfo::exists(backup)) << "nothing is kept before the save";
     ASSERT_EQ(app().projectFilePath(), path);
     EXPECT_TRUE(KorvelApp::saveAction->isEnabled()) << KorvelApp::saveAction->toolTip().toStdString();
     EXPECT_TRUE(window().isWindowModified()) << "the file no longer holds what is open";
@@ -368,9 +379,68 @@ TEST_F(FileRefusalsGuiTest, AfterItsOwnFileIsFoundDamagedSaveWritesTheOpenProjec
     EXPECT_EQ(m_boxes.size(), 0u);
     EXPECT_FALSE(window().isWindowModified());
     EXPECT_NE(contentOf(path), damaged) << "written over";
+    EXPECT_EQ(contentOf(backup), damaged) << "the damaged bytes kept where the refusal said";
     ASSERT_NO_FATAL_FAILURE(reopen(path));
     EXPECT_EQ(app().projectFilePath(), path);
     EXPECT_EQ(spaceCount(), spaces) << "the file holds the open project";
+
+    // The next save writes the good file again and keeps no more copies; the kept one stays.
+    ASSERT_NO_FATAL_FAILURE(drawASpace());
+    ASSERT_NO_FATAL_FAILURE(pressSave());
+    EXPECT_EQ(contentOf(backup), damaged);
+    QStringList kept = QFileInfo(path).dir().entryList({QStringLiteral("own_*")}, QDir::Files);
+    EXPECT_EQ(kept, QStringList{backupName});
+}
+
+// A good file opened while the disk under the program's data folder is full (every write
+// of the unpacking fails with ENOSPC): the refusal says the disk is full, where, and that the
+// file is not damaged; the open project stays, nothing of the open is left, and the file
+// opens once the disk takes it.
+TEST_F(FileRefusalsGuiTest, AFullDiskUnderTheOpenSaysSoAndThatTheFileIsNotDamaged)
+{
+    const QString good = file(QStringLiteral("good.vnproj"));
+    m_files = {good};
+    ASSERT_TRUE(app().saveProject());
+    const QByteArray bytes = contentOf(good);
+    const QString other = file(QStringLiteral("other.vnproj"));
+    m_files = {other};
+    KorvelApp::saveAsNewAction->trigger();
+    deliverPosted();
+    ASSERT_EQ(app().projectFilePath(), other);
+    ASSERT_NO_FATAL_FAILURE(drawASpace());
+    const int spaces = spaceCount();
+    const QStringList before = dataFolderEntries();
+
+    FileArchive::setWriteErrorForTesting([](const QString&) { return ENOSPC; });
+    const std::shared_ptr<void> restore(nullptr, [](void*) { FileArchive::setWriteErrorForTesting(nullptr); });
+    m_boxes.clear();
+    m_files = {good};
+    m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
+    m_pictureName = QStringLiteral("open_refused_full_disk");
+    ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+    ASSERT_EQ(m_boxes.size(), 2u);
+    const ShownBox& refusal = m_boxes[1];
+    EXPECT_EQ(refusal.text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(good));
+    const QString root = Korvel::unbrokenPath(QDir::cleanPath(app().project()->workingFolderRoot()));
+    EXPECT_EQ(refusal.informative.toStdString(),
+              (QStringLiteral("The disk is full.\nThe program unpacks the project into %1 to open it, and it could "
+                              "not write there.\nThe file is not damaged and is left as it is: it opens once the "
+                              "program can write there.\n\nThe project that is open stays open as it was, with its "
+                              "unsaved changes.")
+                   .arg(root))
+                  .toStdString());
+    EXPECT_FALSE(refusal.informative.contains(QStringLiteral("damaged or")));
+    EXPECT_EQ(app().projectFilePath(), other) << "the open project stays";
+    EXPECT_EQ(spaceCount(), spaces);
+    EXPECT_EQ(dataFolderEntriesAddedSince(before), QStringList()) << "nothing of the refused open is left";
+    EXPECT_EQ(contentOf(good), bytes);
+
+    FileArchive::setWriteErrorForTesting(nullptr);
+    m_boxes.clear();
+    m_files = {good};
+    m_replies = {QStringLiteral("Discard")};
+    ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+    EXPECT_EQ(app().projectFilePath(), good) << "opens once the disk takes it";
 }
 
 // The open project's own file, unchanged on disk, opened again from File > Open: the
@@ -428,8 +498,8 @@ TEST_F(FileRefusalsGuiTest, AFileRefusedAfterItsHeaderLeavesNothingInTheDataFold
         {"a database folder holding only a text file",
          project_file_test::projectFileOf(edition,
                                           {{QStringLiteral("archive.dolk/notes.txt"), "These are notes, not a project."}}),
-         QStringLiteral("The file is damaged or is not a project.\nThe reason: a file of its project database is "
-                        "missing or damaged."),
+         QStringLiteral("The project file is damaged: part of its content cannot be read. The file is left as it "
+                        "is."),
          "open_refused_database"},
     };
     const int spaces = spaceCount();
@@ -482,7 +552,7 @@ TEST_F(FileRefusalsGuiTest, ARefusedOpenOverANeverSavedProjectSaysItStaysAndOffe
         {"cut short", cutShort, QStringLiteral("The file is cut short or damaged.")},
         {"a database folder holding only a text file",
          project_file_test::projectFileOf(edition, {{QStringLiteral("archive.dolk/notes.txt"), "Notes."}}),
-         QStringLiteral("The file is damaged or is not a project.")},
+         QStringLiteral("The project file is damaged: part of its content cannot be read.")},
     };
     const int spaces = spaceCount();
     ASSERT_NO_FATAL_FAILURE(drawASpace());

@@ -334,6 +334,7 @@ struct ShownBox
     QString text;
     QString informative;
     QStringList buttons;
+    QString detailed;
 };
 
 // The box noted in boxes, pictured under pictureName when one is given (the question about
@@ -343,7 +344,7 @@ struct ShownBox
 inline void noteAndAnswerBox(QMessageBox& box, std::vector<ShownBox>& boxes, std::deque<QString>& replies,
                              QString& pictureName)
 {
-    boxes.push_back({box.windowTitle(), box.text(), box.informativeText(), {}});
+    boxes.push_back({box.windowTitle(), box.text(), box.informativeText(), {}, box.detailedText()});
     for (QAbstractButton* button : box.buttons())
         boxes.back().buttons << button->text();
     if (!pictureName.isEmpty() && box.windowTitle() != QStringLiteral("Project is modified")) {

@@ -316,6 +316,10 @@ void KorvelApp::onLaunched(ProgressHandler& progress)
     m_recentFiles = new PersistentRecentFiles(QStringLiteral("File/RecentFile"), 5, this);
     m_recentFiles->load();
     connect(m_recentFiles, &RecentFiles::triggered, this, [this](const QString& path) { onOpenRecentProject(path); });
+    // What an open of an earlier run moved aside and never put back (the run ended on its
+    // way) goes back into its working folder, or goes.
+    if (const std::unique_ptr<ArchiveProject> folders{createProject(true)})
+        folders->recoverFoldersLeftAside();
     launch(progress);
     m_launched = true;
 }

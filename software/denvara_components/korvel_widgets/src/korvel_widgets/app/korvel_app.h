@@ -283,8 +283,10 @@ public:
         // An archive error was reported.
         InitialiseFailed = 1,
     };
+    // failure, when given, receives what went wrong instead of its report to the handler.
     int initialiseProject(ArchiveProject& project, uint16_t archiveVersion, ProgressHandler& progress,
-                          MessageHandler& handler, ArchiveProjectInitialiser* initialiser);
+                          MessageHandler& handler, ArchiveProjectInitialiser* initialiser,
+                          QString* failure = nullptr);
     // 0 failed, 1 activated, 2 activated and changed.
     int activateCurrentProject(Archive::DatabaseId databaseId, ProgressHandler& progress);
 
@@ -327,6 +329,15 @@ public:
     // The backup name of a file at a time: Hall.ext at 14:05:09 on 2 March 2025 gives
     // Hall_bak_2025-03-02_14-05-09.ext; a count above 1 is added after the time.
     static QString backupFileName(const QString& path, const QDateTime& time, int count = 1);
+    // The name beside a project file found damaged under which a save over it first keeps
+    // the damaged bytes: Hall.ext found so at 14:05:09 on 2 March 2025 gives
+    // Hall_damaged_2025-03-02_14-05-09.ext (never one the rotation of backups removes); a
+    // count above 1 is added after the time.
+    static QString damagedFileBackupName(const QString& path, const QDateTime& time, int count = 1);
+    // Before a save writes over path when it is the file an open found damaged: its bytes
+    // are kept under the name the refusal gave, whatever the backup count. The copy's path,
+    // empty when nothing was kept.
+    QString keepDamagedFile(const QString& path);
     // Writes a complete copy of source under a temporary name and only then puts it in
     // place of target, so an existing target is never lost to a failed copy. A failure
     // leaves its reason in words in failure, when given.
@@ -373,4 +384,8 @@ private:
     bool m_launched = false;
     // The user answered a refusal with Save As.
     bool m_saveAsAfterOpen = false;
+    // The open project's own file that an open refused, and the name beside it that a
+    // save over it keeps the refused bytes under; both empty when there is none.
+    QString m_damagedFile;
+    QString m_damagedFileBackup;
 };

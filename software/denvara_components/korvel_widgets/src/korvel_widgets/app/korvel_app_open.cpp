@@ -7,6 +7,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,6 +93,33 @@ constexpr DamageWords StreamDamageWords[] = {
     {Archive::OutOfMemoryDamage, QT_TRANSLATE_NOOP("KorvelApp", "%1 asks for more memory than there is")},
 };
 
+// What a refusal says first of a project file whose database does not load, by the code of
+// the failure, in words a user reads; which file and what its reader said go in the
+// details. Every other code reads as the first.
+constexpr DatabaseErrorWords DamageSentences[] = {
+    {Archive::ErrorCode::InternalError,
+     QT_TRANSLATE_NOOP("KorvelApp", "The project file is damaged: part of its content cannot be read.")},
+    {Archive::ErrorCode::ArrayNotPresent,
+     QT_TRANSLATE_NOOP("KorvelApp", "The project file is damaged: part of its content is missing.")},
+    {Archive::ErrorCode::UnknownArray,
+     QT_TRANSLATE_NOOP("KorvelApp", "The project file holds a kind of data that this version does not know.")},
+};
+
+QString damageSentence(int32_t code)
+{
+    for (const DatabaseErrorWords& entry : DamageSentences) {
+        if (entry.code == code)
+            return QCoreApplication::translate("KorvelApp", entry.words);
+    }
+    return QCoreApplication::translate("KorvelApp", DamageSentences[0].words);
+}
+
+// What stays of a file that a refused open found damaged: the open never writes it.
+QString fileLeftAsItIs()
+{
+    return QCoreApplication::translate("KorvelApp", "The file is left as it is.");
+}
+
 } // namespace
 
 QString KorvelApp::databaseErrorWords(const Archive::archive_exception& error)
@@ -144,7 +172,21 @@ void KorvelApp::refuseFile(const QString& path, const QString& title, const QStr
     const bool ownFile = isOpenProjectFile(path);
     // An open project that was never saved has no file at all: what is open is all there is.
     const bool neverSaved = projectOpen && !ownFile && m_project->filePath().isEmpty();
-    if (ownFile) {
+    if (ownFile && QFileInfo(path).isFile()) {
+        // Whatever the backup count, a save over the file keeps what the open found there;
+        // the file no longer holds what is open, so there is something to save even when
+        // nothing was changed since the last save.
+        const QDateTime now = QDateTime::currentDateTime();
+        m_damagedFile = path;
+        m_damagedFileBackup = damagedFileBackupName(path, now);
+        for (int count = 2; QFileInfo::exists(m_damagedFileBackup) && count < 1000; ++count)
+            m_damagedFileBackup = damagedFileBackupName(path, now, count);
+        addParagraph(tr("The project stays open as it was. Save keeps the file as it is now as %1 beside it, then "
+                        "writes the project over the file; Save As keeps the project under another name or in "
+                        "another folder.")
+                         .arg(QFileInfo(m_damagedFileBackup).fileName()));
+        setProjectModified(true);
+    } else if (ownFile) {
         addParagraph(tr("The project stays open as it was. Save writes it over the file; Save As keeps it under "
                         "another name or in another folder."));
         // The file no longer holds what is open, so there is something to save even when
@@ -156,6 +198,8 @@ void KorvelApp::refuseFile(const QString& path, const QString& title, const QStr
     } else if (projectOpen && m_project->isModified()) {
         // The user may have answered the question before the open with Discard.
         addParagraph(tr("The project that is open stays open as it was, with its unsaved changes."));
+    } else if (projectOpen) {
+        addParagraph(tr("The project that is open stays open as it was."));
     }
     box.setInformativeText(words);
     if (!detailed.isEmpty())
@@ -245,6 +289,20 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
                            project->errorText());
                 return false;
             }
+            if (readable && project->unpackSystemError() != 0) {
+                // The file was read and found good: this machine could not write out what it
+                // holds (a full disk), which the user can put right.
+                refuseFile(path, title, uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path),
+                           WorkingFolder::systemErrorWords(project->unpackSystemError()) + QLatin1Char('\n')
+                               + tr("The program unpacks the project into %1 to open it, and it could not write "
+                                    "there.")
+                                     .arg(Korvel::unbrokenPath(QDir::cleanPath(project->workingFolderRoot())))
+                               + QLatin1Char('\n')
+                               + tr("The file is not damaged and is left as it is: it opens once the program can "
+                                    "write there."),
+                           project->errorText());
+                return false;
+            }
             QString what = !file.exists() ? tr("The file does not exist.")
                            : file.isDir() ? tr("It is a folder, not a project file.")
                            : !readable    ? tr("The file cannot be read.")
@@ -313,58 +371,71 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
             }
         }
     } catch (const Archive::archive_exception& error) {
+        // What the open unpacked goes, and an earlier run's folder of the file is back in its
+        // place, before the user reads why: nothing stays aside while the box is up.
+        cleanUp();
         if (isNew) {
             showArchiveError(title, uiText(UiText::CreateFailed), error);
         } else {
             const QString text = uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path);
             handler.setText(text);
             if (!handleOpenError(descriptor, error, handler)) {
-                const QString words = databaseErrorWords(error);
-                QString details = archiveErrorDetails(error);
+                // The user's words first; the file of the database and its reader's text are
+                // for whoever looks into it.
+                QString details = tr("The reason: %1.").arg(databaseErrorWords(error)) + QLatin1Char('\n')
+                                  + archiveErrorDetails(error);
                 if (!error.damage().empty())
                     details += QLatin1Char('\n') + error.damagedFile() + QStringLiteral(": ")
                                + QString::fromStdString(error.damage());
-                refuseFile(path, title, text, tr("The file is damaged or is not a project.") + QLatin1Char('\n')
-                                                  + tr("The reason: %1.").arg(words),
+                refuseFile(path, title, text, damageSentence(error.code()) + QLatin1Char(' ') + fileLeftAsItIs(),
                            details);
             }
             if (!isOpenProjectFile(path))
                 removeRecentFile(path);
         }
-        cleanUp();
         return false;
     } catch (const version_exception&) {
+        cleanUp();
         refuseFile(path, uiText(UiText::CannotOpen),
                    uiText(UiText::SavedByNewerVersion).arg(Korvel::unbrokenPath(path)),
                    tr("You must use version %1 or later to open it.").arg(storedSoftwareVersion(descriptor).toString()));
         if (!isOpenProjectFile(path))
             removeRecentFile(path);
-        cleanUp();
         return false;
     } catch (const std::exception& error) {
         // The file is outside input: nothing it makes the open raise goes past the open,
         // which refuses it as every damaged file, the open project as it was.
+        cleanUp();
         if (isNew) {
             refuseFile(QString(), title, uiText(UiText::CreateFailed), QString::fromLocal8Bit(error.what()));
         } else {
             refuseFile(path, title, uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path),
-                       tr("The file is damaged or is not a project.") + QLatin1Char('\n')
-                           + tr("The reason: %1.").arg(databaseErrorWords(Archive::ErrorCode::InternalError)),
-                       QString::fromLocal8Bit(error.what()));
+                       damageSentence(Archive::ErrorCode::InternalError) + QLatin1Char(' ') + fileLeftAsItIs(),
+                       tr("The reason: %1.").arg(databaseErrorWords(Archive::ErrorCode::InternalError))
+                           + QLatin1Char('\n') + QString::fromLocal8Bit(error.what()));
             if (!isOpenProjectFile(path))
                 removeRecentFile(path);
         }
-        cleanUp();
         return false;
     }
 
     steps.advance(1);
     handler.setText(uiText(UiText::ValidationFailed));
-    const int initialised = initialiseProject(*project, descriptor.streamVersionFound, steps, handler, initialiser);
+    // A file's database that loads and then fails its set-up is refused as damaged, once
+    // what the open unpacked is gone; a new project's failure is reported as it comes.
+    QString notInitialised;
+    const int initialised = initialiseProject(*project, descriptor.streamVersionFound, steps, handler, initialiser,
+                                              isNew ? nullptr : &notInitialised);
     if (initialised != Initialised) {
-        if (!isNew && initialised == InitialiseFailed && !isOpenProjectFile(path))
-            removeRecentFile(path);
         cleanUp();
+        if (!isNew && initialised == InitialiseFailed) {
+            refuseFile(path, title, uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path),
+                       tr("The project file is damaged: parts of its content do not fit together.") + QLatin1Char(' ')
+                           + fileLeftAsItIs(),
+                       uiText(UiText::ValidationFailed) + QLatin1Char('\n') + notInitialised);
+            if (!isOpenProjectFile(path))
+                removeRecentFile(path);
+        }
         return false;
     }
 
@@ -418,7 +489,7 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
 }
 
 int KorvelApp::initialiseProject(ArchiveProject& project, uint16_t archiveVersion, ProgressHandler& progress,
-                                 MessageHandler& handler, ArchiveProjectInitialiser* initialiser)
+                                 MessageHandler& handler, ArchiveProjectInitialiser* initialiser, QString* failure)
 {
     try {
         Archive::EditContext context(project.databaseId());
@@ -432,7 +503,11 @@ int KorvelApp::initialiseProject(ArchiveProject& project, uint16_t archiveVersio
         return Initialised;
     } catch (const std::exception& error) {
         // An archive_exception, or what the project's data made an upgrade raise.
-        handler.report(QString::fromLatin1(error.what()));
+        const auto* archiveError = dynamic_cast<const Archive::archive_exception*>(&error);
+        if (failure)
+            *failure = archiveError ? archiveErrorDetails(*archiveError) : QString::fromLocal8Bit(error.what());
+        else
+            handler.report(QString::fromLatin1(error.what()));
         return InitialiseFailed;
     }
 }

@@ -136,10 +136,15 @@ bool KorvelApp::saveProject()
         ProgressStageGuard stage(progress.get());
 
         const int keep = firstSave ? 0 : backupCount();
-        const QString backup = (!firstSave && keep != 0) ? moveToBackup() : QString();
+        // A file an open found damaged is kept as it was found, never rotated away.
+        const QString damagedKept = keepDamagedFile(path);
+        const QString backup = (damagedKept.isEmpty() && !firstSave && keep != 0) ? moveToBackup() : QString();
         if (!m_project->save(path, progress.get())) {
-            if (!backup.isEmpty())
-                QFile::remove(backup);
+            // The file is still there as it was.
+            for (const QString& kept : {backup, damagedKept}) {
+                if (!kept.isEmpty())
+                    QFile::remove(kept);
+            }
             // A failure without a text was reported by the step that failed; the caller
             // still learns of it, so Close and Exit keep the project.
             failure = m_project->errorText();
@@ -223,6 +228,10 @@ bool KorvelApp::offerSaveAsAfter(const QString& what, const QString& reason)
 
 void KorvelApp::afterSaveSucceeded(const QString& path)
 {
+    if (path == m_damagedFile) {
+        m_damagedFile.clear();
+        m_damagedFileBackup.clear();
+    }
     m_project->setFilePath(path);
     addRecentFile(path);
     emit projectPathChanged(path);
@@ -254,8 +263,16 @@ bool KorvelApp::saveProjectAsNew()
     if (!copy)
         return false;
     QString writeFailure;
-    if (saveAsNewCopy(std::move(copy), path, writeFailure))
+    const QString damagedKept = keepDamagedFile(path);
+    if (saveAsNewCopy(std::move(copy), path, writeFailure)) {
+        if (path == m_damagedFile) {
+            m_damagedFile.clear();
+            m_damagedFileBackup.clear();
+        }
         return true;
+    }
+    if (!damagedKept.isEmpty())
+        QFile::remove(damagedKept);
     if (writeFailure.isEmpty())
         return false;
     // Asked once the save's progress has ended: Save As runs a save of its own.
@@ -410,6 +427,29 @@ QString KorvelApp::backupFileName(const QString& path, const QDateTime& time, in
     if (count > 1)
         name += QLatin1Char('_') + QString::number(count);
     return info.path() + QLatin1Char('/') + name + QLatin1Char('.') + info.suffix();
+}
+
+QString KorvelApp::damagedFileBackupName(const QString& path, const QDateTime& time, int count)
+{
+    const QFileInfo info(path);
+    QString name = info.completeBaseName() + QStringLiteral("_damaged_") + time.toString(QStringLiteral("yyyy-MM-dd"))
+                   + QLatin1Char('_') + time.toString(QStringLiteral("hh-mm-ss"));
+    if (count > 1)
+        name += QLatin1Char('_') + QString::number(count);
+    return info.path() + QLatin1Char('/') + name + QLatin1Char('.') + info.suffix();
+}
+
+QString KorvelApp::keepDamagedFile(const QString& path)
+{
+    if (m_damagedFile.isEmpty() || path != m_damagedFile || !QFileInfo(path).isFile())
+        return QString();
+    QString backup = m_damagedFileBackup;
+    // The name the refusal gave, unless something has taken it since.
+    for (int count = 2; QFileInfo::exists(backup) && count < 1000; ++count)
+        backup = damagedFileBackupName(path, QDateTime::currentDateTime(), count);
+    if (QFileInfo::exists(backup) || !keepSecondName(path, backup))
+        return QString();
+    return backup;
 }
 
 QString KorvelApp::moveToBackup()
