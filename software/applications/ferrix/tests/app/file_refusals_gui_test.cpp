@@ -645,11 +645,26 @@ TEST_F(FileRefusalsGuiTest, ARefusedReopenLeavesTheFilesOldWorkingFolderWhole)
         m_boxes.clear();
         m_files = {path};
         m_replies = {QStringLiteral("OK")};
+        // The folder is back in its place, and nothing lies aside, while the refusal is up:
+        // a program ended then leaves it whole.
+        std::map<QString, QByteArray> whileShown;
+        QStringList asideWhileShown;
+        Korvel::setMessageBoxRunner([&](QMessageBox& box) {
+            whileShown = korvel::test::folderContent(folder);
+            asideWhileShown = QDir(QFileInfo(folder).absolutePath())
+                                  .entryList({QStringLiteral(".*.earlier-*")}, QDir::Dirs | QDir::Hidden);
+            answer(box);
+        });
+        const std::shared_ptr<void> runner(nullptr, [this](void*) {
+            Korvel::setMessageBoxRunner([this](QMessageBox& box) { answer(box); });
+        });
         ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0].text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(path));
         EXPECT_EQ(app().project(), nullptr);
         EXPECT_EQ(korvel::test::folderContent(folder), left) << "the folder is as the earlier open left it";
+        EXPECT_TRUE(whileShown == left) << "and was so while the refusal was shown";
+        EXPECT_EQ(asideWhileShown.join(QLatin1Char(' ')).toStdString(), "");
         QLockFile free(folder + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
         EXPECT_TRUE(free.tryLock(0)) << "and free";
         free.unlock();
