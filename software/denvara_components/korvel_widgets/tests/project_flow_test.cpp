@@ -418,9 +418,10 @@ TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
         ASSERT_EQ(app().shownBoxes.size(), 1u) << c.name;
         const ShownBox& box = app().shownBoxes[0];
         EXPECT_TRUE(box.text.endsWith(Korvel::unbrokenPath(file))) << box.text.toStdString();
-        // The sentence first; the reason the reader found follows on a line of its own.
+        // The sentence first; the reason the reader found follows on a line of its own, and
+        // what stays of the file.
         EXPECT_EQ(box.informative, QString::fromLatin1(c.informative) + QStringLiteral("\nThe reason: ") +
-                                       QString::fromLatin1(c.reason) + QLatin1Char('.'))
+                                       QString::fromLatin1(c.reason) + QStringLiteral(".\nThe file is left as it is."))
             << c.name << ": " << box.informative.toStdString();
         EXPECT_FALSE(box.detailed.isEmpty()) << c.name << ": the technical reason is kept";
         EXPECT_FALSE(box.informative.contains(QLatin1String("gzip"))) << c.name;
@@ -454,7 +455,8 @@ TEST_F(ProjectFlowTest, ARefusedFileSaysWhy)
         EXPECT_FALSE(app().onOpenRecentProject(file)) << c.name;
         ASSERT_EQ(app().shownBoxes.size(), 1u) << c.name;
         EXPECT_EQ(app().shownBoxes[0].informative,
-                  QStringLiteral("The file is damaged or is not a project.\nThe reason: %1.").arg(QLatin1String(c.reason)))
+                  QStringLiteral("The file is damaged or is not a project.\nThe reason: %1.\nThe file is left as it is.")
+                      .arg(QLatin1String(c.reason)))
             << c.name;
     }
     // The box as the user sees it, with the longest reason.
@@ -462,7 +464,8 @@ TEST_F(ProjectFlowTest, ARefusedFileSaysWhy)
     QMessageBox box;
     box.setWindowTitle(shown.title);
     box.setText(shown.text);
-    box.setInformativeText(QStringLiteral("The file is damaged or is not a project.\nThe reason: %1.")
+    box.setInformativeText(QStringLiteral("The file is damaged or is not a project.\nThe reason: %1.\nThe file is left "
+                                          "as it is.")
                                .arg(QLatin1String(cases[2].reason)));
     box.setDetailedText(shown.detailed);
     box.show();

@@ -53,6 +53,7 @@
 #include "folder_content.h"
 #include "appengine/flavour_definition.h"
 #include "appengine/main_window_host.h"
+#include "appengine/zelvo_preferences.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "commands/operations/zelvo_project_initialiser.h"
@@ -349,13 +350,14 @@ TEST_F(FileRefusalsGuiTest, AfterItsOwnFileIsFoundDamagedSaveWritesTheOpenProjec
     // backup count (none by default).
     ASSERT_EQ(app().backupCount(), 0);
     const QString said = m_boxes[0].informative;
-    const QString start = QStringLiteral("The project stays open as it was. Save keeps the file as it is now as ");
+    const QString start =
+        QStringLiteral("The project stays open as it was. Save keeps a copy of the file as it was found, named ");
     ASSERT_TRUE(said.contains(start)) << said.toStdString();
     const QString backupName = said.mid(said.indexOf(start) + start.size()).section(QLatin1Char(' '), 0, 0);
     EXPECT_TRUE(backupName.startsWith(QStringLiteral("own_damaged_")) && backupName.endsWith(QStringLiteral(".vnproj")))
         << backupName.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral(" beside it, then writes the project over the file; Save As keeps the "
-                                             "project under another name or in another folder.")))
+    EXPECT_TRUE(said.contains(QStringLiteral(" beside it, and then writes the project over the file; Save As keeps "
+                                             "the project under another name or in another folder.")))
         << said.toStdString();
     const QString backup = QFileInfo(path).dir().filePath(backupName);
     EXPECT_FALSE(QFileInfo::exists(backup)) << "nothing is kept before the save";
@@ -413,10 +415,24 @@ TEST_F(FileRefusalsGuiTest, AFullDiskUnderTheOpenSaysSoAndThatTheFileIsNotDamage
 
     FileArchive::setWriteErrorForTesting([](const QString&) { return ENOSPC; });
     const std::shared_ptr<void> restore(nullptr, [](void*) { FileArchive::setWriteErrorForTesting(nullptr); });
+    // Pictured in both themes, through the program's own preference, put back after.
+    ZelvoPreferences& preferences = *app().engine()->workspaceServices().preferences();
+    const QVariant theme = preferences.value(ZelvoPreferences::Theme);
+    for (const QString& look : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        if (korvel::test::reviewPictureFolder().isEmpty())
+            break;
+        preferences.setValue(ZelvoPreferences::Theme, look);
+        deliverPosted();
+        m_files = {good};
+        m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
+        m_pictureName = QStringLiteral("open_refused_full_disk_") + look;
+        openFromTheMainMenu();
+    }
+    preferences.setValue(ZelvoPreferences::Theme, theme);
+    deliverPosted();
     m_boxes.clear();
     m_files = {good};
     m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
-    m_pictureName = QStringLiteral("open_refused_full_disk");
     ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
     ASSERT_EQ(m_boxes.size(), 2u);
     const ShownBox& refusal = m_boxes[1];

@@ -181,9 +181,9 @@ void KorvelApp::refuseFile(const QString& path, const QString& title, const QStr
         m_damagedFileBackup = damagedFileBackupName(path, now);
         for (int count = 2; QFileInfo::exists(m_damagedFileBackup) && count < 1000; ++count)
             m_damagedFileBackup = damagedFileBackupName(path, now, count);
-        addParagraph(tr("The project stays open as it was. Save keeps the file as it is now as %1 beside it, then "
-                        "writes the project over the file; Save As keeps the project under another name or in "
-                        "another folder.")
+        addParagraph(tr("The project stays open as it was. Save keeps a copy of the file as it was found, named %1 "
+                        "beside it, and then writes the project over the file; Save As keeps the project under "
+                        "another name or in another folder.")
                          .arg(QFileInfo(m_damagedFileBackup).fileName()));
         setProjectModified(true);
     } else if (ownFile) {
@@ -310,7 +310,8 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
                                ? tr("The file is cut short or damaged.")
                                : tr("The file is damaged or is not a project.");
             if (readable && !project->errorReason().isEmpty())
-                what += QLatin1Char('\n') + tr("The reason: %1.").arg(project->errorReason());
+                what += QLatin1Char('\n') + tr("The reason: %1.").arg(project->errorReason()) + QLatin1Char('\n')
+                        + fileLeftAsItIs();
             // Why the system refused the read, in the words of the open that was refused
             // ("You may not read this file.").
             else if (file.isFile() && !readable && !project->errorText().isEmpty())
