@@ -675,6 +675,33 @@ TEST_F(ProjectFlowTest, ActivationFailureLeavesNoProject)
     EXPECT_EQ(app().shownBoxes.back().title, QStringLiteral("Error"));
     EXPECT_EQ(app().shownBoxes.back().text, QStringLiteral("An error occurred while opening the project."));
     EXPECT_FALSE(KorvelApp::closeAction->isEnabled());
+
+    // The file's folder an earlier open left is back in its place, and nothing lies aside,
+    // before the failure is said: a program ended while it is shown leaves it whole.
+    TestProject::keepFolders = true;
+    const std::shared_ptr<void> restore(nullptr, [](void*) { TestProject::keepFolders = false; });
+    app().fileAnswers.push_back(file);
+    app().activationThrows = false;
+    ASSERT_TRUE(app().onOpenProject());
+    const QString root = app().project()->workingFolderRoot();
+    const QString folder = app().workingFolderPath();
+    ASSERT_TRUE(app().canCloseProject());
+    ASSERT_TRUE(QFileInfo(folder).isDir()) << "the open left the file's folder";
+    QStringList whileShown;
+    bool folderInPlace = false;
+    Korvel::setMessageBoxRunner([&](QMessageBox& box) {
+        whileShown = QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        folderInPlace = QFileInfo(folder).isDir();
+        box.reject();
+    });
+    app().activationThrows = true;
+    app().fileAnswers.push_back(file);
+    EXPECT_FALSE(app().onOpenProject());
+    app().installDialogRunners();
+    app().activationThrows = false;
+    EXPECT_TRUE(folderInPlace);
+    for (const QString& name : whileShown)
+        EXPECT_FALSE(name.contains(QLatin1String(".earlier-"))) << name.toStdString();
 }
 
 TEST_F(ProjectFlowTest, ActivationThatChangesTheProjectMarksItModified)

@@ -57,7 +57,10 @@ constexpr uint16_t TestStreamVersion = 7;
 class TestProject : public ArchiveProject
 {
 public:
-    explicit TestProject(const QString& root) : ArchiveProject(false, 6), m_root(root) {}
+    explicit TestProject(const QString& root) : ArchiveProject(keepFolders, 6), m_root(root) {}
+
+    // Projects made from now on keep their folders when closed, as the program's do.
+    static inline bool keepFolders = false;
 
     QString workingFolderRoot() const override { return m_root; }
     bool saveToDevice(QIODevice& device, int64_t& size, ProgressHandler* progress) override;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <exception>
 #include <memory>
 #include <tuple>
 
@@ -287,8 +288,13 @@ public:
     int initialiseProject(ArchiveProject& project, uint16_t archiveVersion, ProgressHandler& progress,
                           MessageHandler& handler, ArchiveProjectInitialiser* initialiser,
                           QString* failure = nullptr);
-    // 0 failed, 1 activated, 2 activated and changed.
-    int activateCurrentProject(Archive::DatabaseId databaseId, ProgressHandler& progress);
+    // 0 failed, 1 activated, 2 activated and changed. A failure is reported, unless failure
+    // is given: it then receives what was raised, for showActivationFailure once the caller
+    // has cleaned up.
+    int activateCurrentProject(Archive::DatabaseId databaseId, ProgressHandler& progress,
+                               std::exception_ptr* failure = nullptr);
+    // The message of a failed activation (what activateCurrentProject received).
+    void showActivationFailure(const std::exception_ptr& failure);
 
     // Saving.
     bool saveProject();

@@ -453,7 +453,8 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     emit projectPathChanged(path);
 
     steps.advance(1);
-    const int activated = activateCurrentProject(newId, steps);
+    std::exception_ptr notActivated;
+    const int activated = activateCurrentProject(newId, steps, &notActivated);
     if (activated == 0) {
         // Notifiers of the failed activation go before their database does.
         deleteTransponders();
@@ -463,6 +464,8 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         if (!isNew)
             m_project->discardFolder();
         setProject(nullptr);
+        // Said once nothing of the open is left aside.
+        showActivationFailure(notActivated);
     } else if (activated == 2) {
         modifiedAfterOpen = true;
     }
@@ -513,7 +516,8 @@ int KorvelApp::initialiseProject(ArchiveProject& project, uint16_t archiveVersio
     }
 }
 
-int KorvelApp::activateCurrentProject(Archive::DatabaseId databaseId, ProgressHandler& progress)
+int KorvelApp::activateCurrentProject(Archive::DatabaseId databaseId, ProgressHandler& progress,
+                                      std::exception_ptr* failure)
 {
     try {
         Archive::setCurrentDatabase(databaseId);
@@ -521,7 +525,7 @@ int KorvelApp::activateCurrentProject(Archive::DatabaseId databaseId, ProgressHa
         const bool changed = activateProject(m_project->databaseId(), progress);
         hookArchiveSignals();
         return changed ? 2 : 1;
-    } catch (const std::exception& error) {
+    } catch (const std::exception&) {
         // What the application attached before the failure (threads, caches) must let go
         // while the database it works on still exists; the database is discarded next.
         try {
@@ -529,17 +533,29 @@ int KorvelApp::activateCurrentProject(Archive::DatabaseId databaseId, ProgressHa
         } catch (const std::exception& second) {
             qWarning("Detaching the project that failed to open failed too: %s", second.what());
         }
-        if (const auto* archiveError = dynamic_cast<const Archive::archive_exception*>(&error)) {
-            showArchiveError(tr("Error"), uiText(UiText::OpeningError), *archiveError);
-        } else {
-            // What the project's data made its activation raise.
-            QMessageBox box(activeWindow());
-            box.setWindowTitle(tr("Error"));
-            box.setText(uiText(UiText::OpeningError));
-            box.setInformativeText(QString::fromLocal8Bit(error.what()));
-            Korvel::execMessageBox(box);
-        }
+        if (failure)
+            *failure = std::current_exception();
+        else
+            showActivationFailure(std::current_exception());
         return 0;
+    }
+}
+
+void KorvelApp::showActivationFailure(const std::exception_ptr& failure)
+{
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Archive::archive_exception& archiveError) {
+        showArchiveError(tr("Error"), uiText(UiText::OpeningError), archiveError);
+    } catch (const std::exception& error) {
+        // What the project's data made its activation raise.
+        QMessageBox box(activeWindow());
+        box.setWindowTitle(tr("Error"));
+        box.setText(uiText(UiText::OpeningError));
+        box.setInformativeText(QString::fromLocal8Bit(error.what()));
+        Korvel::execMessageBox(box);
     }
 }
 
