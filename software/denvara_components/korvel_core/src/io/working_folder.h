@@ -78,7 +78,8 @@ public:
     // checked, and the file is unpacked into a fresh folder in its place, into which what
     // the earlier folder holds besides (the program's own themes, rendered frame arrays:
     // all but unpackedAfresh) is then moved. The earlier folder stays so until
-    // removeEarlierFolder, and discardFolder puts it back whole.
+    // removeEarlierFolder, and discardFolder puts it back whole. What an earlier open of the
+    // file moved aside and never put back (it ended on its way) is taken back first.
     int extract(const QString& filePath, ProgressHandler* progress);
     // Once what extract unpacked was read whole and taken (the database loaded, the project
     // opened): the rest of the earlier run's folder is removed on a worker, away from the
