@@ -439,6 +439,10 @@ TEST_F(ProjectFlowTest, ARefusedFileSaysWhy)
     };
     const Case cases[] = {
         {"Link.vnproj", archiveOfOneEntry("archive.dolk", AE_IFLNK, "/etc"), "it holds a symbolic link, which no project holds"},
+        // A link to a file beside it in the database's folder leads nowhere outside: told as
+        // the link it is.
+        {"Beside.vnproj", archiveOfOneEntry("archive.dolk/scene.dolk", AE_IFLNK, "palette.dolk"),
+         "it holds a symbolic link, which no project holds"},
         {"Up.vnproj", archiveOfOneEntry("../up.txt", AE_IFREG), "it holds a file whose name leads outside the project"},
         {"Absolute.vnproj", archiveOfOneEntry("/tmp/absolute.txt", AE_IFREG),
          "it holds a file with an absolute name, which would lie outside the project"},
@@ -466,7 +470,7 @@ TEST_F(ProjectFlowTest, ARefusedFileSaysWhy)
     box.setText(shown.text);
     box.setInformativeText(QStringLiteral("The file is damaged or is not a project.\nThe reason: %1.\nThe file is left "
                                           "as it is.")
-                               .arg(QLatin1String(cases[2].reason)));
+                               .arg(QLatin1String(cases[3].reason)));
     box.setDetailedText(shown.detailed);
     box.show();
     korvel::test::saveReviewPicture(&box, QStringLiteral("refused_project_file_reason"));
