@@ -46,7 +46,8 @@ void* allocate(std::size_t size)
 
 } // namespace bounds_test
 
-// This executable's allocator, so that what a read asks for can be counted.
+// This executable's allocator, every ordinary form of it, so that what a read asks for can
+// be counted (the aligned forms stay the library's, with their own deletes).
 void* operator new(std::size_t size)
 {
     return bounds_test::allocate(size);
@@ -55,7 +56,31 @@ void* operator new[](std::size_t size)
 {
     return bounds_test::allocate(size);
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return bounds_test::allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return bounds_test::allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
 {
     std::free(memory);
 }
