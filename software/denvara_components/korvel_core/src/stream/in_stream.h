@@ -30,7 +30,9 @@ static_assert(sizeof(long) == 8, "the extra 64-bit overloads assume an LP64 plat
 
 // The object input stream every persistent class reads itself from: one typed read per
 // value kind, tag framing, raw bytes, the stream version and the context values handed
-// down by whoever drives the load. BinaryInStream and TextInStream implement it.
+// down by whoever drives the load. BinaryInStream and TextInStream implement it. A read
+// that runs past the end of the stream raises the stream's read error there and then, so
+// a reader never goes on with values the stream does not hold.
 class InStream
 {
 public:
