@@ -213,16 +213,22 @@ protected:
         ASSERT_GE(saved.scenesFile().size(), saved.element(kElements));
     }
 
-    // File > Open of the damaged file, the question about the change answered Discard: the
-    // refusal says why, and everything stays as it was.
-    void expectTheDamagedFileRefused(const QString& path, const QString& reason)
+    // File > Open of the damaged file (or the file handed to the program by its path, as
+    // `ferrix FILE` and the system's file opening do), the question about the change
+    // answered Discard: the refusal says why, and everything stays as it was.
+    void expectTheDamagedFileRefused(const QString& path, const QString& reason, bool handedToTheProgram = false)
     {
         const QByteArray before = contentOf(path);
         const QStringList entriesBefore = main_window_test::dataFolderEntries();
         m_boxes.clear();
         m_files = {path};
         m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
-        ASSERT_NO_FATAL_FAILURE(main_window_test::chooseInTheMainMenu(KorvelApp::openAction));
+        if (handedToTheProgram) {
+            QCoreApplication::postEvent(&app(), new FileOpenedEvent(path));
+            deliverPosted();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(main_window_test::chooseInTheMainMenu(KorvelApp::openAction));
+        }
         ASSERT_EQ(m_boxes.size(), 2u);
         EXPECT_EQ(m_boxes[0].title.toStdString(), "Project is modified");
         EXPECT_EQ(m_boxes[1].text.toStdString(),
@@ -432,6 +438,7 @@ TEST_F(DamagedDatabaseFilesGuiTest, ADatabaseThatLostItsDataIsRefusedNamingTheFi
         QByteArray file;
         QString reason;
         const char* picture = nullptr;
+        bool handedToTheProgram = false;
     };
     const Row rows[] = {
         {"universe.dolk holding group.dolk's bytes", replaced("universe.dolk", "group.dolk"),
@@ -453,6 +460,8 @@ TEST_F(DamagedDatabaseFilesGuiTest, ADatabaseThatLostItsDataIsRefusedNamingTheFi
          damaged + ".pellix_project is its only file: all its data files are missing"},
         {"the plan item masks' count 0xFFFFFFF0", withAHugeMaskCount(saved),
          damaged + "user_interface_state.dolk ends before its data do"},
+        {"the plan item masks' count 0xFFFFFFF0, the file handed to the program", withAHugeMaskCount(saved),
+         damaged + "user_interface_state.dolk ends before its data do", nullptr, true},
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const Row& row : rows) {
@@ -461,7 +470,8 @@ TEST_F(DamagedDatabaseFilesGuiTest, ADatabaseThatLostItsDataIsRefusedNamingTheFi
         const QString path = m_dir.filePath(QStringLiteral("damaged %1.vnproj").arg(&row - rows));
         ASSERT_TRUE(writeFile(path, row.file));
         m_pictureName = row.picture ? QString::fromLatin1(row.picture) : QString();
-        EXPECT_EXIT(child_process_outcome::endWithTheOutcome([&] { expectTheDamagedFileRefused(path, row.reason); }),
+        EXPECT_EXIT(child_process_outcome::endWithTheOutcome(
+                        [&] { expectTheDamagedFileRefused(path, row.reason, row.handedToTheProgram); }),
                     ::testing::ExitedWithCode(0), "");
     }
 }
