@@ -17,6 +17,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 
 #include "archive/archive_access.h"
 #include "archive/database_files.h"
@@ -38,6 +39,7 @@
 #include "scenes/static_scene.h"
 #include "stream/korvel_core_types.h"
 #include "stream/version_exception.h"
+#include "view_states/plan_item_mask_state.h"
 
 namespace project_files_benchmark {
 
@@ -407,6 +409,85 @@ void BM_RepackUnchangedProject(benchmark::State& state)
     open.reportTimes(state);
 }
 BENCHMARK(BM_RepackUnchangedProject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+
+// Refusing a small project (some 11 KB of project file) whose plan item masks' set gives
+// the count 0xFFFFFFF0 for its three items: unpacking it and loading its database until
+// the load refuses it. Its reader once took the count as it stood and read on past the end
+// of its stream until the count was done, 26 s (104 s in the ASan build) for this file;
+// every count is now checked against the bytes that follow, and the refusal must come well
+// within a second. refuse_s is the time of one open.
+void BM_RefuseAHugeCountInASmallProject(benchmark::State& state)
+{
+    bench::registerProjectTypes();
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/working");
+    const QString file = dir.path() + QStringLiteral("/Small.vtx");
+    {
+        BenchProject project(root);
+        project.create(QUuid::createUuid(), QString(), nullptr);
+        const Archive::DatabaseId database = loadProjectDatabase(project.databaseFolder(), false);
+        {
+            Archive::EditContext context(database);
+            Archive::create<Universe>(database);
+            Archive::create<StaticScene>(database);
+            auto masks = Archive::ObjectPtr<PlanItemMaskState>::fromNewObject(new PlanItemMaskState());
+            masks->maskedItems = {5, 6, 30};
+            Archive::ObjectId id = PlanItemMaskState::OBJECT_ID;
+            Archive::add(PlanItemMaskState::ARRAY_ID, id, masks, database);
+            context.commit();
+        }
+        Archive::saveDatabase(database, 0);
+        destroyProjectDatabase(database);
+        // The object's tag, the set's tag and its count of three.
+        QFile states(project.databaseFolder() + QStringLiteral("/user_interface_state.dolk"));
+        QByteArray bytes = states.open(QIODevice::ReadOnly) ? states.readAll() : QByteArray();
+        states.close();
+        const qsizetype at = bytes.indexOf(QByteArray::fromHex("0208" "0009" "00000003"));
+        if (at < 0) {
+            state.SkipWithError("the plan item masks' set is not in its file");
+            return;
+        }
+        qToBigEndian<quint32>(0xFFFFFFF0u, bytes.data() + at + 4);
+        if (!states.open(QIODevice::WriteOnly | QIODevice::Truncate) || states.write(bytes) != bytes.size()) {
+            state.SkipWithError("the damaged file could not be written");
+            return;
+        }
+        states.close();
+        project.save(file, nullptr);
+    }
+    double refuseSeconds = 0;
+    for (auto _ : state) {
+        BenchProject project(root);
+        const auto start = std::chrono::steady_clock::now();
+        if (project.extract(file, nullptr) != 0) {
+            state.SkipWithError("unpacking failed");
+            break;
+        }
+        const Archive::DatabaseId database =
+            Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+        Archive::LoadParameters parameters;
+        parameters.path = project.databaseFolder();
+        parameters.highestStreamVersion = currentStreamVersion;
+        bool refused = false;
+        try {
+            Archive::loadDatabase(parameters, database);
+        } catch (const Archive::archive_exception&) {
+            refused = true;
+        }
+        refuseSeconds += secondsSince(start);
+        destroyProjectDatabase(database);
+        if (!refused) {
+            state.SkipWithError("the damaged project was not refused");
+            break;
+        }
+        state.PauseTiming();
+        project.discardFolder();
+        state.ResumeTiming();
+    }
+    state.counters["refuse_s"] = refuseSeconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["file_KB"] = double(QFileInfo(file).size()) / 1e3;
+}
+BENCHMARK(BM_RefuseAHugeCountInASmallProject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // Refusing a file whose archive holds one entry more than the unpack limit allows: every
 // entry is checked before anything is written, so the refusal costs one read of the

@@ -244,7 +244,7 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<DaliDeviceInstances>(),
         valueTypeRegistration<DaliDeviceInstances::Instance>(),
         persistentClassRegistration<DaliScene>(),
-        archiveDirectoryRegistration<DaliScene, 13>(),
+        archiveDirectoryRegistration<DaliScene, 13>(DALI_SCENE_DIRECTORY_ARRAY_ID),
         persistentClassRegistration<DaliProjectProperties>(),
         valueTypeRegistration<DaliTestSchedule>(),
         valueTypeRegistration<DaliTestSettings>(),

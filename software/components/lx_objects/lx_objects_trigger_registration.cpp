@@ -20,7 +20,7 @@ void appendTriggerAndIoModuleRegistrations(std::vector<Archive::TypeRegistration
     using namespace Archive;
     const TypeRegistration rows[] = {
         persistentClassRegistration<Trigger>(),
-        archiveDirectoryRegistration<Trigger, 16>(),
+        archiveDirectoryRegistration<Trigger, 16>(TRIGGER_DIRECTORY_ARRAY_ID),
         persistentClassRegistration<TriggerCondition>(),
         persistentClassRegistration<TriggerAction>(),
         persistentClassRegistration<TriggerScript>(),

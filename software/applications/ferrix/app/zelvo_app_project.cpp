@@ -171,6 +171,8 @@ Archive::LoadParameters ZelvoApp::makeArchiveDescriptor(const QString& workingFo
     descriptor.path = workingFolder + QLatin1Char('/') + QString::fromLatin1(ARCHIVE_FILE_NAME);
     descriptor.highestStreamVersion = ARCHIVE_VERSION;
     descriptor.loadExisting = existing;
+    // Every project holds its single objects (array 0), which its first save writes.
+    descriptor.mustHoldData = existing;
     descriptor.userData = QVariant();
     SaveInfo::write(descriptor.headerBytes);
     return descriptor;

@@ -86,9 +86,7 @@ void DaliEl::read(InStream& in)
         }
     } else if (version == RECORD_MAP_VERSION) {
         in.openTag(StreamTag::Map);
-        quint32 count = 0;
-        in >> count;
-        in.checkCount(count, 3);
+        quint32 count = in.readCount(3);
         for (quint32 i = 0; i < count; ++i) {
             uint8_t key = 0;
             in >> key;

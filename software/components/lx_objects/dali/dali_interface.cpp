@@ -55,10 +55,8 @@ void DaliInterface::read(InStream& in)
         dali_interface_detail::readLegacyList(in);
 
     if (version >= 611) {
-        quint8 frameTypeCount = 0;
-        in >> frameTypeCount;
         // Each frame type brings at least its byte and an empty map.
-        in.checkCount(frameTypeCount, 1 + 6);
+        quint8 frameTypeCount = in.readCount<quint8>(1 + 6);
         for (quint8 i = 0; i < frameTypeCount; ++i) {
             quint8 frameType = 0;
             in >> frameType;

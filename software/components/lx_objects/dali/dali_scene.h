@@ -44,4 +44,6 @@ struct Archive::DirectoryTraits<DaliScene, 13>
 // Numbers the DALI scenes with the DALI scene numbers 0-15; one per project.
 using DaliSceneDirectory = Archive::ArchiveDirectory<DaliScene, 13>;
 
+// The DALI scene directory is one of the project's single objects of array 0.
+inline constexpr Archive::ArrayId DALI_SCENE_DIRECTORY_ARRAY_ID = 0;
 inline constexpr Archive::ObjectId DALI_SCENE_DIRECTORY_OBJECT_ID = 8;

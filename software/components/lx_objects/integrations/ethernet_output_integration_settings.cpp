@@ -28,10 +28,8 @@ void EthernetOutputIntegrationSettings::readMessages(InStream& in)
 {
     in.openTag(StreamTag::Vector);
     messages.clear();
-    quint32 count = 0;
-    in >> count;
     // An entry takes at least its frame, scene id and message length.
-    in.checkCount(count, 2 + 4 + 4);
+    quint32 count = in.readCount(2 + 4 + 4);
     for (quint32 i = 0; i < count; ++i) {
         // Appended before it is read, so a failed read leaves what it got in the list.
         MessageEntry& entry = messages.emplace_back();

@@ -31,10 +31,8 @@ void KVessaOutputs::read(InStream& in)
     }
     in.openTag(StreamTag::Vector);
     outputs.clear();
-    quint32 count = 0;
-    in >> count;
     // Each element: pair tag, the number, the target's frame and its five bytes.
-    in.checkCount(count, 2 + 1 + 2 + 5);
+    quint32 count = in.readCount(2 + 1 + 2 + 5);
     outputs.reserve(std::min(count, StreamDetail::kReserveLimit));
     for (quint32 i = 0; i < count; ++i) {
         Output output;
@@ -51,9 +49,7 @@ void KVessaOutputs::readLegacyTable(InStream& in)
 {
     std::array<OutputTarget, LEGACY_OUTPUT_COUNT> table{};
     in.openTag(StreamTag::Array);
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 2 + 5);
+    quint32 count = in.readCount(2 + 5);
     // The table has room for sixteen outputs; targets beyond them are read and dropped so
     // that the rest of the stream stays in step.
     for (quint32 i = 0; i < count; ++i) {

@@ -34,8 +34,8 @@ void InterfaceConfigurationHeader::read(InStream& in)
 
     fonts.clear();
     if (in.version() >= 120) {
-        quint8 count = 0;
-        in >> count;
+        // A slot and a font each.
+        const quint8 count = in.readCount<quint8>(1 + 4);
         for (quint8 i = 0; i < count; ++i) {
             quint8 slot = 0;
             quint32 fontId = 0;
@@ -68,9 +68,7 @@ void InterfaceConfiguration::read(InStream& in)
     Archive::readFramed(in, header);
     in >> number >> value84 >> pages >> pageSwitchers >> value160;
     if (in.version() < 24) {
-        quint16 count = 0;
-        in >> count;
-        in.checkCount(count, 1 + 4 + 1);
+        quint16 count = in.readCount<quint16>(1 + 4 + 1);
         for (quint16 i = 0; i < count; ++i) {
             quint8 a = 0;
             quint32 b = 0;

@@ -37,9 +37,7 @@ void Theme::read(InStream& in)
     }
     in >> droppedText;
     in.openTag(StreamTag::Vector);
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 2 + 4 + 1);
+    quint32 count = in.readCount(2 + 4 + 1);
     std::vector<std::pair<uint8_t, QString>> entries;
     for (quint32 i = 0; i < count; ++i) {
         ThemeLegacyEntries::Entry entry;

@@ -45,10 +45,8 @@ void InterfaceSkin::read(InStream& in)
     in >> name >> storedNumber;
     number = storedNumber;
     properties.clear();
-    quint32 count = 0;
-    in >> count;
     // A property takes at least its kind, its tag and three empty values.
-    in.checkCount(count, 4 + 2 + 12);
+    quint32 count = in.readCount(4 + 2 + 12);
     for (quint32 i = 0; i < count; ++i) {
         quint32 kind = 0;
         in >> kind;
@@ -83,9 +81,7 @@ void InterfaceSkinSet::read(InStream& in)
     in >> storedNumber;
     number = int32_t(storedNumber);
     skins.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 2 + 4 + 4 + 4 + 2);
+    quint32 count = in.readCount(2 + 4 + 4 + 4 + 2);
     for (quint32 i = 0; i < count; ++i) {
         InterfaceSkin skin(0, QString());
         Archive::readFramed(in, skin);

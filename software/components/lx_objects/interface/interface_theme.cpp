@@ -31,9 +31,7 @@ void readThemeNumberedMap(InStream& in, std::map<uint32_t, Value>& map, ReadOne 
 {
     in.openTag(StreamTag::Map);
     map.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 4 + 2);
+    quint32 count = in.readCount(4 + 2);
     for (quint32 i = 0; i < count; ++i) {
         quint32 number = 0;
         in >> number;
@@ -96,9 +94,7 @@ void InterfaceTheme::read(InStream& in)
 
     in.openTag(StreamTag::Map);
     keySets.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 2 + 4 + 4 + 2 + 4);
+    quint32 count = in.readCount(2 + 4 + 4 + 2 + 4);
     for (quint32 i = 0; i < count; ++i) {
         SkinPropertyKey key;
         Archive::readFramed(in, key);

@@ -58,8 +58,9 @@ struct InterfaceThemeLegacyImages
 
 // The look of a touch interface of the in-project interface model: image sources, skin
 // sets and, per theme kind, the values that themed interface objects take over. Kept,
-// copied and streamed; this program creates none.
-class InterfaceTheme : public Archive::PersistentClass<InterfaceTheme, 160, "InterfaceTheme">
+// copied and streamed; this program creates none, but projects of older versions hold
+// them in the interface_theme array (27).
+class InterfaceTheme : public Archive::PersistentClass<InterfaceTheme, 160, "InterfaceTheme", 27>
 {
 public:
     using PropertyValues = std::map<QString, QVariant>;

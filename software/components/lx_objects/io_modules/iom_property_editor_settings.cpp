@@ -14,9 +14,7 @@ constexpr quint64 MIN_CHOICE_BYTES = 4 + 5;
 void readChoicesAsPairList(InStream& in, IoMEditorChoices& choices)
 {
     in.openTag(StreamTag::List);
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 2 + MIN_CHOICE_BYTES);
+    quint32 count = in.readCount(2 + MIN_CHOICE_BYTES);
     choices.reserve(std::min(count, StreamDetail::kReserveLimit));
     for (quint32 i = 0; i < count; ++i) {
         IoMEditorChoice choice;
@@ -40,9 +38,7 @@ void readChoicesAsMap(InStream& in, IoMEditorChoices& choices)
 void readIoMEditorChoices(InStream& in, IoMEditorChoices& choices)
 {
     choices.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, iom_property_editor_settings_detail::MIN_CHOICE_BYTES);
+    quint32 count = in.readCount(iom_property_editor_settings_detail::MIN_CHOICE_BYTES);
     choices.reserve(std::min(count, StreamDetail::kReserveLimit));
     for (quint32 i = 0; i < count; ++i) {
         IoMEditorChoice choice;

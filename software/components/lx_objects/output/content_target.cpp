@@ -48,9 +48,7 @@ void ContentTarget::read(InStream& in)
 
     in.openTag(StreamTag::Map);
     instances.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 1 + 2);
+    quint32 count = in.readCount(1 + 2);
     for (quint32 i = 0; i < count; ++i) {
         quint8 key = 0;
         in >> key;
@@ -71,9 +69,7 @@ void readContentTargets(InStream& in, std::map<uint8_t, ContentTarget>& targets)
 {
     in.openTag(StreamTag::Map);
     targets.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 1 + 2);
+    quint32 count = in.readCount(1 + 2);
     for (quint32 i = 0; i < count; ++i) {
         quint8 key = 0;
         in >> key;

@@ -389,9 +389,7 @@ void Controller::readKind4Or5Block(InStream& in, ControllerLegacyRecords& legacy
     if (version >= 62 && version <= 171) {
         // Old plan placements, one per view, keyed by a byte.
         in.openTag(StreamTag::Map);
-        quint32 count = 0;
-        in >> count;
-        in.checkCount(count, 3);
+        quint32 count = in.readCount(3);
         for (quint32 i = 0; i < count; ++i) {
             quint8 key = 0;
             in >> key;

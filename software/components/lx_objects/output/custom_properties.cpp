@@ -14,10 +14,8 @@ constexpr uint16_t kWideValueCountVersion = 23;
 void CustomProperties::read(InStream& in)
 {
     m_tables.clear();
-    quint8 kindCount = 0;
-    in >> kindCount;
     // An array id and a name count.
-    in.checkCount(kindCount, 4 + 1);
+    quint8 kindCount = in.readCount<quint8>(4 + 1);
     const bool wideValueCounts = in.version() >= custom_properties_detail::kWideValueCountVersion;
     for (quint8 k = 0; k < kindCount; ++k) {
         quint32 kind = 0;

@@ -11,9 +11,7 @@ void DaliFixtureProperties::read(InStream& in)
         quint32 dropped = 0;
         in >> dropped;
         if (version >= 166) {
-            quint8 count = 0;
-            in >> count;
-            in.checkCount(count, 4 + 1);
+            quint8 count = in.readCount<quint8>(4 + 1);
             for (quint8 i = 0; i < count; ++i) {
                 quint32 droppedWord = 0;
                 quint8 droppedByte = 0;

@@ -131,10 +131,8 @@ void FixtureElement::readEmbeddedTypeElement(InStream& in, Archive::ObjectId obj
 void FixtureElement::readLegacyPatch(InStream& in, Archive::ObjectId objectId)
 {
     in.openTag(StreamTag::Set);
-    quint32 count = 0;
-    in >> count;
     // A tag and the four fields.
-    in.checkCount(count, 2 + 12);
+    quint32 count = in.readCount(2 + 12);
     std::vector<PatchRecord> records;
     records.reserve(count);
     for (quint32 i = 0; i < count; ++i) {

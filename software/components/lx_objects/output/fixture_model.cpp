@@ -43,9 +43,7 @@ void readLegacyGeometry(InStream& in, std::vector<std::pair<int32_t, int32_t>>& 
 {
     in.openTag(StreamTag::Vector);
     geometry.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 4);
+    quint32 count = in.readCount(4);
     for (quint32 i = 0; i < count; ++i) {
         quint16 x = 0;
         quint16 y = 0;

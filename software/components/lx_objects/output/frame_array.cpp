@@ -31,9 +31,7 @@ void FrameArray::clearFileUuid(int slot)
 void FrameArray::readFileUuids(InStream& in)
 {
     in.openTag(StreamTag::Array);
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 16);
+    quint32 count = in.readCount(16);
     for (quint32 i = 0; i < count; ++i) {
         // More uuids than slots is a damaged stream; the extra ones are read and dropped.
         QUuid uuid;

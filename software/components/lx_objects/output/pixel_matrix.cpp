@@ -367,9 +367,7 @@ void PixelMatrix::read(InStream& in)
 
     m_entries.clear();
     in.openTag(StreamTag::Set);
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, MIN_ENTRY_BYTES);
+    quint32 count = in.readCount(MIN_ENTRY_BYTES);
     for (quint32 i = 0; i < count; ++i) {
         PixmatFixtureInfo entry;
         Archive::readFramed(in, entry);

@@ -36,9 +36,7 @@ Pixture readFramedPixture(InStream& in)
 quint32 openRecordSequence(InStream& in, int tag)
 {
     in.openTag(tag);
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, MIN_RECORD_BYTES);
+    quint32 count = in.readCount(MIN_RECORD_BYTES);
     return count;
 }
 

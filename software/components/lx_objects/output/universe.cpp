@@ -78,9 +78,7 @@ void Universe::write(OutStream& out) const
 void Universe::readChannelBytes(InStream& in)
 {
     in.openTag(StreamTag::Array);
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count);
+    quint32 count = in.readCount();
     for (quint32 i = 0; i < count; ++i) {
         quint8 byte = 0;
         in >> byte;

@@ -67,9 +67,7 @@ void WebInterfaceProperties::readLegacyEntries(InStream& in, LegacyEntries& entr
     using namespace web_interface_properties_detail;
     in.openTag(StreamTag::Map);
     entries.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, kMinFramedEntryBytes);
+    quint32 count = in.readCount(kMinFramedEntryBytes);
     for (quint32 i = 0; i < count; ++i) {
         QString name;
         in >> name;

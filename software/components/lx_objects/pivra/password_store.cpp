@@ -40,10 +40,8 @@ void PasswordStore::read(InStream& in)
     }
     in.openTag(StreamTag::Map);
     credentials.clear();
-    quint32 count = 0;
-    in >> count;
     // A framed key and a password.
-    in.checkCount(count, 2 + 4);
+    quint32 count = in.readCount(2 + 4);
     for (quint32 i = 0; i < count; ++i) {
         NodeKey key;
         Archive::readFramed(in, key);

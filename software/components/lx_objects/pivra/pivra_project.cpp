@@ -13,18 +13,14 @@ void Project::read(InStream& in)
     // The pairs are written as two bare numbers each, not as pair values.
     in.openTag(StreamTag::Map);
     groupedPairs.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 4 + 2 + 4);
+    quint32 count = in.readCount(4 + 2 + 4);
     for (quint32 i = 0; i < count; ++i) {
         quint32 key = 0;
         in >> key;
         std::set<Pair>& pairs = groupedPairs[key];
         pairs.clear();
         in.openTag(StreamTag::Set);
-        quint32 pairCount = 0;
-        in >> pairCount;
-        in.checkCount(pairCount, 8);
+        quint32 pairCount = in.readCount(8);
         for (quint32 p = 0; p < pairCount; ++p) {
             quint32 first = 0;
             quint32 second = 0;

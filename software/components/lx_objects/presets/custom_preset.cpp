@@ -164,10 +164,8 @@ void CustomPresetValueMap::read(InStream& in)
 {
     clear();
     in.openTag(StreamTag::Map);
-    quint32 count = 0;
-    in >> count;
     // A name (its length) and a value (its frame, number and kind).
-    in.checkCount(count, 4 + 2 + 4);
+    quint32 count = in.readCount(4 + 2 + 4);
     for (quint32 i = 0; i < count; ++i) {
         QString name;
         in >> name;

@@ -37,9 +37,7 @@ void writeColourList(OutStream& out, const std::vector<RGBData>& colours)
 void readStreamedColourList(InStream& in, std::vector<RGBData>& colours)
 {
     in.openTag(StreamTag::Vector);
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 6);
+    quint32 count = in.readCount(6);
     colours.assign(count, RGBData());
     for (RGBData& colour : colours)
         in >> colour;

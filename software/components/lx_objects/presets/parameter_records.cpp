@@ -400,9 +400,7 @@ void NamedValueParameters::mergeFrom(const NamedValueParameters& change)
 void NamedValueParameters::read(InStream& in, const ParameterReadContext&)
 {
     entries.clear();
-    uint16_t count = 0;
-    in >> count;
-    in.checkCount(count, 1);
+    uint16_t count = in.readCount<uint16_t>(1);
     for (uint16_t i = 0; i < count; ++i) {
         bool hasValue = false;
         in >> hasValue;

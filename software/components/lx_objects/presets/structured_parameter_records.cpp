@@ -534,9 +534,7 @@ void DynamicText::read(InStream& in)
     in >> text;
     in.openTag(StreamTag::List);
     parts.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 5);
+    quint32 count = in.readCount(5);
     for (quint32 i = 0; i < count; ++i) {
         DynamicTextPart part;
         in.openTag(PART_TAG);

@@ -161,10 +161,8 @@ void ColourGradient::writePoints(OutStream& out) const
 
 void ColourGradient::readPoints(InStream& in)
 {
-    uint16_t count = 0;
-    in >> count;
     // Position, id, six colour bytes and the value.
-    in.checkCount(count, 12);
+    uint16_t count = in.readCount<uint16_t>(12);
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t position = 0;
         uint16_t id = 0;

@@ -128,8 +128,8 @@ void Cue::read(InStream& in)
     cueMacros.clear();
     if (in.version() >= CueListStream::MACRO_LIST_FROM) {
         in.openTag(StreamTag::Vector);
-        quint32 count = 0;
-        in >> count;
+        // Each macro is framed.
+        const quint32 count = in.readCount(2);
         for (quint32 i = 0; i < count; ++i) {
             CueMacro macro;
             Archive::readFramed(in, macro);
@@ -138,8 +138,9 @@ void Cue::read(InStream& in)
         in.closeTag(StreamTag::Vector);
     } else {
         qint32 overwritten = 0;
-        quint16 count = 0;
-        in >> overwritten >> count;
+        in >> overwritten;
+        // A kind and a value each.
+        const quint16 count = in.readCount<quint16>(2 + 4);
         for (quint16 i = 0; i < count; ++i) {
             CueMacro macro;
             macro.readOldForm(in);
@@ -168,10 +169,8 @@ void Cuelist::readCues(InStream& in, std::vector<Cue>& cues)
 {
     in.openTag(StreamTag::Vector);
     cues.clear();
-    quint32 count = 0;
-    in >> count;
     // A cue holds at least its look frame, its macro vector and its time.
-    in.checkCount(count, 2 + 2 + 4 + 4);
+    quint32 count = in.readCount(2 + 2 + 4 + 4);
     // All of them at once: a cue's look may be decoded after this read, into the cue where it
     // stands, so the cues must never move while the array is read.
     cues.reserve(count);

@@ -299,9 +299,7 @@ void Lkel::readElements(InStream& in, std::vector<Lkel>& elements)
     const uint16_t version = in.version();
     in.openTag(StreamTag::Vector);
     elements.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, StreamDetail::minStreamBytes<Lkel>());
+    quint32 count = in.readCount(StreamDetail::minStreamBytes<Lkel>());
     if (readElementsDeferred(*binary, count, elements)) {
         in.closeTag(StreamTag::Vector);
         return;

@@ -35,9 +35,7 @@ bool hasSubKeyCount(uint16_t v)
 
 void readRuns(InStream& in, std::vector<FixelRun>& runs)
 {
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 8);
+    quint32 count = in.readCount(8);
     runs.resize(count);
     for (FixelRun& run : runs) {
         qint32 base = 0;
@@ -314,9 +312,7 @@ void Look::read(InStream& in)
     if (hasReleaseSets(version)) {
         in.openTag(StreamTag::Map);
         releaseSets.clear();
-        quint32 count = 0;
-        in >> count;
-        in.checkCount(count, 8);
+        quint32 count = in.readCount(8);
         for (quint32 i = 0; i < count; ++i) {
             quint32 key = 0;
             in >> key;

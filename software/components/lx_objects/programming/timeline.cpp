@@ -148,8 +148,8 @@ void WaypointSection::read(InStream& in)
     in >> windowStart >> windowEnd;
     in.openTag(StreamTag::Map);
     times.clear();
-    quint32 count = 0;
-    in >> count;
+    // A key and the frame of a time.
+    const quint32 count = in.readCount(2 + 2);
     for (quint32 i = 0; i < count; ++i) {
         quint16 key = 0;
         in >> key;
@@ -188,8 +188,8 @@ void Timeline::readWaypointSections(InStream& in, std::map<uint16_t, WaypointSec
 {
     in.openTag(StreamTag::Map);
     sections.clear();
-    quint32 count = 0;
-    in >> count;
+    // A key and the frame of a section.
+    const quint32 count = in.readCount(2 + 2);
     for (quint32 i = 0; i < count; ++i) {
         quint16 key = 0;
         in >> key;
@@ -258,8 +258,8 @@ void Timeline::read(InStream& in)
     // Ids are not streamed: elements take 0, 1, 2, ... in stream order.
     elements = sortvector<TimelineFragment>();
     resetDerivedIndexes();
-    quint32 elementTotal = 0;
-    in >> elementTotal;
+    // Each element is framed.
+    const quint32 elementTotal = in.readCount(2);
     std::vector<uint32_t> unplacedDynamicTexts;
     for (quint32 i = 0; i < elementTotal; ++i) {
         auto fragment = std::make_unique<TimelineFragment>();
@@ -294,8 +294,8 @@ void Timeline::read(InStream& in)
     elementNames.clear();
     if (version > ELEMENT_NAMES_AFTER) {
         in.openTag(StreamTag::Map);
-        quint32 count = 0;
-        in >> count;
+        // A position and a name.
+        const quint32 count = in.readCount(4 + 4);
         for (quint32 i = 0; i < count; ++i) {
             quint32 position = 0;
             QString name;
@@ -307,8 +307,8 @@ void Timeline::read(InStream& in)
     }
 
     flags.clear();
-    quint32 flagTotal = 0;
-    in >> flagTotal;
+    // A time and an id each.
+    const quint32 flagTotal = in.readCount(4 + 4);
     for (quint32 i = 0; i < flagTotal; ++i) {
         qint32 time = 0;
         quint32 flagId = 0;
@@ -320,8 +320,7 @@ void Timeline::read(InStream& in)
     waypoints.clear();
     waypointSections.clear();
     if (version > WAYPOINTS_AFTER) {
-        quint32 waypointTotal = 0;
-        in >> waypointTotal;
+        const quint32 waypointTotal = in.readCount(4 + 4);
         for (quint32 i = 0; i < waypointTotal; ++i) {
             qint32 time = 0;
             quint32 waypointId = 0;
@@ -339,8 +338,7 @@ void Timeline::read(InStream& in)
     }
     if (version < DROPPED_MAP_BEFORE) {
         in.openTag(StreamTag::Map);
-        quint32 count = 0;
-        in >> count;
+        const quint32 count = in.readCount(2 + 4);
         for (quint32 i = 0; i < count; ++i) {
             quint16 key = 0;
             quint32 value = 0;
@@ -352,8 +350,7 @@ void Timeline::read(InStream& in)
     rows.clear();
     if (version >= ROWS_FROM) {
         in.openTag(StreamTag::Vector);
-        quint32 count = 0;
-        in >> count;
+        const quint32 count = in.readCount(4);
         for (quint32 i = 0; i < count; ++i) {
             quint32 row = 0;
             in >> row;
@@ -372,8 +369,8 @@ void Timeline::readFlagIdentities(InStream& in)
     using namespace TimelineStream;
     flagIds.clear();
     flagNumbers = FreeUserNumbers(FreeUserNumbers::DEFAULT_CAPACITY);
-    quint32 count = 0;
-    in >> count;
+    // An id and then a framed identity or a name.
+    const quint32 count = in.readCount(4 + 2);
     if (in.version() >= NUMBERED_FLAGS_FROM) {
         for (quint32 i = 0; i < count; ++i) {
             quint32 flagId = 0;

@@ -213,9 +213,7 @@ void TimelineEl::read(InStream& in)
 
     in.openTag(StreamTag::Set);
     linkedRows.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 8);
+    quint32 count = in.readCount(8);
     for (quint32 i = 0; i < count; ++i) {
         FixOrGroupKey key;
         // A kind-7 key of a stream before 37 moves its id as it is read.

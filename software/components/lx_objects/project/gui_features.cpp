@@ -99,8 +99,8 @@ GuiFeatures::GuiFeatures()
 
 void GuiFeatures::read(InStream& in)
 {
-    quint8 count = 0;
-    in >> count;
+    // A feature and its state each.
+    const quint8 count = in.readCount<quint8>(1 + 1);
     for (quint8 i = 0; i < count; ++i) {
         quint8 feature = 0;
         quint8 state = 0;

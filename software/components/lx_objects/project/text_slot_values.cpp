@@ -8,8 +8,8 @@ void readStringMap(InStream& in, std::map<QString, QString>& map)
 {
     in.openTag(StreamTag::Map);
     map.clear();
-    quint32 count = 0;
-    in >> count;
+    // A name and a value, each a string.
+    const quint32 count = in.readCount(4 + 4);
     for (quint32 i = 0; i < count; ++i) {
         QString name;
         in >> name;

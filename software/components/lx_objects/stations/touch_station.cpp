@@ -20,9 +20,7 @@ void readStationPageList(InStream& in, PageSet::PageList& list)
 {
     in.openTag(StreamTag::Vector);
     list.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 1);
+    quint32 count = in.readCount(1);
     for (quint32 i = 0; i < count; ++i) {
         PageEntry entry;
         in >> entry.pageTemplate;
@@ -183,9 +181,7 @@ void PageSet::read(InStream& in)
 {
     in.openTag(StreamTag::Map);
     fixturePages.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 4 + 2 + 4);
+    quint32 count = in.readCount(4 + 2 + 4);
     for (quint32 i = 0; i < count; ++i) {
         Touch::FixturePageKey key;
         const bool keyedById = in.version() < 698;
@@ -288,9 +284,7 @@ void TouchStation::read(InStream& in)
 
     in.openTag(StreamTag::List);
     pageSets.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, 2 + 4 + 2 + 4);
+    quint32 count = in.readCount(2 + 4 + 2 + 4);
     for (quint32 i = 0; i < count; ++i) {
         PageSet pageSet;
         Archive::readFramed(in, pageSet);

@@ -13,9 +13,7 @@ namespace device_config_detail {
 // A list with a count byte in front.
 void readByteList(InStream& in, std::vector<uint8_t>& list)
 {
-    quint8 count = 0;
-    in >> count;
-    in.checkCount(count);
+    quint8 count = in.readCount<quint8>();
     list.assign(count, 0);
     for (uint8_t& value : list)
         in >> value;
@@ -44,10 +42,8 @@ void CommonSettings::write(OutStream& out) const
 void AdvatekConfig::read(InStream& in)
 {
     in >> deviceWord >> deviceByte >> pixelType >> pixelByteA >> pixelWord >> pixelByteB >> pixelFlagA >> pixelFlagB;
-    quint8 outputCount = 0;
-    in >> outputCount;
     // A label and six words at the least.
-    in.checkCount(outputCount, 16);
+    quint8 outputCount = in.readCount<quint8>(16);
     outputs.resize(outputCount);
     for (AdvatekOutput& output : outputs) {
         in >> output.label >> output.outputWordA >> output.outputWordB >> output.outputWordC >> output.outputWordD

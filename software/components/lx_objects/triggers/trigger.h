@@ -173,4 +173,6 @@ struct Archive::DirectoryTraits<Trigger, 16>
 // The project's trigger list: positions mapped to trigger ids; one per project.
 using TriggerDirectory = Archive::ArchiveDirectory<Trigger, 16>;
 
+// The trigger directory is one of the project's single objects of array 0.
+inline constexpr Archive::ArrayId TRIGGER_DIRECTORY_ARRAY_ID = 0;
 inline constexpr Archive::ObjectId TRIGGER_DIRECTORY_OBJECT_ID = 7;

@@ -219,9 +219,7 @@ void Event::read(InStream& in)
             in >> excludedRanges;
         } else {
             in.openTag(StreamTag::Set);
-            quint32 count = 0;
-            in >> count;
-            in.checkCount(count, 4);
+            quint32 count = in.readCount(4);
             for (quint32 i = 0; i < count; ++i) {
                 QDate date;
                 in >> date;

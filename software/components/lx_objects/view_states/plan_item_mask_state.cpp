@@ -8,8 +8,7 @@ void PlanItemMaskState::read(InStream& in)
 {
     maskedItems.clear();
     in.openTag(StreamTag::Set);
-    quint32 count = 0;
-    in >> count;
+    const quint32 count = in.readCount(4);
     for (quint32 i = 0; i < count; ++i) {
         quint32 item = 0;
         in >> item;

@@ -296,6 +296,111 @@ TEST_F(ArchiveFilesTest, DamagedArrayFilesAreRefused)
     }
 }
 
+// What stands where an array's file belongs and is not that array's: a file of objects of
+// another array's class, a folder by the file's name (empty or not), a folder among the
+// block files. Each is refused naming the entry, where a load that passed them by would
+// leave the array without its objects and say nothing.
+TEST_F(ArchiveFilesTest, EntriesThatAreNotTheArraysFilesAreRefused)
+{
+    prepareNew(path());
+    add<Lamp>(1);
+    add<Block>(2);
+    Archive::saveDatabase(m_databaseId);
+    const QByteArray lamps = fileBytes(lampFile());
+    const QString blockFile = path() + QStringLiteral("/block/0-99.dolk");
+    const QByteArray blocks = fileBytes(blockFile);
+    ASSERT_FALSE(lamps.isEmpty());
+    ASSERT_FALSE(blocks.isEmpty());
+    const auto asFolder = [](const QString& file, bool holdingAFile) {
+        QFile::remove(file);
+        QDir().mkpath(file);
+        if (holdingAFile)
+            writeBytes(file + QStringLiteral("/0.dolk"), QByteArray("lamp"));
+    };
+    struct Row
+    {
+        const char* what;
+        std::function<void()> damage;
+        int32_t code;
+        QString file;
+        std::string said;
+    };
+    const std::string foreign = QString::fromLatin1(Archive::ForeignObjectDamage)
+                                    .arg(QString::fromLatin1(files_test::Block::TYPE_NAME))
+                                    .toStdString();
+    const Row rows[] = {
+        {"the lamps' file holding the blocks' bytes", [&] { writeBytes(lampFile(), blocks); },
+         Archive::ErrorCode::ArrayLoadError, QStringLiteral("lamp.dolk"), foreign},
+        {"a block file holding the lamps' bytes", [&] { writeBytes(blockFile, lamps); },
+         Archive::ErrorCode::ArrayLoadError, QStringLiteral("block/0-99.dolk"),
+         QString::fromLatin1(Archive::ForeignObjectDamage)
+             .arg(QString::fromLatin1(files_test::Lamp::TYPE_NAME))
+             .toStdString()},
+        {"an empty folder named lamp.dolk", [&] { asFolder(lampFile(), false); }, Archive::ErrorCode::FileOpenError,
+         QStringLiteral("lamp.dolk"), Archive::NotAFileDamage},
+        {"a folder named lamp.dolk holding a file", [&] { asFolder(lampFile(), true); },
+         Archive::ErrorCode::FileOpenError, QStringLiteral("lamp.dolk"), Archive::NotAFileDamage},
+        {"a folder among the block files", [&] { asFolder(blockFile, false); }, Archive::ErrorCode::FileOpenError,
+         QStringLiteral("block/0-99.dolk"), Archive::NotAFileDamage},
+        {"a folder by the name of the notes' text file", [&] { asFolder(path() + QStringLiteral("/note.dolkt"), true); },
+         Archive::ErrorCode::FileOpenError, QStringLiteral("note.dolkt"), Archive::NotAFileDamage},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.damage();
+        const LoadFailure failure = loadFailureOf([&] { loadCopy(path()); });
+        EXPECT_EQ(failure.code, row.code);
+        EXPECT_EQ(failure.file, row.file);
+        EXPECT_EQ(failure.damage, row.said);
+        // Put back as the save wrote it.
+        QDir(lampFile()).removeRecursively();
+        QDir(blockFile).removeRecursively();
+        QDir(path() + QStringLiteral("/note.dolkt")).removeRecursively();
+        writeBytes(lampFile(), lamps);
+        writeBytes(blockFile, blocks);
+    }
+    const Archive::DatabaseId whole = loadCopy(path());
+    EXPECT_EQ(Archive::objectCount(LampArray, whole), 1);
+    EXPECT_EQ(Archive::objectCount(BlockArray, whole), 1);
+}
+
+// A folder that holds its header file and none of its arrays' files loads as an empty
+// database, unless the caller knows that every save of its database writes some: then it
+// is refused naming the header file, the only one there. A missing file of one array, with
+// the others there, loads as before.
+TEST_F(ArchiveFilesTest, AFolderOfOnlyItsHeaderIsRefusedWhereDataMustBeThere)
+{
+    storeEmptyDatabase();
+    ASSERT_TRUE(QFileInfo(path() + QStringLiteral("/.pellix_project")).isFile());
+    const auto loadWith = [&](bool mustHoldData) {
+        const Archive::DatabaseId id = createDatabase();
+        Archive::LoadParameters parameters;
+        parameters.path = path();
+        parameters.highestStreamVersion = currentStreamVersion;
+        parameters.mustHoldData = mustHoldData;
+        Archive::loadDatabase(parameters, id);
+        return id;
+    };
+    EXPECT_NO_THROW(Archive::destroyDatabase(loadWith(false)));
+    const LoadFailure failure = loadFailureOf([&] { loadWith(true); });
+    EXPECT_EQ(failure.code, Archive::ErrorCode::FileOpenError);
+    EXPECT_EQ(failure.file, QStringLiteral(".pellix_project"));
+    EXPECT_EQ(failure.damage, Archive::NoDataFilesDamage);
+
+    Archive::destroyDatabase(m_databaseId);
+    m_databaseId = createDatabase();
+    Archive::LoadParameters existing;
+    existing.path = path();
+    existing.highestStreamVersion = currentStreamVersion;
+    Archive::loadDatabase(existing, m_databaseId);
+    add<Lamp>(4);
+    Archive::saveDatabase(m_databaseId);
+    ASSERT_FALSE(QFileInfo::exists(path() + QStringLiteral("/block")));
+    const Archive::DatabaseId lampsOnly = loadWith(true);
+    EXPECT_EQ(Archive::objectCount(LampArray, lampsOnly), 1);
+    EXPECT_EQ(Archive::objectCount(BlockArray, lampsOnly), 0);
+}
+
 TEST_F(ArchiveFilesTest, TruncatedFilesAndNewerVersionsGiveTheirErrors)
 {
     prepareNew(path());

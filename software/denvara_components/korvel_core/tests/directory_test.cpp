@@ -38,7 +38,8 @@ void registerGadgetDirectory()
 {
     static std::once_flag registered;
     std::call_once(registered, [] {
-        Archive::TypeRegistry::registerType(Archive::archiveDirectoryRegistration<Gadget, 7>());
+        // Stored in the lamp array of the database of files_test::FilesFixture.
+        Archive::TypeRegistry::registerType(Archive::archiveDirectoryRegistration<Gadget, 7>(1));
     });
 }
 

@@ -299,14 +299,67 @@ TEST_F(StreamBinary, DamagedCountsRaiseTheReadErrorBeforeSizingAnything)
     EXPECT_EQ(readErrorOf(nested, [](InStream& in) { QVariant v; in >> v; }), StreamError::ReadingFromFile);
 }
 
-TEST_F(StreamBinary, ShortBodyYieldsDefaultsUntilTheNextTag)
+// A value that runs past the end stops the reading there and then, from a file and from a
+// device alike: a reader looping on a damaged count must not go on through made-up zeros.
+TEST_F(StreamBinary, ReadPastTheEndRaisesAtOnce)
 {
-    stream_test::writeFileBytes(path(), withHeader(QByteArray::fromHex("0001")));
+    struct Row
+    {
+        const char* kind;
+        QByteArray shortBody; // the value's bytes, one or more short
+        std::function<void(InStream&)> read;
+    };
+    const std::vector<Row> rows = {
+        {"uint8", "", [](InStream& in) { quint8 v = 0; in >> v; }},
+        {"bool", "", [](InStream& in) { bool v = false; in >> v; }},
+        {"int16", "00", [](InStream& in) { qint16 v = 0; in >> v; }},
+        {"uint32", "000000", [](InStream& in) { quint32 v = 0; in >> v; }},
+        {"int32", "0001", [](InStream& in) { qint32 v = 0; in >> v; }},
+        {"uint64", "00000000000000", [](InStream& in) { quint64 v = 0; in >> v; }},
+        {"double", "3FF00000", [](InStream& in) { double v = 0; in >> v; }},
+        {"float", "3FF00000", [](InStream& in) { float v = 0; in >> v; }},
+        {"string", "0000000400", [](InStream& in) { QString v; in >> v; }},
+        {"QByteArray", "00000003AABB", [](InStream& in) { QByteArray v; in >> v; }},
+        {"QUuid", "00112233445566778899AABBCCDDEE", [](InStream& in) { QUuid v; in >> v; }},
+        {"QPoint", "00000001", [](InStream& in) { QPoint v; in >> v; }},
+        {"QDate", "0000", [](InStream& in) { QDate v; in >> v; }},
+        {"raw bytes", "AABB", [](InStream& in) { char b[3]; in.readRaw(b, 3); }},
+        {"count", "00", [](InStream& in) { in.readCount(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const QByteArray body = QByteArray::fromHex(row.shortBody);
+        stream_test::writeFileBytes(path(), withHeader(body));
+        stream_test::readStream(Form::Binary, path(), [&](InStream& in) {
+            EXPECT_EQ(stream_test::runtimeErrorText([&] { row.read(in); }), StreamError::ReadingFromFile);
+        });
+        QBuffer device;
+        device.setData(body);
+        device.open(QIODevice::ReadOnly);
+        BinaryInStream in;
+        in.setDevice(&device);
+        EXPECT_EQ(stream_test::runtimeErrorText([&] { row.read(in); }), StreamError::ReadingFromFile);
+    }
+}
+
+// A count is bounded by the bytes that still follow: one item more than they can hold is
+// refused before a single item is read, and one that fits passes.
+TEST_F(StreamBinary, CountsAreBoundedByWhatFollows)
+{
+    stream_test::writeFileBytes(path(), withHeader(QByteArray::fromHex("00000002" "AABBCCDD" "11223344")));
     stream_test::readStream(Form::Binary, path(), [](InStream& in) {
-        qint32 value = 77;
-        in >> value; // two bytes short
-        EXPECT_EQ(value, 0);
-        EXPECT_EQ(stream_test::runtimeErrorText([&] { in.peekTag(); }), StreamError::ReadingFromFile);
+        EXPECT_EQ(in.readCount(4), 2u);
+    });
+    stream_test::readStream(Form::Binary, path(), [](InStream& in) {
+        EXPECT_EQ(stream_test::runtimeErrorText([&] { in.readCount(5); }), StreamError::ReadingFromFile);
+    });
+    stream_test::writeFileBytes(path(), withHeader(QByteArray::fromHex("FFFFFFF0" "AABBCCDD")));
+    stream_test::readStream(Form::Binary, path(), [](InStream& in) {
+        EXPECT_EQ(stream_test::runtimeErrorText([&] { in.readCount(); }), StreamError::ReadingFromFile);
+    });
+    stream_test::writeFileBytes(path(), withHeader(QByteArray::fromHex("03" "AABBCC")));
+    stream_test::readStream(Form::Binary, path(), [](InStream& in) {
+        EXPECT_EQ(in.readCount<quint8>(1), 3u);
     });
 }
 

@@ -30,6 +30,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "commands/space_commands.h"
+#include "groups/group.h"
 #include "groups/space.h"
 #include "child_process_outcome.h"
 #include "helper_gui_driver.h"
@@ -39,11 +40,13 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "output/universe.h"
 #include "programming/lkel.h"
 #include "project/project_file_header.h"
 #include "project_file_test_support.h"
 #include "scenes/static_scene.h"
 #include "tests/app/main_window_test_support.h"
+#include "view_states/plan_item_mask_state.h"
 
 namespace damaged_database_gui_test {
 namespace {
@@ -220,18 +223,25 @@ protected:
         ASSERT_GE(saved.scenesFile().size(), saved.element(kElements));
     }
 
-    // File > Open of the damaged file, the question about the change answered Discard: the
-    // refusal says first in the user's words what is wrong (sentence) and what stays, the
-    // details hold each of `details` (the file's name, the reader's text), and everything
-    // stays as it was.
-    void expectTheDamagedFileRefused(const QString& path, const QString& sentence, const QStringList& details)
+    // File > Open of the damaged file (or the file handed to the program by its path, as
+    // `ferrix FILE` and the system's file opening do), the question about the change
+    // answered Discard: the refusal says first in the user's words what is wrong (sentence)
+    // and what stays, the details hold each of `details` (the file's name, the reader's
+    // text), and everything stays as it was.
+    void expectTheDamagedFileRefused(const QString& path, const QString& sentence, const QStringList& details,
+                                     bool handedToTheProgram = false)
     {
         const QByteArray before = contentOf(path);
         const QStringList entriesBefore = main_window_test::dataFolderEntries();
         m_boxes.clear();
         m_files = {path};
         m_replies = {QStringLiteral("Discard"), QStringLiteral("OK")};
-        ASSERT_NO_FATAL_FAILURE(main_window_test::chooseInTheMainMenu(KorvelApp::openAction));
+        if (handedToTheProgram) {
+            QCoreApplication::postEvent(&app(), new FileOpenedEvent(path));
+            deliverPosted();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(main_window_test::chooseInTheMainMenu(KorvelApp::openAction));
+        }
         ASSERT_EQ(m_boxes.size(), 2u);
         EXPECT_EQ(m_boxes[0].title.toStdString(), "Project is modified");
         EXPECT_EQ(m_boxes[1].text.toStdString(),
@@ -396,6 +406,161 @@ TEST_F(DamagedDatabaseGuiTest, EachKindOfDamageIsSaidInTheUsersWordsWithTheFileI
                             EXPECT_TRUE(words.detailed.contains(detail)) << words.detailed.toStdString();
                         EXPECT_EQ(app().projectFilePath(), m_own);
                     }),
+                    ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// The database folder's files of a saved project, by their names in the folder.
+struct SmallProject
+{
+    QByteArray file;
+    std::vector<std::pair<QString, QByteArray>> entries;
+
+    QByteArray header() const { return file.left(ProjectFileHeader::WRITTEN_SIZE); }
+    // The index of the entry of the database folder's file of that name, or -1.
+    int entry(const QString& name) const
+    {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].first.section(QLatin1Char('/'), 1) == name && entries[i].first.count(QLatin1Char('/')) == 1)
+                return int(i);
+        }
+        return -1;
+    }
+    QByteArray bytesOf(const QString& name) const
+    {
+        const int at = entry(name);
+        return at < 0 ? QByteArray() : entries[std::size_t(at)].second;
+    }
+    QString folderOf(const QString& name) const { return entries[std::size_t(entry(name))].first.section(QLatin1Char('/'), 0, 0); }
+    // The file again with the entries changed by change.
+    QByteArray with(const std::function<void(std::vector<std::pair<QString, QByteArray>>&)>& change) const
+    {
+        std::vector<std::pair<QString, QByteArray>> changed = entries;
+        change(changed);
+        return project_file_test::archivedAfter(header(), changed);
+    }
+};
+
+// A project of a few objects in their files, the plan item masks' set among them, saved;
+// then a space drawn and not saved.
+class DamagedDatabaseFilesGuiTest : public DamagedDatabaseGuiTest
+{
+protected:
+    static constexpr uint16_t kPlanItemMaskTag = 520;
+
+    void saveASmallProjectAndChangeIt(SmallProject& saved)
+    {
+        {
+            Archive::EditContext context(Archive::currentDatabase());
+            Archive::create<Universe>(Archive::currentDatabase());
+            Archive::create<Group>(Archive::currentDatabase());
+            Archive::create<StaticScene>(Archive::currentDatabase());
+            auto masks = Archive::edit<PlanItemMaskState>(PlanItemMaskState::OBJECT_ID);
+            if (!masks) {
+                auto created = Archive::ObjectPtr<PlanItemMaskState>::fromNewObject(new PlanItemMaskState());
+                Archive::ObjectId id = PlanItemMaskState::OBJECT_ID;
+                Archive::add(PlanItemMaskState::ARRAY_ID, id, created);
+                masks = Archive::edit<PlanItemMaskState>(PlanItemMaskState::OBJECT_ID);
+            }
+            ASSERT_TRUE(masks);
+            masks->maskedItems = {uint32_t(Universe::ARRAY_ID), uint32_t(Group::ARRAY_ID), uint32_t(StaticScene::ARRAY_ID)};
+            context.commit();
+        }
+        m_own = m_dir.filePath(QStringLiteral("Own.vnproj"));
+        m_files = {m_own};
+        ASSERT_TRUE(app().saveProject());
+        ASSERT_EQ(app().projectFilePath(), m_own);
+        saved.file = contentOf(m_own);
+        saved.entries = project_file_test::entriesOf(saved.file, m_dir.filePath(QStringLiteral("unpacked")));
+        for (const char* name : {"universe.dolk", "group.dolk", "static_scene.dolk", "user_interface_state.dolk",
+                                 ".pellix_project"})
+            ASSERT_GE(saved.entry(QString::fromLatin1(name)), 0) << name << " is saved";
+
+        m_spaces = Archive::objectCount(Space::ARRAY_ID);
+        ASSERT_NO_FATAL_FAILURE(main_window_test::drawASpace());
+        ASSERT_TRUE(window().isWindowModified());
+    }
+};
+
+// The plan item masks' set with the count of its three items made 0xFFFFFFF0: a small file
+// whose reader once counted on past the end of its stream for a minute.
+QByteArray withAHugeMaskCount(const SmallProject& saved)
+{
+    QByteArray bytes = saved.bytesOf(QStringLiteral("user_interface_state.dolk"));
+    // The object's tag, the set's tag and its count of three.
+    const QByteArray set = QByteArray::fromHex("0208" "0009" "00000003");
+    const qsizetype at = bytes.indexOf(set);
+    if (at < 0 || bytes.indexOf(set, at + 1) >= 0)
+        return QByteArray();
+    qToBigEndian<quint32>(0xFFFFFFF0u, bytes.data() + at + 4);
+    return saved.with([&](auto& entries) { entries[std::size_t(saved.entry(QStringLiteral("user_interface_state.dolk")))].second = bytes; });
+}
+
+// Files that open as if they were a project while what they should hold is gone, each
+// opened over the open, changed project: refused naming the file, the open project kept.
+TEST_F(DamagedDatabaseFilesGuiTest, ADatabaseThatLostItsDataIsRefusedNamingTheFile)
+{
+    SmallProject saved;
+    ASSERT_NO_FATAL_FAILURE(saveASmallProjectAndChangeIt(saved));
+    const QString damaged = QStringLiteral("a file of its project database is missing or damaged: ");
+    const QString part = QStringLiteral("a part of its project database is damaged: ");
+    const auto replaced = [&](const char* file, const char* by) {
+        return saved.with([&](auto& entries) {
+            entries[std::size_t(saved.entry(QString::fromLatin1(file)))].second = saved.bytesOf(QString::fromLatin1(by));
+        });
+    };
+    const auto folderFor = [&](const char* file, bool holdingAFile) {
+        return saved.with([&](auto& entries) {
+            const QString name = entries[std::size_t(saved.entry(QString::fromLatin1(file)))].first;
+            entries.erase(entries.begin() + saved.entry(QString::fromLatin1(file)));
+            entries.emplace_back(name + QLatin1Char('/'), QByteArray());
+            if (holdingAFile)
+                entries.emplace_back(name + QStringLiteral("/0.dolk"), saved.bytesOf(QString::fromLatin1(file)));
+        });
+    };
+    struct Row
+    {
+        const char* what;
+        QByteArray file;
+        QString reason;
+        const char* picture = nullptr;
+        bool handedToTheProgram = false;
+    };
+    const Row rows[] = {
+        {"universe.dolk holding group.dolk's bytes", replaced("universe.dolk", "group.dolk"),
+         part + "universe.dolk holds data that belongs in another file", "open_refused_objects_of_another_file"},
+        {"static_scene.dolk holding universe.dolk's bytes", replaced("static_scene.dolk", "universe.dolk"),
+         part + "static_scene.dolk holds data that belongs in another file"},
+        {"an empty folder named universe.dolk", folderFor("universe.dolk", false),
+         damaged + "universe.dolk is not a file"},
+        {"a folder named universe.dolk holding a file", folderFor("universe.dolk", true),
+         damaged + "universe.dolk is not a file"},
+        {"the database folder holding only its description",
+         saved.with([&](auto& entries) {
+             const QString folder = saved.folderOf(QStringLiteral(".pellix_project"));
+             std::erase_if(entries, [&](const auto& entry) {
+                 return entry.first.startsWith(folder + QLatin1Char('/'))
+                     && entry.first != folder + QStringLiteral("/.pellix_project");
+             });
+         }),
+         damaged + ".pellix_project is its only file: all its data files are missing"},
+        {"the plan item masks' count 0xFFFFFFF0", withAHugeMaskCount(saved),
+         damaged + "user_interface_state.dolk ends before its data do"},
+        {"the plan item masks' count 0xFFFFFFF0, the file handed to the program", withAHugeMaskCount(saved),
+         damaged + "user_interface_state.dolk ends before its data do", nullptr, true},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.file.isEmpty());
+        const QString path = m_dir.filePath(QStringLiteral("damaged %1.vnproj").arg(&row - rows));
+        ASSERT_TRUE(writeFile(path, row.file));
+        m_pictureName = row.picture ? QString::fromLatin1(row.picture) : QString();
+        EXPECT_EXIT(child_process_outcome::endWithTheOutcome(
+                        [&] {
+                            expectTheDamagedFileRefused(path, QString::fromLatin1(kCannotBeRead), {row.reason},
+                                                        row.handedToTheProgram);
+                        }),
                     ::testing::ExitedWithCode(0), "");
     }
 }

@@ -72,12 +72,14 @@ public:
 };
 
 // The registration of a directory class, with a factory for reading it from streams.
+// storedIn is the array a database keeps the directory in as an object of its own (the
+// numbered objects' array is N, and that is another one).
 template <class T, int N>
-TypeRegistration archiveDirectoryRegistration()
+TypeRegistration archiveDirectoryRegistration(ArrayId storedIn = TypeRegistration::NoArray)
 {
     return TypeRegistration{ArchiveDirectory<T, N>::TYPE_NUMBER,
                             QString::fromLatin1(ArchiveDirectory<T, N>::TYPE_NAME),
-                            &makeObject<ArchiveDirectory<T, N>>};
+                            &makeObject<ArchiveDirectory<T, N>>, storedIn};
 }
 
 } // namespace Archive

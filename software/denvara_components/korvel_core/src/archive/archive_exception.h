@@ -100,6 +100,18 @@ private:
 // The damage text of memory a read asked for and did not get.
 inline constexpr const char* OutOfMemoryDamage = "Not enough memory to read the file";
 
+// The damage text of an array file holding an object of a class that its array does not
+// store; %1 is the class's registered name.
+// The damage text of a folder or another entry that is not a file where a file of the
+// database belongs.
+inline constexpr const char* NotAFileDamage = "Is not a file";
+
+// The damage text of a database folder that holds its header file and none of its data
+// files, where every save writes some.
+inline constexpr const char* NoDataFilesDamage = "Is the only file of its database: its data files are missing";
+
+inline constexpr const char* ForeignObjectDamage = "Holds an object of class %1, which belongs in another file";
+
 // The translated message of a code, or the translated "Unknown error".
 QString errorMessage(int32_t code);
 

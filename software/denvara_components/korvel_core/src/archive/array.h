@@ -210,8 +210,10 @@ public:
     // file leaves it empty). The load context becomes context value 2 of the files'
     // streams; highestVersionSeen, when given, is raised to every file's version.
     // Files of both formats for one array are refused with error 9: which of them
-    // holds the latest edits cannot be told.
-    void load(InStream* stream, const QString& folder, uint16_t highestVersion, const QVariant& loadContext,
+    // holds the latest edits cannot be told. An entry that is not a file where a file of
+    // the array belongs is refused with error 5, naming it. Returns whether any file
+    // was read.
+    bool load(InStream* stream, const QString& folder, uint16_t highestVersion, const QVariant& loadContext,
               uint16_t* highestVersionSeen);
     // The array's files under folder that are not in its own format: its single file
     // and its block files of the other extension. A save that finds any writes the

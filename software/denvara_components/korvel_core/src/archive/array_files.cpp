@@ -479,9 +479,7 @@ void Array::readSlots(InStream& in, uint16_t highestVersion, const BinaryInStrea
         binary->setDeferredDecoding(&*deferred);
     in.setContextValue(ArrayIdContext, QVariant(static_cast<int>(m_arrayId)));
     in.openTag(StreamTag::ArchiveArray);
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, MinimumSlotBytes);
+    quint32 count = in.readCount(MinimumSlotBytes);
     for (quint32 i = 0; i < count; ++i) {
         const qint64 start = positions ? positions->position() : -1;
         in.openTag(StreamTag::ObjectBase);
@@ -498,6 +496,15 @@ void Array::readSlots(InStream& in, uint16_t highestVersion, const BinaryInStrea
         if (tag == StreamTag::Null) {
             in.openTag(StreamTag::Null);
         } else {
+            // The file names the class of each object: one that another array stores (or
+            // none) is damage, not an object this array holds, which typed access would
+            // then hide.
+            if (TypeRegistry::storedIn(tag) != m_arrayId) {
+                archive_exception foreign(ErrorCode::ArrayLoadError, objectId, m_arrayId, databaseId());
+                foreign.setDamage(
+                    QString::fromLatin1(ForeignObjectDamage).arg(TypeRegistry::typeName(tag)).toStdString());
+                throw foreign;
+            }
             object.reset(TypeRegistry::create(tag));
             in.openTag(tag);
             object->read(in);
@@ -588,27 +595,45 @@ void Array::readFile(const QString& path, bool binary, uint16_t highestVersion, 
     }
 }
 
-void Array::load(InStream* stream, const QString& folder, uint16_t highestVersion, const QVariant& loadContext,
+bool Array::load(InStream* stream, const QString& folder, uint16_t highestVersion, const QVariant& loadContext,
                  uint16_t* highestVersionSeen)
 {
     if (isTransient())
-        return;
+        return false;
     m_checksumStale = true;
     if (stream) {
         readArray(*stream, highestVersion);
-        return;
+        return true;
     }
     KORVEL_ASSERT(m_database);
     const QString binaryExtension = m_database->binaryExtension();
     const QString textExtension = m_database->textExtension();
     const QString base = folder + QLatin1Char('/') + m_name;
     const QFileInfo info(base);
+    // A folder (or anything else) by the name of one of the array's files is no file of
+    // it: read as missing, the array's objects would be gone without a word.
+    const auto refuseUnlessFile = [&](const QFileInfo& entry) {
+        if (entry.exists() && !entry.isFile()) {
+            archive_exception notAFile(ErrorCode::FileOpenError, INVALID_OBJECT, m_arrayId, databaseId());
+            notAFile.setDamagedFile(detail_array_files::shownFileName(entry.filePath(), m_name));
+            notAFile.setDamage(NotAFileDamage);
+            throw notAFile;
+        }
+    };
 
     if (info.isDir()) {
         const QDir blockFolder(base);
         const auto listing = [&](const QString& extension) {
-            return blockFolder.entryList({QStringLiteral("*.") + extension}, QDir::Files,
-                                         QDir::Name | QDir::IgnoreCase);
+            const QFileInfoList entries =
+                blockFolder.entryInfoList({QStringLiteral("*.") + extension},
+                                          QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                          QDir::Name | QDir::IgnoreCase);
+            QStringList names;
+            for (const QFileInfo& entry : entries) {
+                refuseUnlessFile(entry);
+                names.append(entry.fileName());
+            }
+            return names;
         };
         QStringList names = listing(binaryExtension);
         const QStringList textNames = listing(textExtension);
@@ -620,27 +645,35 @@ void Array::load(InStream* stream, const QString& folder, uint16_t highestVersio
         if (!binary)
             names = textNames;
         if (names.isEmpty())
-            return;
+            return false;
         m_flags = (m_flags & BlockSizeMask) | (binary ? BinaryFlag : TextFlag);
         setBlockSize(blockSizeFromFileName(names.first()));
         for (const QString& name : names)
             readFile(blockFolder.filePath(name), binary, highestVersion, loadContext, highestVersionSeen);
-        return;
+        return true;
     }
 
     const QString binaryPath = base + QLatin1Char('.') + binaryExtension;
     const QString textPath = base + QLatin1Char('.') + textExtension;
-    if (QFileInfo(binaryPath).isFile() && QFileInfo(textPath).isFile()) {
+    const QFileInfo binaryInfo(binaryPath);
+    const QFileInfo textInfo(textPath);
+    refuseUnlessFile(binaryInfo);
+    refuseUnlessFile(textInfo);
+    if (binaryInfo.isFile() && textInfo.isFile()) {
         debugPrint("Array %s is stored in both formats\n", qPrintable(base));
         raise(ErrorCode::ArrayLoadError, INVALID_OBJECT);
     }
-    if (QFileInfo(binaryPath).isFile()) {
+    if (binaryInfo.isFile()) {
         m_flags = (m_flags & BlockSizeMask) | BinaryFlag;
         readFile(binaryPath, true, highestVersion, loadContext, highestVersionSeen, true);
-    } else if (QFileInfo(textPath).isFile()) {
+        return true;
+    }
+    if (textInfo.isFile()) {
         m_flags = (m_flags & BlockSizeMask) | TextFlag;
         readFile(textPath, false, highestVersion, loadContext, highestVersionSeen);
+        return true;
     }
+    return false;
 }
 
 } // namespace Archive

@@ -378,11 +378,20 @@ void loadFolder(Database& database, LoadParameters& parameters)
         recoverInterruptedSave(database, parameters.path);
     readHeaderFile(database, parameters.path + QLatin1Char('/') + database.headerFileName(), parameters);
     database.setSingleFile(false);
+    bool anyFileRead = false;
     for (Array* array : declaredArrays(database)) {
         if (parameters.progressHandler)
             parameters.progressHandler->advance(1);
-        array->load(nullptr, parameters.path, parameters.highestStreamVersion, parameters.userData,
-                    &parameters.streamVersionFound);
+        anyFileRead |= array->load(nullptr, parameters.path, parameters.highestStreamVersion, parameters.userData,
+                                   &parameters.streamVersionFound);
+    }
+    // Nothing read, the folder says no stream version: taken for a database of an old
+    // version, it would open as one with every object lost.
+    if (!anyFileRead && parameters.mustHoldData) {
+        archive_exception empty(ErrorCode::FileOpenError, INVALID_OBJECT, -1, database.databaseId());
+        empty.setDamagedFile(database.headerFileName());
+        empty.setDamage(NoDataFilesDamage);
+        throw empty;
     }
 }
 

@@ -14,9 +14,7 @@ void DirectoryBase::read(InStream& in)
 {
     in.openTag(StreamTag::Map);
     numberMap.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, sizeof(double) + sizeof(Archive::ObjectId));
+    quint32 count = in.readCount(sizeof(double) + sizeof(Archive::ObjectId));
     for (quint32 i = 0; i < count; ++i) {
         decimal number = 0;
         in >> number;

@@ -47,6 +47,10 @@ struct LoadParameters
     // against a process that dies part way (journal and renames as always), but do not wait
     // for the disk to hold them, since nothing reads the folder after a crash of the system.
     bool scratch = false;
+    // Every save of this database writes some of its arrays' files (a project's single
+    // objects are always there): a folder that holds none of them, only its header file,
+    // has lost them and is refused (FileOpenError naming the header file).
+    bool mustHoldData = false;
 };
 
 } // namespace Archive

@@ -66,6 +66,8 @@ template <typename T>
 TypeRegistration persistentClassRegistration()
 {
     TypeRegistration registration{T::TYPE_NUMBER, QString::fromLatin1(T::TYPE_NAME), nullptr};
+    if constexpr (requires { T::ARRAY_ID; })
+        registration.arrayId = T::ARRAY_ID;
     if constexpr (!std::is_abstract_v<T>)
         registration.factory = &makeObject<T>;
     return registration;

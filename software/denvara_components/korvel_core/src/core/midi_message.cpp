@@ -9,9 +9,7 @@ void MidiMessage::read(InStream& in)
     in >> firstByte >> secondByte;
     in.openTag(StreamTag::Vector);
     data.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count);
+    quint32 count = in.readCount();
     data.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         quint8 byte = 0;

@@ -144,17 +144,27 @@ void BinaryInStream::runOutOfData()
     m_stream.setStatus(QDataStream::ReadPastEnd);
 }
 
+void BinaryInStream::requireRead()
+{
+    if (m_stream.status() != QDataStream::Ok) {
+        if (inMemory())
+            m_position = m_bytes.size();
+        StreamError::raise(StreamError::ReadingFromFile);
+    }
+}
+
 template <class T>
 void BinaryInStream::readNumber(T& value)
 {
     if (!inMemory()) {
         m_stream >> value;
+        requireRead();
         return;
     }
-    if (m_position + qint64(sizeof(T)) > m_bytes.size()) {
+    if (m_position + qint64(sizeof(T)) > m_bytes.size() || m_stream.status() != QDataStream::Ok) {
         value = 0;
         runOutOfData();
-        return;
+        StreamError::raise(StreamError::ReadingFromFile);
     }
     value = qFromBigEndian<T>(m_bytes.constData() + m_position);
     m_position += qint64(sizeof(T));
@@ -165,6 +175,7 @@ InStream& BinaryInStream::operator>>(QStringList& value)
     toStream();
     value = StreamDetail::readDataStreamStringList(m_stream);
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -173,6 +184,7 @@ InStream& BinaryInStream::operator>>(QVariant& value)
     toStream();
     value = StreamDetail::readDataStreamVariant(m_stream);
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -181,6 +193,7 @@ InStream& BinaryInStream::operator>>(QSizeF& value)
     toStream();
     m_stream >> value;
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -189,6 +202,7 @@ InStream& BinaryInStream::operator>>(QSize& value)
     toStream();
     m_stream >> value;
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -197,6 +211,7 @@ InStream& BinaryInStream::operator>>(QRectF& value)
     toStream();
     m_stream >> value;
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -205,6 +220,7 @@ InStream& BinaryInStream::operator>>(QRect& value)
     toStream();
     m_stream >> value;
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -213,6 +229,7 @@ InStream& BinaryInStream::operator>>(QTime& value)
     toStream();
     m_stream >> value;
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -221,6 +238,7 @@ InStream& BinaryInStream::operator>>(QDate& value)
     toStream();
     m_stream >> value;
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -229,6 +247,7 @@ InStream& BinaryInStream::operator>>(QDateTime& value)
     toStream();
     value = StreamDetail::readDataStreamDateTime(m_stream);
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -237,6 +256,7 @@ InStream& BinaryInStream::operator>>(QUuid& value)
     toStream();
     m_stream >> value;
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -245,6 +265,7 @@ InStream& BinaryInStream::operator>>(QByteArray& value)
     toStream();
     value = StreamDetail::readDataStreamBytes(m_stream);
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -253,6 +274,7 @@ InStream& BinaryInStream::operator>>(QPointF& value)
     toStream();
     m_stream >> value;
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -261,6 +283,7 @@ InStream& BinaryInStream::operator>>(QPoint& value)
     toStream();
     m_stream >> value;
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -269,6 +292,7 @@ InStream& BinaryInStream::operator>>(QString& value)
     toStream();
     value = StreamDetail::readDataStreamString(m_stream);
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -285,6 +309,7 @@ InStream& BinaryInStream::operator>>(double& value)
     toStream();
     m_stream >> value;
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -293,6 +318,7 @@ InStream& BinaryInStream::operator>>(float& value)
     toStream();
     m_stream >> value;
     fromStream();
+    requireRead();
     return *this;
 }
 
@@ -380,6 +406,7 @@ void BinaryInStream::readRaw(char* buffer, qint64 count)
             std::memset(buffer + available, 0, size_t(count - available));
             if (m_stream.status() == QDataStream::Ok)
                 runOutOfData();
+            StreamError::raise(StreamError::ReadingFromFile);
         }
         return;
     }
@@ -391,8 +418,12 @@ void BinaryInStream::readRaw(char* buffer, qint64 count)
             break;
         done += got;
     }
-    if (done < count)
+    if (done < count) {
         std::memset(buffer + done, 0, size_t(count - done));
+        if (m_stream.status() == QDataStream::Ok)
+            m_stream.setStatus(QDataStream::ReadPastEnd);
+        StreamError::raise(StreamError::ReadingFromFile);
+    }
 }
 
 int BinaryInStream::peekTag()

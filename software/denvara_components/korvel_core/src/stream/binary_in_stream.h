@@ -84,6 +84,10 @@ public:
 
 private:
     void requireGood() const;
+    // A value that ran past the end of the stream, or that the data stream could not
+    // decode, stops the reading there: a damaged count must not send a reader on through
+    // zeros it makes up.
+    void requireRead();
     // A plain number in the data stream's big-endian form.
     template <class T>
     void readNumber(T& value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,9 @@ static_assert(sizeof(long) == 8, "the extra 64-bit overloads assume an LP64 plat
 
 // The object input stream every persistent class reads itself from: one typed read per
 // value kind, tag framing, raw bytes, the stream version and the context values handed
-// down by whoever drives the load. BinaryInStream and TextInStream implement it.
+// down by whoever drives the load. BinaryInStream and TextInStream implement it. A read
+// that runs past the end of the stream raises the stream's read error there and then, so
+// a reader never goes on with values the stream does not hold.
 class InStream
 {
 public:
@@ -89,6 +92,18 @@ public:
     // Raises the stream's read error unless count items of at least minBytesEach bytes
     // each can still follow. Every count read from a stream goes through here.
     void checkCount(quint64 count, quint64 minBytesEach = 1) const;
+    // The count of a list that follows (32-bit unless a layout says otherwise), read and
+    // checked as above: how every reader takes a count before it loops, sizes or reserves
+    // by it. minBytesEach is the fewest bytes one item takes in either stream form.
+    template <typename Count = quint32>
+    Count readCount(quint64 minBytesEach = 1)
+    {
+        static_assert(std::is_integral_v<Count> && std::is_unsigned_v<Count>, "a count is an unsigned number");
+        Count count = 0;
+        *this >> count;
+        checkCount(quint64(count), minBytesEach);
+        return count;
+    }
 
     // Framed values nest no deeper than this; a stream that claims more is damaged, and
     // following it would only exhaust the stack.

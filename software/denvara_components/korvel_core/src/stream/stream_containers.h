@@ -178,9 +178,7 @@ void readSequence(InStream& in, int tag, Container& container)
     using Element = typename Container::value_type;
     in.openTag(tag);
     container.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, minStreamBytes<Element>());
+    quint32 count = in.readCount(minStreamBytes<Element>());
     if constexpr (requires { container.reserve(std::size_t(1)); })
         container.reserve(std::min(count, kReserveLimit));
     for (quint32 i = 0; i < count; ++i) {
@@ -208,9 +206,7 @@ void readMap(InStream& in, Map& map)
     using Value = typename Map::mapped_type;
     in.openTag(StreamTag::Map);
     map.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, minStreamBytes<Key>() + minStreamBytes<Value>());
+    quint32 count = in.readCount(minStreamBytes<Key>() + minStreamBytes<Value>());
     for (quint32 i = 0; i < count; ++i) {
         Key key {};
         readStreamValue(in, key);
@@ -333,9 +329,7 @@ InStream& operator>>(InStream& in, std::set<T, C, A>& value)
 {
     in.openTag(StreamTag::Set);
     value.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, StreamDetail::minStreamBytes<T>());
+    quint32 count = in.readCount(StreamDetail::minStreamBytes<T>());
     for (quint32 i = 0; i < count; ++i) {
         T element {};
         readStreamValue(in, element);
@@ -377,9 +371,7 @@ InStream& operator>>(InStream& in, QMap<K, V>& value)
 {
     in.openTag(StreamTag::Map);
     value.clear();
-    quint32 count = 0;
-    in >> count;
-    in.checkCount(count, StreamDetail::minStreamBytes<K>() + StreamDetail::minStreamBytes<V>());
+    quint32 count = in.readCount(StreamDetail::minStreamBytes<K>() + StreamDetail::minStreamBytes<V>());
     for (quint32 i = 0; i < count; ++i) {
         K key {};
         readStreamValue(in, key);

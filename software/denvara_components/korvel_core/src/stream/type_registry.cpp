@@ -77,6 +77,11 @@ ObjectBase* TypeRegistry::create(int32_t typeNumber)
     return registration.factory();
 }
 
+int32_t TypeRegistry::storedIn(int32_t typeNumber)
+{
+    return registry_detail::registrationFor(typeNumber, "Bad registry lookup, number %1").arrayId;
+}
+
 bool TypeRegistry::isRegistered(int32_t typeNumber)
 {
     return registry_detail::registryByNumber().count(typeNumber) != 0;

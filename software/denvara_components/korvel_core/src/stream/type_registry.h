@@ -24,6 +24,12 @@ struct TypeRegistration
     // Null for types the registry never creates (value kinds, abstract classes, value
     // types that are only read in place).
     ObjectFactory factory = nullptr;
+    // The array of its database that stores objects of this type on their own (the class's
+    // ARRAY_ID); NoArray for the many types that live only inside other objects. A
+    // database file naming a type in another array than this is damaged.
+    int32_t arrayId = NoArray;
+
+    static constexpr int32_t NoArray = -1;
 };
 
 // The process-wide table of persistent types: type number, name and factory. Filled at
@@ -43,6 +49,9 @@ public:
     static ObjectBase* create(int32_t typeNumber);
 
     static bool isRegistered(int32_t typeNumber);
+    // The array that stores objects of the type (TypeRegistration::arrayId); raises as
+    // typeName does for what is not registered.
+    static int32_t storedIn(int32_t typeNumber);
     // True when a lookup by this type's name gives this type back, i.e. the name alone
     // identifies it.
     static bool ownsName(int32_t typeNumber);

@@ -91,6 +91,9 @@ constexpr DamageWords StreamDamageWords[] = {
     {StreamError::UnableToOpenFile, QT_TRANSLATE_NOOP("KorvelApp", "%1 cannot be read")},
     {StreamError::TagMismatch, QT_TRANSLATE_NOOP("KorvelApp", "%1 holds other data where its data should be")},
     {Archive::OutOfMemoryDamage, QT_TRANSLATE_NOOP("KorvelApp", "%1 asks for more memory than there is")},
+    {Archive::ForeignObjectDamage, QT_TRANSLATE_NOOP("KorvelApp", "%1 holds data that belongs in another file")},
+    {Archive::NotAFileDamage, QT_TRANSLATE_NOOP("KorvelApp", "%1 is not a file")},
+    {Archive::NoDataFilesDamage, QT_TRANSLATE_NOOP("KorvelApp", "%1 is its only file: all its data files are missing")},
 };
 
 // What a refusal says first of a project file whose database does not load, by the code of
