@@ -376,7 +376,9 @@ TEST_F(DamagedDatabaseGuiTest, EachKindOfDamageIsSaidInTheUsersWordsWithTheFileI
              std::swap(entries[arrays[0]].second, entries[arrays[1]].second);
              return project_file_test::archivedAfter(s.header(), entries);
          },
-         QString(), {QStringLiteral("There was an error detected while validating the project.\n")}},
+         // Each file holds objects of another file's class, which the load refuses before any
+         // set-up could find the project inconsistent.
+         QString(), {QStringLiteral("belongs in another file")}},
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const Row& row : rows) {
