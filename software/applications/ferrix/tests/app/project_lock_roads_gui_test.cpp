@@ -5,7 +5,8 @@
 // lock: the other instance's open of the file is met by "Project is locked", and Save As
 // lets go of the file it leaves. A file that the other instance holds open is written over
 // by no road here (Save As, the first Save of a new project, Save Project for the
-// controller): each says why, in the lock's words, and the file keeps its bytes.
+// controller): each says why, in the lock's words, and the file keeps its bytes; nor does
+// Save Project for the controller write over the file of the project open here.
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,18 @@ TEST_F(ProjectLockRoadsGuiTest, AFileAnotherInstanceHoldsIsNotWrittenOver)
     deliverPosted();
     EXPECT_EQ(app().projectFilePath(), held) << "once the other instance has closed, the file is free";
     EXPECT_NE(contentOf(held), bytes);
+
+    // Nor is the file of the project open here written over with the controller's content.
+    const QByteArray own = contentOf(held);
+    m_boxes.clear();
+    m_files = {held};
+    m_replies = {QStringLiteral("Overwrite"), QStringLiteral("OK")};
+    window().saveForControllerAction()->trigger();
+    deliverPosted();
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_TRUE(m_boxes[1].informative.startsWith(QStringLiteral("It is the file of the project that is open.")))
+        << m_boxes[1].informative.toStdString();
+    EXPECT_EQ(contentOf(held), own);
 }
 
 } // namespace
