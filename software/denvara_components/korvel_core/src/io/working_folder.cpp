@@ -384,12 +384,10 @@ bool WorkingFolder::holdFileLock(const QString& filePath)
     if (m_fileLock && folder == m_fileLockFolder)
         return true;
     const bool existed = QFileInfo(folder).isDir();
-    if (!existed && !QDir().mkpath(folder)) {
-        const int error = errno;
-        m_errorText = working_folder_detail::tr("The working folder %1 cannot be made. %2")
-                          .arg(QDir::toNativeSeparators(folder), working_folder_detail::systemErrorText(error));
-        return false;
-    }
+    // Beside this project's own folder, in the same root: a root that takes no new folder
+    // leaves the file without its lock rather than the user's work unsaved.
+    if (!existed && !QDir().mkpath(folder))
+        return true;
     auto lock = working_folder_detail::tryLockNow(folder);
     if (!lock) {
         if (!existed)

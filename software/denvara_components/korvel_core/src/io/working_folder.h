@@ -151,7 +151,7 @@ public:
     // Nothing more when that is this object's own folder; otherwise that folder is made, with
     // the lock alone in it, and it goes again with the lock (a project that was never saved,
     // or one reopened beside its folder). An empty path lets go of it. False, holding what it
-    // held before, when a running instance holds that lock.
+    // held before, only when a running instance holds that lock.
     bool holdFileLock(const QString& filePath);
     // Where holdFileLock holds the lock for the file; empty when it holds none apart.
     const QString& fileLockFolder() const { return m_fileLockFolder; }
