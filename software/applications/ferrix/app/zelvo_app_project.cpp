@@ -262,9 +262,13 @@ int ZelvoApp::upgradeProject(ArchiveProject& project, uint16_t archiveVersion, P
             };
         }
     }
-    libraries.warn = [](const QString& title, const QString& text) {
-        QMessageBox::critical(QApplication::activeWindow(), title, text);
-    };
+    // The check of a file before it replaces another (a download) tells what would stop
+    // the open; what would not is for the open itself to show.
+    if (!isCheckingOnly()) {
+        libraries.warn = [](const QString& title, const QString& text) {
+            QMessageBox::critical(QApplication::activeWindow(), title, text);
+        };
+    }
     ProjectUpgrade::upgradeOpenedProject(opened, archiveVersion, libraries);
     if (m_engine)
         m_engine->afterProjectUpgrade(opened);
@@ -504,6 +508,12 @@ void ZelvoApp::saveProjectForController()
         box.setStandardButtons(QMessageBox::Ok);
         Korvel::execMessageBox(box);
     };
+    // A project file that an instance has open keeps what it holds: the instance would
+    // otherwise save its project over the controller's, or open this in place of its own.
+    if (isOpenProjectFile(path))
+        return refused(appProjectText("It is the file of the project that is open."));
+    if (fileHeldByAnInstance(path, false))
+        return refused(heldFileReason());
     // The chosen file is replaced only by a complete write: a failure leaves it as it was.
     QSaveFile file(path);
     errno = 0;

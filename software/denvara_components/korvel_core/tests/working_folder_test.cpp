@@ -1069,4 +1069,71 @@ TEST_F(WorkingFolderTest, StaleFolderCleanUpKeepsTheNewestAndTheLocked)
                                  QStringLiteral("justmade"), ProjectUuid.toString(QUuid::WithBraces)}));
 }
 
+
+// A project never saved lives in the folder of its UUID alone; once it has a file, the folder
+// that another instance's open of that file finds holds the lock, with nothing else in it.
+// Let go, that folder goes, and at the end the project's folder takes its name.
+TEST_F(WorkingFolderTest, TheFileLockOfAProjectLivingApartIsTheFolderAnOpenOfTheFileFinds)
+{
+    const QString fileFolder = expectedFolder();
+    {
+        TestFolder project(m_root);
+        ASSERT_TRUE(project.create(ProjectUuid, QString(), nullptr));
+        EXPECT_FALSE(WorkingFolder::fileHeldByAnInstance(m_root, m_projectFile, true));
+        ASSERT_TRUE(project.holdFileLock(m_projectFile));
+        EXPECT_EQ(project.fileLockFolder(), QDir::cleanPath(fileFolder));
+        EXPECT_EQ(QDir(fileFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral(".lock")});
+        EXPECT_TRUE(WorkingFolder::fileHeldByAnInstance(m_root, m_projectFile, true));
+        EXPECT_FALSE(WorkingFolder::fileHeldByAnInstance(m_root, m_projectFile, false)) << "held by this process";
+        // A second project of this process on the same file finds it held.
+        TestFolder second(m_root);
+        ASSERT_TRUE(second.create(QUuid::createUuid(), QString(), nullptr));
+        second.uuid = ProjectUuid;
+        EXPECT_FALSE(second.holdFileLock(m_projectFile));
+        EXPECT_TRUE(second.fileLockFolder().isEmpty());
+
+        ASSERT_TRUE(project.holdFileLock(QString()));
+        EXPECT_FALSE(QFileInfo::exists(fileFolder)) << "the folder made for the lock went with it";
+        EXPECT_FALSE(WorkingFolder::fileHeldByAnInstance(m_root, m_projectFile, true));
+        ASSERT_TRUE(project.holdFileLock(m_projectFile));
+        project.setFilePath(m_projectFile);
+        writeFile(project.folderPath() + QStringLiteral("/archive.dolk/.pellix_project"), "db");
+    }
+    EXPECT_EQ(readAll(fileFolder + QStringLiteral("/archive.dolk/.pellix_project")), "db")
+        << "the project's folder took the file's name";
+    EXPECT_FALSE(WorkingFolder::fileHeldByAnInstance(m_root, m_projectFile, true));
+}
+
+// Only the folders of the file count, whatever UUID they begin with and beside or not;
+// another file's held folder does not, nor a folder of the file whose lock nobody holds.
+TEST_F(WorkingFolderTest, AFileIsHeldWhenAFolderOfItsPathIsLocked)
+{
+    const QString other = m_dir.filePath(QStringLiteral("Other.vnproj"));
+    const QString digits = WorkingFolder::folderName(m_projectFile, QUuid()).section(QLatin1Char('}'), 1);
+    const struct
+    {
+        const char* what;
+        QString folder;
+        bool locked;
+        bool held;
+    } rows[] = {
+        {"the file's folder of another UUID, locked", m_root + QUuid::createUuid().toString() + digits, true, true},
+        {"a folder beside it, locked", m_root + ProjectUuid.toString() + digits + QStringLiteral("-3"), true, true},
+        {"the file's folder, not locked", m_root + ProjectUuid.toString() + digits, false, false},
+        {"another file's folder, locked", m_root + WorkingFolder::folderName(other, ProjectUuid), true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(QDir().mkpath(row.folder));
+        QLockFile lock(row.folder + QStringLiteral("/.lock"));
+        if (row.locked) {
+            ASSERT_TRUE(lock.lock());
+        }
+        EXPECT_EQ(WorkingFolder::fileHeldByAnInstance(m_root, m_projectFile, true), row.held);
+        lock.unlock();
+        ASSERT_TRUE(QDir(row.folder).removeRecursively());
+    }
+}
+
 } // namespace working_folder_test

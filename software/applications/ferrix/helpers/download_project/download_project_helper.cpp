@@ -1,6 +1,5 @@
 #include "helpers/download_project/download_project_helper.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QtEndian>
@@ -10,7 +9,6 @@
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QStorageInfo>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QUuid>
 #include <QtGui/QPainter>
@@ -21,7 +19,6 @@
 
 #include "appengine/services/device_services.h"
 #include "appengine/application_host.h"
-#include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
 #include "comms/node_controller.h"
 #include "core/event_wait.h"
@@ -33,7 +30,6 @@
 #include "models/discovered_devices_model.h"
 #include "models/download_project_controller_proxy_model.h"
 #include "naming/object_names.h"
-#include "project/zelvo_project.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace download_project_helper_detail {
@@ -156,75 +152,59 @@ void DownloadProjectHelperModel::downloadProject(ProgressHandler& handler,
         file.cancelWriting();
 }
 
-int DownloadProjectHelperModel::saveProjectFile(QIODevice& received, QSaveFile& file, ProgressHandler& handler)
+int DownloadProjectHelperModel::saveProjectFile(QTemporaryFile& received, QSaveFile& file, ProgressHandler& handler)
 {
     handler.setText(tr("Checking the project..."));
     handler.setDetailText(QString());
-    if (!received.seek(0))
+    if (!received.flush() || !received.seek(0))
         return 4;
     const QByteArray start = received.peek(4);
     const bool hasHeader =
         start.size() == 4 && qFromBigEndian<quint32>(start.constData()) == ProjectFileHeader::MAGIC;
-    QByteArray addedHeader;
+    constexpr qint64 CHUNK = 1 << 20;
+    const auto copyInto = [](QIODevice& from, QIODevice& to) {
+        while (!from.atEnd()) {
+            const QByteArray chunk = from.read(CHUNK);
+            if (chunk.isEmpty() || to.write(chunk) != chunk.size())
+                return false;
+        }
+        return true;
+    };
+    // The project file as it is to be saved, whole, for the open's check of it: what came,
+    // behind a header when it came without one.
+    QTemporaryFile withHeader;
+    QFileDevice* project = &received;
     if (!hasHeader) {
-        QBuffer header(&addedHeader);
-        header.open(QIODevice::WriteOnly);
-        headerForContent().write(header);
+        if (!withHeader.open())
+            return 4;
+        OwnerOnlyFile::restrict(withHeader, withHeader.fileName());
+        if (!headerForContent().write(withHeader) || !copyInto(received, withHeader) || !withHeader.flush())
+            return 4;
+        project = &withHeader;
     }
-    const QTemporaryDir folder;
-    if (!folder.isValid())
-        return 4;
-    m_notAProjectReason = openingProblem(received, addedHeader, folder.path());
+    m_notAProjectReason = openingProblem(project->fileName());
     if (!m_notAProjectReason.isEmpty())
         return NOT_A_PROJECT;
-    if (!received.seek(0) || file.write(addedHeader) != addedHeader.size())
-        return 4;
-    constexpr qint64 CHUNK = 1 << 20;
-    while (!received.atEnd()) {
-        const QByteArray chunk = received.read(CHUNK);
-        if (chunk.isEmpty() || file.write(chunk) != chunk.size())
-            return 4;
+    // Checked again just before the file is replaced: another instance may have opened it
+    // while the project came.
+    KorvelApp* application = ApplicationHost::hostApplication();
+    if (application && application->fileHeldByAnInstance(m_savePath, true)) {
+        m_notAProjectReason = KorvelApp::heldFileReason();
+        return HELD_BY_AN_INSTANCE;
     }
+    if (!project->seek(0) || !copyInto(*project, file))
+        return 4;
     return file.commit() ? 0 : 4;
 }
 
-QString DownloadProjectHelperModel::openingProblem(QIODevice& received, const QByteArray& addedHeader,
-                                                   const QString& folder) const
+QString DownloadProjectHelperModel::openingProblem(const QString& projectFile) const
 {
-    // The project object that opening makes, for its header test; it opens nothing.
-    ZelvoProject probe(m_editionId, false, developerMode);
-    QString error;
-    int read = 0;
-    if (addedHeader.isEmpty()) {
-        read = probe.readHeader(received, error);
-    } else {
-        QBuffer header;
-        header.setData(addedHeader);
-        header.open(QIODevice::ReadOnly);
-        read = probe.readHeader(header, error);
-    }
-    // The reason the open gives for the header, in the same words.
-    if (read < 0 && !probe.errorReason().isEmpty())
-        return probe.errorReason();
-    if (read < 0)
-        return error.isEmpty() ? tr("it ends inside its header") : tr("it does not begin with a project file header");
-    // What follows the header, unpacked as opening unpacks it, refused for the reasons
-    // the open gives.
-    FileArchive archive;
-    archive.setPermissionMasks(0600, 0700);
-    if (!archive.open(FileArchive::Read, &received, FileArchive::TarGzip))
-        return FileArchive::damagedDataReason();
-    if (!archive.extractAll(folder)) {
-        const QString reason = FileArchive::lastErrorReason();
-        return reason.isEmpty() ? FileArchive::damagedDataReason() : reason;
-    }
-    archive.close();
-    if (!QFileInfo(QDir(folder).filePath(QLatin1String(ZelvoProject::DATABASE_FOLDER))).isDir())
-        return tr("it holds no project database");
-    // Its database must load as it loads when the file is opened.
-    if (ApplicationHost::hostApplication())
-        return ApplicationHost::hostApplication()->databaseLoadProblem(folder, &probe);
-    return QString();
+    // The open's whole check, by the application that opens it: whatever File > Open
+    // refuses, the download refuses before anything replaces the chosen file.
+    KorvelApp* application = ApplicationHost::hostApplication();
+    if (!application)
+        return tr("no program is running that could open it");
+    return application->openCheckProblem(projectFile);
 }
 
 DownloadBound DownloadBound::forFolder(const QString& folder)
@@ -463,6 +443,8 @@ QString DownloadProjectFailedPage::subtitleFor(const std::optional<int>& result,
         return tr("%1 sent more than the size of the project it announced.").arg(name);
     case DownloadProjectHelperModel::TOO_LARGE:
         return tr("What %1 offered is too large to download: %2.").arg(name, notAProjectReason);
+    case DownloadProjectHelperModel::HELD_BY_AN_INSTANCE:
+        return tr("The project was not saved over the file you chose. %1").arg(notAProjectReason);
     default: return tr("An unknown error occurred.");
     }
 }

@@ -48,6 +48,8 @@ public:
     static constexpr int SHORTER_THAN_ANNOUNCED = 9;
     static constexpr int LONGER_THAN_ANNOUNCED = 10;
     static constexpr int TOO_LARGE = 11;
+    // The chosen file is a project that a running instance has open.
+    static constexpr int HELD_BY_AN_INSTANCE = 12;
 
     // editionId: the running edition's, which the project header names when the
     // controller's content comes without one.
@@ -60,8 +62,8 @@ public:
     const std::optional<int>& result() const { return m_result; }
     bool succeeded() const { return m_result == 0; }
 
-    // Why the last download was no project that opens (result NOT_A_PROJECT), or why it
-    // was too large (TOO_LARGE).
+    // Why the last download was no project that opens (result NOT_A_PROJECT), why it was
+    // too large (TOO_LARGE), or why the chosen file was kept (HELD_BY_AN_INSTANCE).
     const QString& notAProjectReason() const { return m_notAProjectReason; }
 
     // The most a project file can hold under the limits of opening one: the header, and
@@ -82,13 +84,12 @@ public:
 
 private:
     // Writes what came into the save file, behind a header when it has none, once it has
-    // passed the checks of opening; the result code.
-    int saveProjectFile(QIODevice& received, class QSaveFile& file, ProgressHandler& handler);
-    // Why the content (behind the header given, or its own) would not open; empty when it
-    // would: the header test of this application, the archive unpacked as opening unpacks
-    // it, into the folder given (one that goes with the check), and its database loaded
-    // as opening loads it.
-    QString openingProblem(QIODevice& received, const QByteArray& addedHeader, const QString& folder) const;
+    // passed the whole check of opening and the chosen file is no project that a running
+    // instance has open; the result code.
+    int saveProjectFile(class QTemporaryFile& received, class QSaveFile& file, ProgressHandler& handler);
+    // Why the project file would not open; empty when it would: File > Open's own check of
+    // it (KorvelApp::openCheckProblem), its header, its content and its database.
+    QString openingProblem(const QString& projectFile) const;
 
     NodeController& m_controller;
     NodeWatcher m_watcher;

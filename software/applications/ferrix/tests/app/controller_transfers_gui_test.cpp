@@ -83,6 +83,9 @@
 #include "output/fixture_overrides.h"
 #include "project/project_file_header.h"
 #include "project_file_test_support.h"
+#include "other_instance.h"
+#include "groups/group.h"
+#include "output/universe.h"
 #include "project/project_properties.h"
 #include "project/project_provenance.h"
 #include "project/zelvo_project.h"
@@ -1939,6 +1942,184 @@ TEST_F(ControllerTransfersGuiTest, DownloadProjectFromTheMainMenuSavesTheControl
     EXPECT_EQ(m_fake.lastDownloadFlags(), 0xFF) << "every resource type";
     EXPECT_TRUE(waitFor([&] { return app().projectFilePath() == expected; }, 10000))
         << "the downloaded project opens as one the user opens: " << app().projectFilePath().toStdString();
+}
+
+// The name of an array's file in a project's database folder.
+QString arrayFileName(const std::vector<std::pair<QString, QByteArray>>& entries, Archive::ArrayId array)
+{
+    for (const Archive::ArrayDescriptor& descriptor : Archive::projectArrayDescriptors()) {
+        if (descriptor.arrayId != array)
+            continue;
+        for (const auto& entry : entries) {
+            if (entry.first.startsWith(QStringLiteral("archive.dolk/") + descriptor.name + QLatin1Char('.')))
+                return entry.first;
+        }
+    }
+    return QString();
+}
+
+// Projects with their database not as this program writes it, downloaded over the user's own
+// file: the controller's project with its universe and group database files swapped, and one
+// whose database holds only its description. The download takes exactly what File > Open
+// takes of the same file (the backup question before an older project answered Ignore),
+// since its check is the open's: one that the open refuses (the swapped files: "There was an
+// error detected while validating the project.") ends on the failure page with the reason,
+// and the user's file keeps its bytes and its mode. Each row runs in a child process of its
+// own, so that one that ends the program fails its row.
+TEST_F(ControllerTransfersGuiTest, ADownloadTakesWhatFileOpenTakesAndKeepsTheUsersFileOtherwise)
+{
+    const QByteArray project = savedProject();
+    std::vector<std::pair<QString, QByteArray>> entries =
+        project_file_test::entriesOf(project, m_dir.filePath(QStringLiteral("unpacked")));
+    ASSERT_FALSE(entries.empty());
+    const QString universes = arrayFileName(entries, Universe::ARRAY_ID);
+    const QString groups = arrayFileName(entries, Group::ARRAY_ID);
+    ASSERT_FALSE(universes.isEmpty());
+    ASSERT_FALSE(groups.isEmpty());
+    std::vector<std::pair<QString, QByteArray>> swapped = entries;
+    std::vector<std::pair<QString, QByteArray>> described;
+    for (auto& entry : swapped) {
+        if (entry.first == universes)
+            entry.first = groups;
+        else if (entry.first == groups)
+            entry.first = universes;
+        if (entry.first == QStringLiteral("archive.dolk/.pellix_project"))
+            described.push_back(entry);
+    }
+    ASSERT_EQ(described.size(), 1u);
+    const QByteArray header = project.left(ProjectFileHeader::WRITTEN_SIZE);
+    const struct
+    {
+        const char* what;
+        QByteArray content;
+        // What File > Open must make of it, where this program already knows.
+        std::optional<bool> opens;
+    } rows[] = {
+        {"the universe and group files swapped", project_file_test::archivedAfter(header, swapped), false},
+        {"only the database's description", project_file_test::archivedAfter(header, described), std::nullopt},
+    };
+    closeTheProject();
+    const QFileDevice::Permissions ownersOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const QFileDevice::Permissions mode = ownersOnly | QFileDevice::ReadGroup;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.content.isEmpty());
+        const QString typed = m_dir.filePath(QStringLiteral("own %1").arg(&row - rows));
+        const QString path = typed + QStringLiteral(".vnproj");
+        EXPECT_EXIT(child_process_outcome::endWithTheOutcome([&] {
+                        // File > Open of what the controller holds.
+                        const QString given = m_dir.filePath(QStringLiteral("given %1.vnproj").arg(&row - rows));
+                        QFile file(given);
+                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                        file.write(row.content);
+                        file.close();
+                        QStringList shown;
+                        Korvel::setMessageBoxRunner([&](QMessageBox& box) {
+                            shown << box.text() + QStringLiteral(" / ") + box.informativeText();
+                            if (QAbstractButton* ignore = box.button(QMessageBox::Ignore))
+                                ignore->click();
+                        });
+                        QCoreApplication::postEvent(&app(), new FileOpenedEvent(given));
+                        helper_gui_driver::deliverPosted();
+                        Korvel::setMessageBoxRunner({});
+                        const bool opens = app().projectFilePath() == given;
+                        if (row.opens) {
+                            EXPECT_EQ(opens, *row.opens) << shown.join(QStringLiteral(" | ")).toStdString();
+                        }
+                        if (opens)
+                            closeTheProject();
+
+                        // The same downloaded over the user's own file.
+                        {
+                            QFile own(path);
+                            ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+                            own.write("the user's own file");
+                        }
+                        ASSERT_TRUE(QFile::setPermissions(path, mode));
+                        m_fake.setDownloadContent(row.content, 4000);
+                        m_fake.setDownloadAnnouncedTotal(std::nullopt);
+                        Korvel::setMessageBoxRunner([](QMessageBox& box) {
+                            if (QAbstractButton* ignore = box.button(QMessageBox::Ignore))
+                                ignore->click();
+                        });
+                        const DownloadOutcome outcome = downloadFromTheMainMenu(typed, QString(), true);
+                        EXPECT_EQ(outcome.succeeded, opens) << "as File > Open: " << outcome.subtitle.toStdString();
+                        QFile own(path);
+                        ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+                        if (!opens) {
+                            EXPECT_EQ(outcome.title.toStdString(), "The download failed.");
+                            EXPECT_TRUE(outcome.subtitle.contains(QStringLiteral(" is not a project that can be opened: ")))
+                                << outcome.subtitle.toStdString();
+                            EXPECT_EQ(own.readAll(), QByteArray("the user's own file"));
+                            EXPECT_EQ(QFile::permissions(path), mode);
+                            EXPECT_TRUE(app().projectFilePath().isEmpty()) << "nothing was opened";
+                        } else {
+                            EXPECT_EQ(own.readAll(), row.content);
+                            EXPECT_EQ(QFile::permissions(path), ownersOnly) << "as a Save leaves it";
+                        }
+                        Korvel::setMessageBoxRunner({});
+                    }),
+                    ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// A downloaded project in place of the user's file (0640) gives the file the mode that a Save
+// gives a project file, its owner's only, since it holds the controller's keys and
+// passwords. Downloaded onto a file that another instance of the program holds open, the
+// download keeps that file as it was and says why; downloaded elsewhere and opened, the
+// project holds its file's lock against the other instance.
+TEST_F(ControllerTransfersGuiTest, ADownloadKeepsAFileAnotherInstanceHoldsAndHoldsTheLockOfTheFileItOpens)
+{
+    const QByteArray project = savedProject();
+    ASSERT_FALSE(project.isEmpty());
+    m_fake.setDownloadContent(project, 4000);
+    m_fake.setDownloadAnnouncedTotal(std::nullopt);
+    closeTheProject();
+    const QFileDevice::Permissions ownersOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+    const QString typed = m_dir.filePath(QStringLiteral("own"));
+    const QString own = typed + QStringLiteral(".vnproj");
+    {
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own file");
+    }
+    ASSERT_TRUE(QFile::setPermissions(own, ownersOnly | QFileDevice::ReadGroup));
+    const DownloadOutcome replaced = downloadFromTheMainMenu(typed, QString(), true);
+    EXPECT_TRUE(replaced.succeeded) << replaced.subtitle.toStdString();
+    ASSERT_TRUE(waitFor([&] { return app().projectFilePath() == own; }, 10000));
+    EXPECT_EQ(QFile::permissions(own), ownersOnly) << "as a Save leaves it";
+    m_runningProject = QUuid::createUuid();
+    // The downloaded project is open here: another instance finds its lock.
+    {
+        other_instance::OtherInstance other;
+        other.start(own, false);
+        EXPECT_EQ(other.outcome(), other_instance::LOCKED) << other.output().toStdString();
+        EXPECT_TRUE(other.letGo()) << other.output().toStdString();
+    }
+    closeTheProject();
+
+    // Now the other instance holds it.
+    const QByteArray held = [&] {
+        QFile file(own);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    other_instance::OtherInstance other;
+    other.start(own, true);
+    ASSERT_EQ(other.outcome(), other_instance::OPENED) << other.output().toStdString();
+    const DownloadOutcome kept = downloadFromTheMainMenu(typed, QStringLiteral("download_refused_held"), true);
+    EXPECT_FALSE(kept.succeeded);
+    EXPECT_EQ(kept.title, QStringLiteral("The download failed."));
+    EXPECT_EQ(kept.subtitle,
+              QStringLiteral("The project was not saved over the file you chose. ") + KorvelApp::heldFileReason());
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), held) << "the other instance's file is as it was";
+    EXPECT_TRUE(app().projectFilePath().isEmpty()) << "nothing was opened";
+    EXPECT_TRUE(other.letGo()) << other.output().toStdString();
 }
 
 } // namespace

@@ -461,7 +461,8 @@ TEST_F(FileRefusalsGuiTest, AFullDiskUnderTheOpenSaysSoAndThatTheFileIsNotDamage
 
 // The open project's own file, unchanged on disk, opened again from File > Open: the
 // project is replaced by the file's content, and the working folder it lived in is free for
-// the next open.
+// the next open. The file's own folder holds the file's lock while the project lives beside
+// it, so that the opens take turns in the two folders beside it.
 TEST_F(FileRefusalsGuiTest, TheOpenProjectsOwnGoodFileOpensAgainFromDisk)
 {
     const QString reopen = file(QStringLiteral("again.vnproj"));
@@ -470,7 +471,7 @@ TEST_F(FileRefusalsGuiTest, TheOpenProjectsOwnGoodFileOpensAgainFromDisk)
     const int spaces = spaceCount();
     ASSERT_NO_FATAL_FAILURE(drawASpace());
     QStringList afterFirst;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         m_boxes.clear();
         m_files = {reopen};
@@ -481,10 +482,11 @@ TEST_F(FileRefusalsGuiTest, TheOpenProjectsOwnGoodFileOpensAgainFromDisk)
         EXPECT_EQ(spaceCount(), spaces) << "the file's content";
         EXPECT_FALSE(window().isWindowModified());
         ASSERT_NO_FATAL_FAILURE(drawASpace());
-        if (round == 0)
+        if (round == 1) {
             afterFirst = dataFolderEntries();
-        else
+        } else if (round > 1) {
             EXPECT_EQ(dataFolderEntriesAddedSince(afterFirst), QStringList()) << "the opens take turns in two folders";
+        }
     }
 }
 

@@ -21,7 +21,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
+#include <QtCore/QSysInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
 
@@ -144,6 +146,9 @@ WorkingFolder::~WorkingFolder()
     // An earlier run's folder still aside: what the folder took from the file stands.
     removeEarlierFolder();
     m_lock.reset();
+    // The file's folder, made for its lock alone, is the rename target of a project that was
+    // never saved before: it goes first, so that the folder can take its place.
+    releaseFileLock();
     if (m_folderPath.isEmpty())
         return;
     if (!m_renameTarget.isEmpty()) {
@@ -452,6 +457,82 @@ bool WorkingFolder::holdsLock() const
     return m_lock && m_lock->isLocked();
 }
 
+bool WorkingFolder::holdFileLock(const QString& filePath)
+{
+    const QString root = workingFolderRoot();
+    if (filePath.isEmpty() || root.isEmpty()) {
+        releaseFileLock();
+        return true;
+    }
+    const QString folder = QDir::cleanPath(working_folder_detail::withSlash(root) + folderName(filePath, projectUuid()));
+    // Opened from the file, or saved into a folder of its own: the folder's lock is the file's.
+    if (!m_folderPath.isEmpty() && folder == QDir::cleanPath(m_folderPath)) {
+        releaseFileLock();
+        return true;
+    }
+    if (m_fileLock && folder == m_fileLockFolder)
+        return true;
+    const bool existed = QFileInfo(folder).isDir();
+    // Beside this project's own folder, in the same root: a root that takes no new folder
+    // leaves the file without its lock rather than the user's work unsaved.
+    if (!existed && !QDir().mkpath(folder))
+        return true;
+    auto lock = working_folder_detail::tryLockNow(folder);
+    if (!lock) {
+        if (!existed)
+            QDir().rmdir(folder);
+        return false;
+    }
+    QFile::setPermissions(folder, working_folder_detail::PrivateFolder);
+    QFile::setPermissions(working_folder_detail::lockPathOf(folder), working_folder_detail::PrivateFile);
+    releaseFileLock();
+    m_fileLock = std::move(lock);
+    m_fileLockFolder = folder;
+    m_fileLockFolderMade = !existed;
+    return true;
+}
+
+void WorkingFolder::releaseFileLock()
+{
+    if (!m_fileLock)
+        return;
+    // Unlocking removes the lock file: a folder made for it is empty again then.
+    m_fileLock.reset();
+    if (m_fileLockFolderMade)
+        QDir().rmdir(m_fileLockFolder);
+    m_fileLockFolder.clear();
+    m_fileLockFolderMade = false;
+}
+
+bool WorkingFolder::fileHeldByAnInstance(const QString& root, const QString& filePath, bool thisProcessToo)
+{
+    if (root.isEmpty() || filePath.isEmpty())
+        return false;
+    // Every folder of the file ends with the digits of its path, whatever UUID it begins
+    // with, or with them and a number when it was opened again beside the folders in use.
+    const QString name = folderName(filePath, QUuid());
+    const QString digits = name.mid(name.indexOf(QLatin1Char('}')) + 1);
+    const QRegularExpression ofTheFile(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\{[0-9a-f-]+\\}") + QRegularExpression::escape(digits) + QStringLiteral("(-[0-9]+)?")));
+    const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& folder : folders) {
+        if (!ofTheFile.match(folder.fileName()).hasMatch())
+            continue;
+        const QString path = folder.absoluteFilePath();
+        if (!working_folder_detail::lockHeldByARunningProcess(path))
+            continue;
+        if (thisProcessToo)
+            return true;
+        qint64 owner = 0;
+        QString host;
+        QString application;
+        const bool named = QLockFile(working_folder_detail::lockPathOf(path)).getLockInfo(&owner, &host, &application);
+        if (!named || owner != QCoreApplication::applicationPid() || host != QSysInfo::machineHostName())
+            return true;
+    }
+    return false;
+}
+
 QString WorkingFolder::folderName(const QString& filePath, const QUuid& projectUuid)
 {
     QString name = projectUuid.toString(QUuid::WithBraces);
@@ -646,11 +727,15 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
         return ExtractFailed;
     }
 
-    QString folderPath = root + folderName(filePath, projectUuid());
-    // The same file open in this instance keeps its folder until this open has found the
-    // file good: this one unpacks beside it.
-    if (!m_folderInUse.isEmpty() && QDir::cleanPath(folderPath) == QDir::cleanPath(m_folderInUse))
-        folderPath += QStringLiteral("-2");
+    const QString fileFolder = root + folderName(filePath, projectUuid());
+    // The same file open in this instance keeps its folder, and the folder of its file's
+    // lock, until this open has found the file good: this one unpacks beside them.
+    QString folderPath = fileFolder;
+    const auto inUse = [&folderPath](const QString& folder) {
+        return !folder.isEmpty() && QDir::cleanPath(folderPath) == QDir::cleanPath(folder);
+    };
+    for (int beside = 2; inUse(m_folderInUse) || inUse(m_fileLockFolderInUse); ++beside)
+        folderPath = fileFolder + QLatin1Char('-') + QString::number(beside);
     bool earlier = QFileInfo(folderPath).isDir();
     // A folder an earlier run left is moved aside only once the whole file was checked and
     // found good, just before the unpacking writes: a file refused on the way leaves that

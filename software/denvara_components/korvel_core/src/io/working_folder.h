@@ -99,8 +99,13 @@ public:
     static std::function<void()> afterMovedAsideForTesting;
     // The folder of the project this instance has open, which extract leaves alone: the
     // same file opened again is unpacked beside it ("{uuid}-<digits>-2"), so that the open
-    // project stays whole until the new open has found the file good.
-    void setFolderInUse(const QString& folderPath) { m_folderInUse = folderPath; }
+    // project stays whole until the new open has found the file good. The folder that holds
+    // the lock of that project's file apart (holdFileLock) counts as in use as well.
+    void setFolderInUse(const QString& folderPath, const QString& fileLockFolder = QString())
+    {
+        m_folderInUse = folderPath;
+        m_fileLockFolderInUse = fileLockFolder;
+    }
     // Header and packed content through a save file: a failure leaves the old file as it was.
     // Temporary files that an ended save of this file left beside it are removed first,
     // and after every extract.
@@ -153,6 +158,21 @@ public:
     const QString& renameTarget() const { return m_renameTarget; }
     bool holdsLock() const;
 
+    // Holds the lock that another instance finds when it opens the project file at filePath:
+    // the lock of the folder that its open unpacks the file into (folderName of the path and
+    // of this project's UUID, which the file's header names once this project wrote it).
+    // Nothing more when that is this object's own folder; otherwise that folder is made, with
+    // the lock alone in it, and it goes again with the lock (a project that was never saved,
+    // or one reopened beside its folder). An empty path lets go of it. False, holding what it
+    // held before, only when a running instance holds that lock.
+    bool holdFileLock(const QString& filePath);
+    // Where holdFileLock holds the lock for the file; empty when it holds none apart.
+    const QString& fileLockFolder() const { return m_fileLockFolder; }
+    // Whether a running process holds a project of the file at filePath: a folder of that
+    // file under root (of any project UUID, reopened beside or not) whose lock it holds.
+    // This process's own locks count only with thisProcessToo.
+    static bool fileHeldByAnInstance(const QString& root, const QString& filePath, bool thisProcessToo);
+
     // The gzip members of the project file as this folder last packed it, for the next
     // packing to reuse (FileArchive::setMemberPacking).
     GzipMemberCache& packedMembers();
@@ -166,6 +186,7 @@ protected:
 
 private:
     bool lockExistingFolder(const QString& folderPath, int& result);
+    void releaseFileLock();
     // beforeWriting: run once every entry passed its checks, before anything is written.
     bool unpack(QIODevice& file, const QString& folderPath, ProgressHandler* progress,
                 std::function<bool()> beforeWriting);
@@ -197,6 +218,7 @@ private:
     QString m_folderPath;
     QString m_renameTarget;
     QString m_folderInUse;
+    QString m_fileLockFolderInUse;
     // The earlier run's folder, moved aside by extract (see takeOnEarlierFolder).
     QString m_earlierFolder;
     // What was moved from it into the folder, relative to both, in the order moved.
@@ -205,5 +227,9 @@ private:
     // or readied one an earlier run left and unpacked into it.
     bool m_madeFolder = false;
     std::unique_ptr<QLockFile> m_lock;
+    // The lock of the file's folder, apart from the folder of this object (holdFileLock).
+    std::unique_ptr<QLockFile> m_fileLock;
+    QString m_fileLockFolder;
+    bool m_fileLockFolderMade = false;
     std::unique_ptr<GzipMemberCache> m_packedMembers;
 };

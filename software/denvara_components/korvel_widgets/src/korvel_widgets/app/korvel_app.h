@@ -165,10 +165,16 @@ public:
     virtual ArchiveProject* createProject(bool forFile) = 0;
     virtual Archive::LoadParameters makeArchiveDescriptor(const QString& workingFolder, bool existing) = 0;
     virtual Archive::DatabaseId createDatabase() = 0;
-    // Why the database in an unpacked working folder would not load as openProject loads
-    // it, in words a user reads (databaseErrorWords); empty when it loads. project, when given, prepares the load as the open's
-    // does. Nothing of the load stays, and the current database stays as it was.
-    QString databaseLoadProblem(const QString& workingFolder, ArchiveProject* project = nullptr);
+    // Why the project file at path would not open as openProject opens it, in words a user
+    // reads that follow "is not a project that can be opened:": the open's own steps, its
+    // header read, its packed content unpacked, its database loaded, set up and checked
+    // (initialiseProject); empty when it opens. What the open would ask the user is not
+    // asked. Nothing of the check stays: the open project, the current database and the
+    // folders of the projects are as they were.
+    QString openCheckProblem(const QString& path);
+    // While openCheckProblem runs the open's steps: warnings that would not stop the open
+    // are for the open itself to show.
+    bool isCheckingOnly() const { return m_checkingOnly; }
     // True: the error was handled (no message box).
     virtual bool handleOpenError(const Archive::LoadParameters& descriptor, const Archive::archive_exception& error,
                                  MessageHandler& handler);
@@ -319,6 +325,12 @@ public:
     static QString refusedSaveText(int error, const QString& workingFolderRoot);
     // The sentence that says the folder chosen for a project file is no place for one.
     static QString workingFolderNamed();
+    // Whether a running instance of the program has a project of the file at path open and
+    // holds its lock; this instance too with thisInstanceToo. No save, copy, download or
+    // other road writes over such a file but the Save of the project that holds it.
+    bool fileHeldByAnInstance(const QString& path, bool thisInstanceToo);
+    // Why a file that another instance holds is not written over, in a sentence.
+    static QString heldFileReason();
     // Save As New's save of the copy to the path; a file that could not be written leaves
     // its reason in writeFailure.
     bool saveAsNewCopy(std::unique_ptr<ArchiveProject> copy, const QString& path, QString& writeFailure);
@@ -366,6 +378,15 @@ private:
     void showSaveError(const QString& title, const Archive::archive_exception& error);
     void addRecentFile(const QString& path);
     void removeRecentFile(const QString& path);
+    // The descriptor with which the open loads the database of the project's working folder;
+    // notified: the database tells the application of its commits.
+    Archive::LoadParameters openingDescriptor(ArchiveProject& project, bool isNew, ProgressHandler* progress,
+                                              bool notified);
+    // Makes the project's database (newId) and loads it as the descriptor says; an opened
+    // file's database gives the project its UUID and the version that saved it. Raises what
+    // the load raises.
+    void loadProjectDatabase(ArchiveProject& project, Archive::LoadParameters& descriptor, bool isNew,
+                             Archive::DatabaseId& newId);
     bool handleFileOpened(const QString& path);
     // The message that refuses the file at path to open; when it is the open project's
     // own file, or the open project has never been saved, it says the project stays open
@@ -394,4 +415,5 @@ private:
     // save over it keeps the refused bytes under; both empty when there is none.
     QString m_damagedFile;
     QString m_damagedFileBackup;
+    bool m_checkingOnly = false;
 };

@@ -55,6 +55,14 @@ void discardOpenDatabase(Archive::DatabaseId databaseId)
     }
 }
 
+// What a check reports goes to nobody: its answer says what is wrong.
+class UnshownMessages : public MessageHandler
+{
+public:
+    using MessageHandler::report;
+    void report(const QString&) override {}
+};
+
 struct DatabaseErrorWords
 {
     int32_t code;
@@ -215,17 +223,61 @@ void KorvelApp::refuseFile(const QString& path, const QString& title, const QStr
     m_saveAsAfterOpen = saveAs && box.clickedButton() == saveAs;
 }
 
-QString KorvelApp::databaseLoadProblem(const QString& workingFolder, ArchiveProject* project)
+Archive::LoadParameters KorvelApp::openingDescriptor(ArchiveProject& project, bool isNew, ProgressHandler* progress,
+                                                     bool notified)
 {
-    Archive::LoadParameters descriptor = makeArchiveDescriptor(workingFolder, true);
-    if (project)
-        project->prepareArchiveDescriptor(descriptor, false);
+    Archive::LoadParameters descriptor = makeArchiveDescriptor(project.folderPath(), !isNew);
+    project.prepareArchiveDescriptor(descriptor, isNew);
+    // The working folder is unpacked anew from the project file at every open, and a save
+    // syncs the project file it writes: the database's own saves there need not wait for
+    // the disk.
+    descriptor.scratch = true;
+    descriptor.callbacks = notified ? &m_databaseCallbacks : nullptr;
+    descriptor.progressHandler = progress;
+    return descriptor;
+}
+
+void KorvelApp::loadProjectDatabase(ArchiveProject& project, Archive::LoadParameters& descriptor, bool isNew,
+                                    Archive::DatabaseId& newId)
+{
+    newId = createDatabase();
+    project.attachDatabase(newId, false);
+    Archive::loadDatabase(descriptor, newId);
+    if (isNew)
+        return;
+    project.setProjectUuid(Archive::databaseUuid(newId));
+    project.setSavedByVersion(storedSoftwareVersion(descriptor));
+}
+
+QString KorvelApp::openCheckProblem(const QString& path)
+{
+    std::unique_ptr<ArchiveProject> project(createProject(true));
+    if (!project)
+        return databaseErrorWords(Archive::ErrorCode::InternalError);
+    // The file, its header and its packed content, as the open unpacks them.
+    const int extracted = project->extract(path, nullptr);
+    if (extracted != WorkingFolder::Extracted) {
+        if (!project->errorReason().isEmpty())
+            return project->errorReason();
+        return project->errorText().isEmpty() ? FileArchive::damagedDataReason() : project->errorText();
+    }
+    Archive::LoadParameters descriptor = openingDescriptor(*project, false, nullptr, false);
+    QString problem;
+    if (!QFileInfo(descriptor.path).isDir())
+        problem = tr("it holds no project database");
     const Archive::DatabaseId currentAtStart = Archive::currentDatabase();
     Archive::DatabaseId probe = Archive::NO_DATABASE;
-    QString problem;
+    // Its database loaded, set up and checked by the open's own steps; what they would ask
+    // the user (the backup of an older file) is no part of the check.
+    const bool wasChecking = std::exchange(m_checkingOnly, true);
     try {
-        probe = createDatabase();
-        Archive::loadDatabase(descriptor, probe);
+        if (problem.isEmpty()) {
+            loadProjectDatabase(*project, descriptor, false, probe);
+            ProgressHandler silent(nullptr, nullptr, nullptr);
+            UnshownMessages said;
+            if (initialiseProject(*project, descriptor.streamVersionFound, silent, said, nullptr) != Initialised)
+                problem = databaseErrorWords(Archive::ErrorCode::InternalError);
+        }
     } catch (const Archive::archive_exception& error) {
         problem = databaseErrorWords(error);
     } catch (const version_exception&) {
@@ -234,10 +286,13 @@ QString KorvelApp::databaseLoadProblem(const QString& workingFolder, ArchiveProj
         // The file came from outside: whatever its check raised refuses it.
         problem = databaseErrorWords(Archive::ErrorCode::InternalError);
     }
+    m_checkingOnly = wasChecking;
     discardOpenDatabase(probe);
+    project->attachDatabase(Archive::NO_DATABASE, false);
     // A database made while none was current became the current one.
     if (currentAtStart == Archive::NO_DATABASE && Archive::currentDatabase() != Archive::NO_DATABASE)
         Archive::setCurrentDatabase(Archive::NO_DATABASE);
+    project->discardFolder();
     return problem;
 }
 
@@ -263,7 +318,7 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     } else {
         steps.setDetailText(tr("Expanding file..."));
         if (m_project)
-            project->setFolderInUse(m_project->folderPath());
+            project->setFolderInUse(m_project->folderPath(), m_project->fileLockFolder());
         const int extracted = project->extract(path, progress);
         // Which file, what is wrong with it in words a user reads, and the reader's own
         // reason for whoever looks into it.
@@ -328,14 +383,7 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     }
 
     MessageBoxMessageHandler handler(title, QString());
-    Archive::LoadParameters descriptor = makeArchiveDescriptor(project->folderPath(), !isNew);
-    project->prepareArchiveDescriptor(descriptor, isNew);
-    // The working folder is unpacked anew from the project file at every open, and a save
-    // syncs the project file it writes: the database's own saves there need not wait for
-    // the disk.
-    descriptor.scratch = true;
-    descriptor.callbacks = &m_databaseCallbacks;
-    descriptor.progressHandler = progress;
+    Archive::LoadParameters descriptor = openingDescriptor(*project, isNew, progress, true);
     const Archive::DatabaseId currentAtStart = Archive::currentDatabase();
     const Archive::DatabaseId previousDatabase = m_project ? m_project->databaseId() : Archive::NO_DATABASE;
 
@@ -354,20 +402,15 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     bool modifiedAfterOpen = false;
     try {
         steps.setDetailText(tr("Opening database..."));
-        newId = createDatabase();
-        project->attachDatabase(newId, false);
-        Archive::loadDatabase(descriptor, newId);
+        loadProjectDatabase(*project, descriptor, isNew, newId);
 
         if (isNew) {
             Archive::setDatabaseUuid(initialiser->projectUuid, newId);
             project->setProjectUuid(initialiser->projectUuid);
             project->setSavedByVersion(currentSoftwareVersion());
         } else {
-            project->setProjectUuid(Archive::databaseUuid(newId));
-            const SoftwareVersion stored = storedSoftwareVersion(descriptor);
-            project->setSavedByVersion(stored);
             if (descriptor.streamVersionFound != currentArchiveVersion()) {
-                if (!offerBackup(path, stored, project->workingFolderRoot())) {
+                if (!offerBackup(path, project->savedByVersion(), project->workingFolderRoot())) {
                     cleanUp();
                     return false;
                 }
@@ -452,6 +495,11 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     }
 
     setProject(std::move(project));
+    // Opened beside the folder of the same file (it was open here, or was never saved
+    // before): the lock that another instance opening the file finds is taken once the
+    // project that held it has let go of it.
+    if (!isNew)
+        m_project->holdFileLock(path);
     addRecentFile(path);
     emit projectPathChanged(path);
 

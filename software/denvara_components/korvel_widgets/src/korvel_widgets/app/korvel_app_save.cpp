@@ -124,9 +124,18 @@ bool KorvelApp::saveProject()
         return true;
     }
 
+    // The file's lock is taken before anything is written: an instance that has the file open
+    // keeps it, and one that opens it afterwards finds it held.
+    if (fileHeldByAnInstance(path, false) || !m_project->holdFileLock(path))
+        return offerSaveAs(path, heldFileReason());
+    // A save that does not give the project the file lets go of its lock again.
+    const auto keepTheFilesLock = [this] { m_project->holdFileLock(m_project->filePath()); };
+
     MessageBoxMessageHandler handler(uiText(UiText::SaveProjectAction), uiText(UiText::SaveError));
-    if (!prepareSave(SaveKindSave, path, *m_project, handler))
+    if (!prepareSave(SaveKindSave, path, *m_project, handler)) {
+        keepTheFilesLock();
         return false;
+    }
 
     QString failure;
     try {
@@ -148,6 +157,7 @@ bool KorvelApp::saveProject()
             // A failure without a text was reported by the step that failed; the caller
             // still learns of it, so Close and Exit keep the project.
             failure = m_project->errorText();
+            keepTheFilesLock();
             if (failure.isEmpty())
                 return false;
         } else {
@@ -158,6 +168,7 @@ bool KorvelApp::saveProject()
             return true;
         }
     } catch (const Archive::archive_exception& error) {
+        keepTheFilesLock();
         showSaveError(uiText(UiText::SaveProjectAction), error);
         return false;
     }
@@ -195,6 +206,23 @@ void KorvelApp::showSaveError(const QString& title, const Archive::archive_excep
     box.setDetailedText(archiveErrorDetails(error));
     box.setStandardButtons(QMessageBox::Ok);
     Korvel::execMessageBox(box);
+}
+
+bool KorvelApp::fileHeldByAnInstance(const QString& path, bool thisInstanceToo)
+{
+    QString root = m_project ? m_project->workingFolderRoot() : QString();
+    if (root.isEmpty()) {
+        const std::unique_ptr<ArchiveProject> probe(createProject(true));
+        root = probe ? probe->workingFolderRoot() : QString();
+    }
+    return WorkingFolder::fileHeldByAnInstance(root, path, thisInstanceToo);
+}
+
+QString KorvelApp::heldFileReason()
+{
+    return tr("It is open in another instance of %1, which is still running and holds its lock: writing over it "
+              "would destroy the work there.")
+        .arg(QCoreApplication::applicationName());
 }
 
 QString KorvelApp::workingFolderNamed()
@@ -258,6 +286,9 @@ bool KorvelApp::saveProjectAsNew()
     const QString refusal = workingFolderRefusal(path);
     if (!refusal.isEmpty())
         return offerSaveAsAfter(workingFolderNamed(), refusal);
+    // The copy's own lock is taken with its folder; the file is not another instance's.
+    if (fileHeldByAnInstance(path, false))
+        return offerSaveAs(path, heldFileReason());
 
     std::unique_ptr<ArchiveProject> copy(createProject(true));
     if (!copy)
@@ -346,6 +377,10 @@ void KorvelApp::onArchiveProject()
     const QString refusal = workingFolderRefusal(path);
     if (!refusal.isEmpty()) {
         handler.report(workingFolderNamed() + QLatin1Char(' ') + refusal);
+        return;
+    }
+    if (fileHeldByAnInstance(path, false)) {
+        handler.report(heldFileReason());
         return;
     }
 
