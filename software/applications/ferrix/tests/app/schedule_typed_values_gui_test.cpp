@@ -440,7 +440,9 @@ TEST_F(ScheduleTypedValuesGuiTest, ARefusedFinishLeavesTheFocusWhereTheUserTypes
         QTimeEdit* startTime = page.startEditor()->startTimeField();
         page.scrollArea()->ensureWidgetVisible(startTime, -1);
         date_time_edit_rows::clickSection(startTime, QDateTimeEdit::HourSection);
-        for (const QChar digit : QStringLiteral("1930")) {
+        // Every section typed: the time is taken with the last digit.
+        const QString digits = startTime->sectionCount() > 2 ? QStringLiteral("193000") : QStringLiteral("1930");
+        for (const QChar digit : digits) {
             QTest::keyClick(QApplication::focusWidget(), digit.toLatin1());
             // The change reaches the page through the schedule's posted notice.
             deliverPosted();
