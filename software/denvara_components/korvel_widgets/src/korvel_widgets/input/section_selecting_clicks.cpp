@@ -9,7 +9,9 @@
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolTip>
@@ -261,14 +263,30 @@ QString refusalOf(const QDateTimeEdit* edit, const ReadDate& read, const QDate& 
 // Said beside the field, at its height, and said again once the focus has moved on when the
 // move took the tip away (the widget the focus goes to hides every tip as it takes it). Under
 // the field the tip lay over the label and the field that come next, the ones the user goes
-// on to; beside it, it hides neither them nor the date typed. The tip's own offset from the
-// point it is shown at (below and right of a pointer) is taken back.
+// on to. Beside it, right of the field, it hides neither them nor the date typed; where the
+// screen leaves no room there (a field as wide as its column), it lies over the empty end of
+// the field, after the text shown. The tip's own offset from the point it is shown at (below
+// and right of a pointer) is taken back.
+QPoint besideField(const QDateTimeEdit* field, const QString& text)
+{
+    const QPoint offset(2, 16);
+    const QPoint right = field->mapToGlobal(QPoint(field->width() + 4, 0));
+    const int width = QFontMetrics(QToolTip::font()).horizontalAdvance(text) + 24;
+    const QScreen* screen = field->screen();
+    if (!screen || right.x() + width <= screen->geometry().right())
+        return right - offset;
+    const QLineEdit* line = lineOf(field);
+    const int textEnd = line ? line->x() + QFontMetrics(line->font()).horizontalAdvance(field->text()) + 16
+                             : field->width() / 2;
+    return field->mapToGlobal(QPoint(textEnd, 0)) - offset;
+}
+
 void sayBeside(QDateTimeEdit* edit, const QString& text)
 {
-    const QPointer<QWidget> field(edit);
+    const QPointer<QDateTimeEdit> field(edit);
     const auto say = [field, text] {
         if (field && field->isVisible())
-            QToolTip::showText(field->mapToGlobal(QPoint(field->width() + 4, 0)) - QPoint(2, 16), text, field);
+            QToolTip::showText(besideField(field, text), text, field);
     };
     say();
     QTimer::singleShot(0, edit, [say, text] {
