@@ -548,6 +548,9 @@ bool SectionSelectingClicks::takeTypedDate()
         }
         if (edit->date() != date)
             edit->setDate(date);
+        // All of it is said now, what Qt's own typing left in it too.
+        if (m_sections && m_sections->object == edit)
+            m_sections.reset();
     }
     // On to the time of a date and time edit; a date typed whole keeps its last section.
     if (read.section >= end)
