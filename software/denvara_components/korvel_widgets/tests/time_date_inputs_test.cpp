@@ -631,11 +631,13 @@ TEST(SectionSelectingClicks, TabLeavesARefusedDateWhoseTipHidesNothingBelowIt)
         SCOPED_TRACE(typed);
         closeTips();
         QWidget window;
-        window.resize(600, 200);
+        window.resize(600, 260);
         auto* layout = new QVBoxLayout(&window);
         auto* edit = new QDateEdit(&window);
         auto* label = new QLabel(QStringLiteral("Set the start time"), &window);
         auto* next = new QTimeEdit(&window);
+        // Room above the field, where a tip too tall for its side goes.
+        layout->addSpacing(80);
         layout->addWidget(edit, 0, Qt::AlignLeft);
         layout->addWidget(label);
         layout->addWidget(next, 0, Qt::AlignLeft);
@@ -661,7 +663,11 @@ TEST(SectionSelectingClicks, TabLeavesARefusedDateWhoseTipHidesNothingBelowIt)
         const QRect tipRect = tip->frameGeometry();
         for (QWidget* below : {static_cast<QWidget*>(edit), static_cast<QWidget*>(label), static_cast<QWidget*>(next)}) {
             const QRect rect(below->mapToGlobal(QPoint(0, 0)), below->size());
-            EXPECT_FALSE(tipRect.intersects(rect)) << below->metaObject()->className();
+            EXPECT_FALSE(tipRect.intersects(rect)) << below->metaObject()->className() << " at "
+                                                   << rect.x() << "," << rect.y() << " " << rect.width() << "x"
+                                                   << rect.height() << "; the tip at " << tipRect.x() << ","
+                                                   << tipRect.y() << " " << tipRect.width() << "x"
+                                                   << tipRect.height();
         }
     }
     closeTips();

@@ -12,6 +12,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolTip>
@@ -260,33 +261,57 @@ QString refusalOf(const QDateTimeEdit* edit, const ReadDate& read, const QDate& 
     return QString();
 }
 
-// Said beside the field, at its height, and said again once the focus has moved on when the
-// move took the tip away (the widget the focus goes to hides every tip as it takes it). Under
-// the field the tip lay over the label and the field that come next, the ones the user goes
-// on to. Beside it, right of the field, it hides neither them nor the date typed; where the
-// screen leaves no room there (a field as wide as its column), it lies over the empty end of
-// the field, after the text shown. The tip's own offset from the point it is shown at (below
-// and right of a pointer) is taken back.
-QPoint besideField(const QDateTimeEdit* field, const QString& text)
+// The tip QToolTip shows now; none when it shows none.
+QWidget* shownTip()
 {
-    const QPoint offset(2, 16);
-    const QPoint right = field->mapToGlobal(QPoint(field->width() + 4, 0));
-    const int width = QFontMetrics(QToolTip::font()).horizontalAdvance(text) + 24;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
+            return top;
+    }
+    return nullptr;
+}
+
+// Said beside the field, and said again once the focus has moved on when the move took the
+// tip away (the widget the focus goes to hides every tip as it takes it). Under the field the
+// tip lay over the label and the field that come next, the ones the user goes on to. It lies
+// right of the field, at its height, where it hides neither them nor the date typed; where
+// the screen leaves no room there (a field as wide as its column), over the empty end of the
+// field after the text shown; where the tip is taller than the field or there is no room for
+// that either, above the field, over its own label. QToolTip places a tip below and right of
+// the point it is given, as for a pointer: the tip shown is moved to its place.
+void placeBeside(const QDateTimeEdit* field, QWidget* tip)
+{
     const QScreen* screen = field->screen();
-    if (!screen || right.x() + width <= screen->geometry().right())
-        return right - offset;
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QSize size = tip->size();
     const QLineEdit* line = lineOf(field);
-    const int textEnd = line ? line->x() + QFontMetrics(line->font()).horizontalAdvance(field->text()) + 16
-                             : field->width() / 2;
-    return field->mapToGlobal(QPoint(textEnd, 0)) - offset;
+    const int textStart = line ? line->x() : 0;
+    const int textEnd = line ? textStart + QFontMetrics(line->font()).horizontalAdvance(field->text()) + 16 : 0;
+    const bool asTallAsTheField = size.height() <= field->height() + 4;
+    const QPoint beside[] = {field->mapToGlobal(QPoint(field->width() + 4, (field->height() - size.height()) / 2)),
+                             field->mapToGlobal(QPoint(textEnd, (field->height() - size.height()) / 2))};
+    for (const QPoint& at : beside) {
+        if (asTallAsTheField && room.contains(QRect(at, size))) {
+            tip->move(at);
+            return;
+        }
+    }
+    const QPoint above = field->mapToGlobal(QPoint(textStart, -size.height() - 2));
+    if (room.contains(QRect(above, size)))
+        tip->move(above);
 }
 
 void sayBeside(QDateTimeEdit* edit, const QString& text)
 {
     const QPointer<QDateTimeEdit> field(edit);
     const auto say = [field, text] {
-        if (field && field->isVisible())
-            QToolTip::showText(besideField(field, text), text, field);
+        if (!field || !field->isVisible())
+            return;
+        QToolTip::showText(field->mapToGlobal(QPoint(field->width(), 0)), text, field);
+        if (QWidget* tip = shownTip())
+            placeBeside(field, tip);
     };
     say();
     QTimer::singleShot(0, edit, [say, text] {
