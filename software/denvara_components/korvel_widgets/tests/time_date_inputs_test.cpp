@@ -5,7 +5,11 @@
 #include <QComboBox>
 #include <QScopeGuard>
 #include <QDateEdit>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTimeEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -537,6 +541,164 @@ TEST(SectionSelectingClicks, ADateAndTimeTakesTheDateWholeAndADateOutOfRangeIsRe
     EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("This field takes dates from 01/01/2026 to 31/12/2030.")))
         << QToolTip::text().toStdString();
     closeTips();
+}
+
+// A value is said by its edit once it is whole, never a part of it: every section typed,
+// Tab out of the field, Return, the focus leaving or a click elsewhere. Qt's edit said every
+// key's value (an hour "1", then "19"; a year "2", "20", "202"), and a page that keeps the
+// two ends of a range in order moved the other end for each of them.
+TEST(SectionSelectingClicks, AValueIsSaidWhenItIsWholeNeverAPartOfIt)
+{
+    const QLocale kept;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    enum End { Nothing, Tab, Return, ClickOnAButton };
+    const struct
+    {
+        const char* what;
+        const char* format;
+        const char* typed;
+        End end;
+        // Said after each key before the end: none.
+        QDateTime said;
+    } rows[] = {
+        {"a time, every section typed", "HH:mm", "1930", Nothing, QDateTime(QDate(2027, 12, 25), QTime(19, 30))},
+        {"its hours alone, then Tab out of the field", "HH:mm", "19", Tab, QDateTime(QDate(2027, 12, 25), QTime(19, 0))},
+        {"its hours alone, then a click on a button", "HH:mm", "07", ClickOnAButton,
+         QDateTime(QDate(2027, 12, 25), QTime(7, 0))},
+        {"a time with seconds, two sections typed, then Return", "HH:mm:ss", "0815", Return,
+         QDateTime(QDate(2027, 12, 25), QTime(8, 15))},
+        {"a date typed in digits", "dd/MM/yyyy", "31/12/2028", Nothing, QDateTime(QDate(2028, 12, 31), QTime(12, 0))},
+        {"a date's day and month, then a click on a button", "dd/MM/yyyy", "1/1", ClickOnAButton,
+         QDateTime(QDate(2027, 1, 1), QTime(12, 0))},
+        {"a date and time", "dd/MM/yyyy HH:mm", "1/2/2028 1705", Nothing, QDateTime(QDate(2028, 2, 1), QTime(17, 5))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* edit = new QDateTimeEdit(&window);
+        auto* next = new QLineEdit(&window);
+        auto* button = new QToolButton(&window);
+        layout->addWidget(edit);
+        layout->addWidget(next);
+        layout->addWidget(button);
+        edit->setDisplayFormat(QString::fromLatin1(row.format));
+        edit->setDateTime(QDateTime(QDate(2027, 12, 25), QTime(12, 0)));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        edit->setFocus(Qt::TabFocusReason);
+        QDateTime readByTheButton;
+        QObject::connect(button, &QToolButton::clicked, [&] { readByTheButton = edit->dateTime(); });
+        QSignalSpy said(edit, &QDateTimeEdit::dateTimeChanged);
+        const QString typed = QString::fromLatin1(row.typed);
+        for (int at = 0; at < typed.size(); ++at) {
+            QTest::keyClick(edit, typed.at(at).toLatin1());
+            if (at + 1 < typed.size() || row.end != Nothing) {
+                EXPECT_EQ(said.count(), 0) << "after " << typed.left(at + 1).toStdString();
+            }
+        }
+        switch (row.end) {
+        case Tab: QTest::keyClick(edit, Qt::Key_Tab); break;
+        case Return: QTest::keyClick(edit, Qt::Key_Return); break;
+        case ClickOnAButton: QTest::mouseClick(button, Qt::LeftButton); break;
+        case Nothing: break;
+        }
+        // Return says the value again, as Qt's edit always does: the same value.
+        ASSERT_EQ(said.count(), row.end == Return ? 2 : 1) << edit->text().toStdString();
+        for (const QList<QVariant>& each : said)
+            EXPECT_EQ(each.at(0).toDateTime(), row.said);
+        EXPECT_EQ(edit->dateTime(), row.said);
+        if (row.end == ClickOnAButton) {
+            EXPECT_EQ(readByTheButton, row.said) << "the click reads the value typed";
+        }
+        if (row.end == Tab) {
+            EXPECT_EQ(QApplication::focusWidget(), next);
+        }
+    }
+}
+
+// After a date refused, Tab leaves the field as after a date taken (Qt's Tab went through the
+// day, the month and the year first), and the refusal's tip lies beside the field, over
+// neither the field nor the label and field below it, which the user goes on to.
+TEST(SectionSelectingClicks, TabLeavesARefusedDateWhoseTipHidesNothingBelowIt)
+{
+    const QLocale kept;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    for (const char* typed : {"31/02/2029", "25/13", "31/04"}) {
+        SCOPED_TRACE(typed);
+        closeTips();
+        QWidget window;
+        window.resize(600, 260);
+        auto* layout = new QVBoxLayout(&window);
+        auto* edit = new QDateEdit(&window);
+        auto* label = new QLabel(QStringLiteral("Set the start time"), &window);
+        auto* next = new QTimeEdit(&window);
+        // Room above the field, where a tip too tall for its side goes.
+        layout->addSpacing(80);
+        layout->addWidget(edit, 0, Qt::AlignLeft);
+        layout->addWidget(label);
+        layout->addWidget(next, 0, Qt::AlignLeft);
+        layout->addStretch();
+        edit->setDate(QDate(2027, 12, 25));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        edit->setFocus(Qt::TabFocusReason);
+        QSignalSpy said(edit, &QDateEdit::dateChanged);
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(said.count(), 0) << "nothing refused is said";
+        EXPECT_EQ(edit->date(), QDate(2027, 12, 25));
+        EXPECT_EQ(QApplication::focusWidget(), next) << "one Tab leaves the field";
+        ASSERT_TRUE(QToolTip::isVisible());
+        QWidget* tip = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
+                tip = top;
+        ASSERT_NE(tip, nullptr);
+        const QRect tipRect = tip->frameGeometry();
+        for (QWidget* below : {static_cast<QWidget*>(edit), static_cast<QWidget*>(label), static_cast<QWidget*>(next)}) {
+            const QRect rect(below->mapToGlobal(QPoint(0, 0)), below->size());
+            EXPECT_FALSE(tipRect.intersects(rect)) << below->metaObject()->className() << " at "
+                                                   << rect.x() << "," << rect.y() << " " << rect.width() << "x"
+                                                   << rect.height() << "; the tip at " << tipRect.x() << ","
+                                                   << tipRect.y() << " " << tipRect.width() << "x"
+                                                   << tipRect.height();
+        }
+    }
+    closeTips();
+}
+
+// An edit destroyed while a date is typed into it, the focus in it: its focus leaves from
+// ~QWidget, when it is no date edit any more, and the typing goes with it untouched.
+TEST(SectionSelectingClicks, AnEditDestroyedWhileADateIsTypedIsLeftAlone)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QDateEdit(&window);
+    layout->addWidget(edit);
+    layout->addWidget(new QLineEdit(&window));
+    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edit->setDate(QDate(2026, 3, 14));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, QStringLiteral("25/1"));
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    delete edit;
+    // The next edit typed into starts a date of its own.
+    QDateEdit other;
+    other.setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    other.setDate(QDate(2026, 3, 14));
+    ASSERT_TRUE(showForSectionClicks(other));
+    other.setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(&other, QStringLiteral("02012027"));
+    EXPECT_EQ(other.date(), QDate(2027, 1, 2));
 }
 
 TEST(DayInMonthSpinBox, RangeFollowsTheMonthAndFebruary)

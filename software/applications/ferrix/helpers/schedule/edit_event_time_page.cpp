@@ -9,6 +9,7 @@
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolBar>
 
 #include "appengine/style/zelvo_app_theme.h"
@@ -36,6 +37,7 @@
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_header_label.h"
+#include "widgets/zelvo_segmented_control.h"
 
 namespace edit_event_time_page_detail {
 
@@ -137,8 +139,24 @@ EditEventTimePage::EditEventTimePage(HelperWidget* helper, const HelperContext<W
     // Once a Finish was tried, the errors under the fields follow each change; asking the
     // page whether it is valid shows nothing and moves no focus.
     connect(this, &HelperPage::validityChanged, this, &EditEventTimePage::showTimeErrors);
-    // The day beside the editors follows the start date as it is typed, digit by digit.
+    // The day beside the editors follows the start date as it is taken.
     connect(m_startEditor->startDateField(), &QDateEdit::userDateChanged, this, &EditEventTimePage::goToDate);
+    // An end before the start, or a recurrence that ends before the first date, is refused
+    // as the value is taken, under its field, and keeps Finish off: not only once Finish
+    // is pressed. Each of these is connected after the editor's own handler, so the event
+    // has the value when the page asks.
+    for (QDateEdit* date : {m_startEditor->startDateField(), m_endEditor->endDateField(),
+                            m_endEditor->astroEndDateField(), m_recurrenceEditor->endDateField()})
+        connect(date, &QDateEdit::userDateChanged, this, &EditEventTimePage::onRangeTaken);
+    for (QTimeEdit* time : {m_startEditor->startTimeField(), m_endEditor->endTimeField()})
+        connect(time, &QTimeEdit::userTimeChanged, this, &EditEventTimePage::onRangeTaken);
+    connect(m_endEditor->durationField(), &DurationEdit::valueChanged, this, &EditEventTimePage::onRangeTaken);
+    for (AstroTimeEdit* astro : {m_startEditor->astroStartField(), m_endEditor->astroEndField()})
+        connect(astro, &AstroTimeEdit::timeChanged, this, &EditEventTimePage::onRangeTaken);
+    for (SegmentedControl* choice : {static_cast<SegmentedControl*>(m_startEditor->startKindChoice()),
+                                     static_cast<SegmentedControl*>(m_endEditor->endTypeChoice()),
+                                     static_cast<SegmentedControl*>(m_recurrenceEditor->endChoice())})
+        connect(choice, &SegmentedControl::currentIndexChanged, this, &EditEventTimePage::onRangeTaken);
 
     // 3. The day of the schedule.
     createScheduleView();
@@ -325,6 +343,7 @@ void EditEventTimePage::pageEntered()
 {
     // A refused Finish of an earlier visit asks nothing of this one.
     m_validationRequested = false;
+    m_rangesTaken = false;
     refreshEditors();
     m_targetWasVisible = isTargetVisible();
     setTargetVisible(true);
@@ -343,25 +362,24 @@ bool EditEventTimePage::pageLeft(HelperLeaveReason reason)
     setTargetVisible(m_targetWasVisible);
     m_startEditor->startError()->hide();
     m_endEditor->showEndError(false);
+    m_recurrenceEditor->endDateError()->hide();
     return true;
 }
 
 bool EditEventTimePage::isValid() const
 {
-    if (!m_validationRequested)
-        return true;
-    const auto event = eventOf(m_eventId);
-    // An event gone from the project (a rollback elsewhere) has nothing left to refuse.
-    if (!event)
-        return true;
-    AstronomicalEventCalculator calculator;
-    calculator.setLocationFromProject();
-    return timeProblem(*event, calculator).isEmpty();
+    return invalidReason().isEmpty();
+}
+
+void EditEventTimePage::onRangeTaken()
+{
+    m_rangesTaken = true;
+    emit validityChanged();
 }
 
 void EditEventTimePage::showTimeErrors()
 {
-    if (!m_validationRequested)
+    if (!m_validationRequested && !m_rangesTaken)
         return;
     const auto event = eventOf(m_eventId);
     if (!event)
@@ -371,6 +389,7 @@ void EditEventTimePage::showTimeErrors()
     if (m_instanceDate.isValid())
         m_startEditor->startError()->setVisible(problem.excluded);
     m_endEditor->endError()->setVisible(problem.endUnresolvable);
+    m_recurrenceEditor->endDateError()->setVisible(problem.recurrenceEndsEarly);
 }
 
 EditEventTimePage::DateProblem EditEventTimePage::dateProblem(const Scheduling::EventSeries& event) const
@@ -379,7 +398,8 @@ EditEventTimePage::DateProblem EditEventTimePage::dateProblem(const Scheduling::
     calculator.setLocationFromProject();
     if (m_instanceDate.isValid())
         return {event.isExcluded(m_instanceDate), !event.isOccurrenceResolvable(m_instanceDate, calculator)};
-    return {false, !event.isOccurrenceResolvable(event.firstDate(), calculator)};
+    const bool endUnresolvable = !event.isOccurrenceResolvable(event.firstDate(), calculator);
+    return {false, endUnresolvable, !endUnresolvable && !event.isSeriesValid(calculator)};
 }
 
 void EditEventTimePage::onRefusalChanged()
@@ -412,6 +432,10 @@ void EditEventTimePage::focusProblem()
         m_endEditor->showEndError(true);
         return;
     }
+    if (problem.recurrenceEndsEarly) {
+        m_recurrenceEditor->endDateField()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     // One occurrence has no recurrence of its own to refuse.
     if (m_instanceDate.isValid())
         return;
@@ -428,14 +452,27 @@ void EditEventTimePage::focusProblem()
 
 QString EditEventTimePage::invalidReason() const
 {
-    if (!m_validationRequested)
+    if (!m_validationRequested && !m_rangesTaken)
         return QString();
     const auto event = eventOf(m_eventId);
+    // An event gone from the project (a rollback elsewhere) has nothing left to refuse.
     if (!event)
         return QString();
     AstronomicalEventCalculator calculator;
     calculator.setLocationFromProject();
-    return timeProblem(*event, calculator);
+    return m_validationRequested ? timeProblem(*event, calculator) : rangeProblem(*event, calculator);
+}
+
+QString EditEventTimePage::rangeProblem(const Scheduling::EventSeries& event,
+                                        AstronomicalEventCalculator& calculator) const
+{
+    if (m_instanceDate.isValid())
+        return event.isOccurrenceResolvable(m_instanceDate, calculator) ? QString() : m_endEditor->endError()->text();
+    if (event.isSeriesValid(calculator))
+        return QString();
+    if (!Scheduling::EventSeries::isResolvable(event.baseExtent, calculator))
+        return m_endEditor->endError()->text();
+    return m_recurrenceEditor->endDateError()->text();
 }
 
 QString EditEventTimePage::timeProblem(const Scheduling::EventSeries& event,
@@ -455,7 +492,7 @@ QString EditEventTimePage::timeProblem(const Scheduling::EventSeries& event,
         if (!Scheduling::EventSeries::isResolvable(event.baseExtent, calculator))
             return m_endEditor->endError()->text();
         // The other way a series fails: its recurrence ends before its first date.
-        return tr("The recurrence cannot end before the event's first date: choose a later end date.");
+        return m_recurrenceEditor->endDateError()->text();
     }
     if (!event.rule.isValid())
         return tr("Choose when the event recurs.");

@@ -64,11 +64,15 @@ public:
     Archive::ObjectId eventId() const { return m_eventId; }
     QDate instanceDate() const { return m_instanceDate; }
     bool isValidating() const { return m_validationRequested; }
+    // Whether a start, an end or a recurrence end was taken since the page was entered: the
+    // range it bounds is checked from then on, as the value is taken.
+    bool isCheckingRanges() const { return m_rangesTaken; }
 
     void retranslateUi() override;
     void updateIcons() override;
     bool isValid() const override;
-    // Empty until a Finish is tried, as isValid; then the words of the error shown.
+    // Empty until a Finish is tried or a bound of the event's time is taken, as isValid;
+    // then the words of the error shown.
     QString invalidReason() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
@@ -109,10 +113,17 @@ private:
         bool excluded = false;
         // The end cannot be worked out on the occurrence's date, or the series' first date.
         bool endUnresolvable = false;
+        // The series' recurrence ends on a date before its first date.
+        bool recurrenceEndsEarly = false;
     };
     DateProblem dateProblem(const Scheduling::EventSeries& event) const;
     // What keeps the edited times from resolving; empty when they do.
     QString timeProblem(const Scheduling::EventSeries& event, AstronomicalEventCalculator& calculator) const;
+    // Of those, what a start, an end or a recurrence end taken says at once: an end not after
+    // the start, a recurrence that ends before the first date; empty when none.
+    QString rangeProblem(const Scheduling::EventSeries& event, AstronomicalEventCalculator& calculator) const;
+    // A bound of the event's time taken by the user: the ranges are checked from now on.
+    void onRangeTaken();
 
     Archive::ObjectId m_eventId = Archive::INVALID_OBJECT;
     QDate m_instanceDate;
@@ -132,4 +143,5 @@ private:
     QAction* m_goToEnd = nullptr;
     HelperContext<WorkspaceServices> m_context;
     bool m_validationRequested = false;
+    bool m_rangesTaken = false;
 };

@@ -71,7 +71,7 @@ EditRecurrencesWidget::EditRecurrencesWidget(UndoManager* undoManager, QWidget* 
       m_endPages(new ShrinkWrappedStackedWidget(this)), m_endDate(new QDateEdit(m_endPages)),
       m_count(new RefusingSpinBox([this](bool refused) { setCountRefused(refused); },
                                                                m_endPages)),
-      m_countError(new QLabel(this)), m_foreverNotice(new QLabel(m_endPages)),
+      m_countError(new QLabel(this)), m_endDateError(new QLabel(this)), m_foreverNotice(new QLabel(m_endPages)),
       m_exceptions(new ExceptionDateRangeListEdit(this)), m_annualQuestion(new QLabel(this)),
       m_annual(new SwitchControl(this))
 {
@@ -83,9 +83,11 @@ EditRecurrencesWidget::EditRecurrencesWidget(UndoManager* undoManager, QWidget* 
     m_endPages->addWidget(m_foreverNotice);
     // As tall as the current page, as wide as the widest.
     m_endPages->setFlexibleOrientations(Qt::Horizontal);
-    m_countError->setWordWrap(true);
-    m_countError->hide();
-    useNegativeColour(m_countError);
+    for (QLabel* error : {m_countError, m_endDateError}) {
+        error->setWordWrap(true);
+        error->hide();
+        useNegativeColour(error);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -102,6 +104,7 @@ EditRecurrencesWidget::EditRecurrencesWidget(UndoManager* undoManager, QWidget* 
     layout->addLayout(choiceRow);
     layout->addWidget(m_endPages);
     layout->addWidget(m_countError);
+    layout->addWidget(m_endDateError);
     layout->addSpacerItem(createVerticalSpacer());
     layout->addWidget(m_annualQuestion);
     layout->addWidget(m_annual);
@@ -160,6 +163,7 @@ void EditRecurrencesWidget::retranslateUi()
     m_endChoice->setSegmentText(2, tr("Recur forever"));
     m_foreverNotice->setText(tr("This event will recur forever."));
     m_countError->setText(tr("The event can recur 2 to 1000 times: type a number of times in that range."));
+    m_endDateError->setText(tr("The recurrence cannot end before the event's first date: choose a later end date."));
     m_exceptions->setTitle(tr("Exceptions"));
     m_annualQuestion->setText(tr("Do you want this recurrence to repeat annually?"));
     if (m_exceptions->isReadOnly())

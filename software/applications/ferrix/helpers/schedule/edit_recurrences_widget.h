@@ -49,6 +49,8 @@ public:
     QLabel* annualQuestion() const { return m_annualQuestion; }
     SwitchControl* annualSwitch() const { return m_annual; }
     QLabel* countError() const { return m_countError; }
+    // Under the end date: the recurrence ends before the event's first date.
+    QLabel* endDateError() const { return m_endDateError; }
     // A number of times typed out of range was put back: until the field is typed in again
     // or the end changes, the series cannot be finished.
     bool isCountRefused() const { return !m_countError->isHidden(); }
@@ -78,6 +80,7 @@ private:
     QDateEdit* m_endDate;
     QSpinBox* m_count;
     QLabel* m_countError;
+    QLabel* m_endDateError;
     QLabel* m_foreverNotice;
     ExceptionDateRangeListEdit* m_exceptions;
     QLabel* m_annualQuestion;

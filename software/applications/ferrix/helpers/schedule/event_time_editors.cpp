@@ -348,8 +348,9 @@ EditEndTimeWidget::EditEndTimeWidget(UndoManager* undoManager, QWidget* parent)
               {{{m_duration}, m_duration},
                {{m_endDate, m_endTime}, m_endDate},
                {{m_astroEndDate, m_astroEnd}, m_astroEndDate},
-               {{m_autoText}, nullptr}},
-              m_endError);
+               {{m_autoText}, nullptr}});
+    // Under the fields, as the refusals of the fields are, where the end is typed.
+    rows()->addWidget(m_endError);
     setFocusProxy(m_endType);
 
     connect(m_endType, &SegmentedControl::currentIndexChanged, this, &EditEndTimeWidget::onEndTypeChanged);

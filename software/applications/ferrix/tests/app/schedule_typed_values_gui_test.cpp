@@ -12,6 +12,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -25,6 +26,7 @@
 #include <QtGui/QHelpEvent>
 #include <QtWidgets/QApplication>
 
+#include "appengine/zelvo_preferences.h"
 #include "archive/typed_access.h"
 #include "helpers/schedule/calendar_page.h"
 #include "helpers/schedule/edit_event_time_page.h"
@@ -42,6 +44,7 @@
 #include "widgets/control/control_context_widget.h"
 #include "widgets/schedule_values/astro_time_edit.h"
 #include "widgets/schedule_values/duration_edit.h"
+#include "widgets/schedule_values/exception_date_range_list_edit.h"
 #include "widgets/schedule_values/recurrence_edit.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_segmented_control.h"
@@ -88,14 +91,12 @@ void closeTips()
             widget->hide();
 }
 
-// A picture of the window with the tip said under the field as the field now lies: the tip
-// is a window of its own, which a picture of the main window leaves out.
-void pictureWithTipUnder(QWidget* field, const QString& said, const QString& name)
+// A picture of the window with the tip shown: the tip is a window of its own, which a picture
+// of the main window leaves out.
+void pictureWithTip(const QString& name)
 {
     if (korvel::test::reviewPictureFolder().isEmpty())
         return;
-    closeTips();
-    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), said, field);
     QCoreApplication::processEvents();
     QImage image = helper_gui_driver::window().grab().toImage();
     for (QWidget* tip : QApplication::topLevelWidgets()) {
@@ -440,7 +441,9 @@ TEST_F(ScheduleTypedValuesGuiTest, ARefusedFinishLeavesTheFocusWhereTheUserTypes
         QTimeEdit* startTime = page.startEditor()->startTimeField();
         page.scrollArea()->ensureWidgetVisible(startTime, -1);
         date_time_edit_rows::clickSection(startTime, QDateTimeEdit::HourSection);
-        for (const QChar digit : QStringLiteral("1930")) {
+        // Every section typed: the time is taken with the last digit.
+        const QString digits = startTime->sectionCount() > 2 ? QStringLiteral("193000") : QStringLiteral("1930");
+        for (const QChar digit : digits) {
             QTest::keyClick(QApplication::focusWidget(), digit.toLatin1());
             // The change reaches the page through the schedule's posted notice.
             deliverPosted();
@@ -509,11 +512,16 @@ TEST_F(ScheduleTypedValuesGuiTest, AStartDateTypedInDigitsIsTheDateTheEventKeeps
             if (row.taken.isValid())
                 continue;
             EXPECT_TRUE(QToolTip::text().startsWith(QString::fromLatin1(row.said))) << QToolTip::text().toStdString();
-            const QString said = QToolTip::text();
             for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
                 helper_gui_driver::resizeToScreen(screen.width(), screen.height());
                 date_time_edit_rows::settle();
-                pictureWithTipUnder(start, said, QStringLiteral("schedule_start_date_refused_%1").arg(screen.width()));
+                // Typed again, for the tip to lie where the field now is.
+                closeTips();
+                date_time_edit_rows::clickSection(start, QDateTimeEdit::DaySection);
+                QTest::keyClicks(start, QString::fromLatin1(row.typed));
+                QTest::keyClick(start, Qt::Key_Tab);
+                date_time_edit_rows::settle();
+                pictureWithTip(QStringLiteral("schedule_start_date_refused_%1").arg(screen.width()));
             }
             closeTips();
             helper_gui_driver::showWindowForPictures();
@@ -524,6 +532,249 @@ TEST_F(ScheduleTypedValuesGuiTest, AStartDateTypedInDigitsIsTheDateTheEventKeeps
     Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
     ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
     EXPECT_EQ(event->baseExtent.getStartDate(), QDate(2029, 6, 3));
+}
+
+// A date typed into a field of the page, from its day, and Tab out of it: the date is taken
+// as the user ends it, never a part of it.
+void typeDateAndTab(SemiScrollArea* area, QDateEdit* field, const char* typed)
+{
+    ASSERT_NE(field, nullptr);
+    if (area)
+        area->ensureWidgetVisible(field, -1);
+    ASSERT_TRUE(field->isVisible());
+    date_time_edit_rows::clickSection(field, QDateTimeEdit::DaySection);
+    QTest::keyClicks(field, QString::fromLatin1(typed));
+    QTest::keyClick(field, Qt::Key_Tab);
+    date_time_edit_rows::settle();
+}
+
+// The picture in the dark theme and in the light one, switched through the program's own
+// preference and put back after; only when pictures are wanted.
+void pictureInBothThemes(const QString& name)
+{
+    if (korvel::test::reviewPictureFolder().isEmpty())
+        return;
+    ZelvoPreferences& preferences = *running_app::engine().workspaceServices().preferences();
+    const QVariant before = preferences.value(ZelvoPreferences::Theme);
+    for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        preferences.setValue(ZelvoPreferences::Theme, theme);
+        date_time_edit_rows::settle();
+        helper_gui_driver::picture(name);
+    }
+    preferences.setValue(ZelvoPreferences::Theme, before);
+    date_time_edit_rows::settle();
+}
+
+// The tip a refused date is said in, as it shows; null when none shows.
+QWidget* shownTip()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+// A date refused in the field, then Tab: one press leaves the field, and the refusal's tip
+// lies over neither the date the field shows nor the widgets the user goes on to.
+void expectARefusalThatTabLeavesAndThatHidesNothing(QDateEdit* field, const char* typed,
+                                                    const std::vector<QWidget*>& next)
+{
+    closeTips();
+    const QDate before = field->date();
+    ASSERT_NO_FATAL_FAILURE(typeDateAndTab(nullptr, field, typed));
+    EXPECT_EQ(field->date(), before) << "refused";
+    EXPECT_NE(QApplication::focusWidget(), field) << "one Tab leaves the field";
+    QWidget* tip = shownTip();
+    ASSERT_NE(tip, nullptr) << "the refusal is said";
+    QLineEdit* line = date_time_edit_rows::lineOf(field);
+    // A tip wider than the screen leaves beside the date shown lies where it can.
+    if (tip->width() + line->fontMetrics().horizontalAdvance(field->text()) + 32
+        > field->screen()->availableGeometry().width()) {
+        closeTips();
+        return;
+    }
+    const QRect text(field->mapToGlobal(QPoint(0, 0)),
+                     QSize(line->x() + line->fontMetrics().horizontalAdvance(field->text()) + 8, field->height()));
+    EXPECT_FALSE(tip->frameGeometry().intersects(text)) << "the date shown";
+    for (QWidget* widget : next) {
+        const QRect rect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        EXPECT_FALSE(tip->frameGeometry().intersects(rect)) << widget->metaObject()->className();
+    }
+    closeTips();
+}
+
+// Every pair of dates of the schedule helper that bound each other, typed into from both
+// sides in the running window: the event's start and its end, the recurrence's end against
+// the start, an exception's start and end. A date typed into one end pulled the other along
+// at every key ("25/12/2027" into the exception's start left its end at 25 Dec 2028;
+// "31/12/2027" into its end left the start at 31 Dec 2020), and an end before the start was
+// taken without a word until Add Event was pressed. Now a date is taken when it is whole;
+// an end before its start is refused as it is taken, under the field, with Add Event off;
+// the exception's other end moves only for a whole date that passes it, and says so; and
+// the reopened project holds what was typed.
+TEST_F(ScheduleTypedValuesGuiTest, EachEndOfADateRangeTypedFromBothSidesIsTakenWholeOrRefusedUnderTheField)
+{
+    const QLocale kept;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    const bool drove = onANewEventsTimePage("Ranges", [&](ScheduleHelper& helper) {
+        EditEventTimePage& page = *helper.timePage();
+        EditStartTimeWidget& start = *page.startEditor();
+        EditEndTimeWidget& end = *page.endEditor();
+        EditRecurrencesWidget& recurrence = *page.recurrenceEditor();
+        SemiScrollArea* area = page.scrollArea();
+        page.scrollArea()->ensureWidgetVisible(end.endTypeChoice(), -1);
+        clickSegment(end.endTypeChoice(), 1);
+        // Daily until a date, which starts as the start date.
+        const auto recurDailyUntilADate = [&] {
+            helper_gui_driver::chooseByKeyboard(recurrence.recurrenceField()->typeEdit(), QStringLiteral("Daily"));
+            date_time_edit_rows::settle();
+            area->ensureWidgetVisible(recurrence.endChoice(), -1);
+            clickSegment(recurrence.endChoice(), 0);
+            ASSERT_EQ(recurrence.endDateField()->date(), start.startDateField()->date());
+        };
+
+        area->ensureWidgetVisible(start.startTimeField(), -1);
+        ASSERT_NO_FATAL_FAILURE(expectARefusalThatTabLeavesAndThatHidesNothing(
+            start.startDateField(), "31/02/2028",
+            {start.startTimeLabel(), start.startKindChoice(), start.startTimeField()}));
+
+        QLabel* endError = end.endError();
+        QLabel* untilError = recurrence.endDateError();
+        const struct
+        {
+            const char* what;
+            QDateEdit* field;
+            const char* typed;
+            // What each field holds once the date is taken.
+            QDate start, end, until;
+            // The refusal under its field, or none.
+            QLabel* refused;
+        } rows[] = {
+            {"the start", start.startDateField(), "25/12/2027", QDate(2027, 12, 25), {}, {}, endError},
+            {"the end, after the start", end.endDateField(), "26/12/2027", QDate(2027, 12, 25), QDate(2027, 12, 26), {},
+             nullptr},
+            {"the end, before the start", end.endDateField(), "1/12/2027", QDate(2027, 12, 25), QDate(2027, 12, 1), {},
+             endError},
+            {"the end, on the start's day again", end.endDateField(), "25/12/2027", QDate(2027, 12, 25),
+             QDate(2027, 12, 25), {}, nullptr},
+            {"the start, after the end", start.startDateField(), "27/12/2027", QDate(2027, 12, 27), QDate(2027, 12, 25),
+             {}, endError},
+            {"the start, back before the end", start.startDateField(), "24/12/2027", QDate(2027, 12, 24),
+             QDate(2027, 12, 25), {}, nullptr},
+            {"the recurrence's end, before the start", recurrence.endDateField(), "20/12/2027", QDate(2027, 12, 24),
+             QDate(2027, 12, 25), QDate(2027, 12, 20), untilError},
+            {"the recurrence's end, after it", recurrence.endDateField(), "31/12/2027", QDate(2027, 12, 24),
+             QDate(2027, 12, 25), QDate(2027, 12, 31), nullptr},
+            {"the start, after the recurrence's end", start.startDateField(), "2/1/2028", QDate(2028, 1, 2), {},
+             QDate(2027, 12, 31), endError},
+            {"the end, after that start", end.endDateField(), "3/1/2028", QDate(2028, 1, 2), QDate(2028, 1, 3),
+             QDate(2027, 12, 31), untilError},
+            {"the start, back before both", start.startDateField(), "24/12/2027", QDate(2027, 12, 24),
+             QDate(2028, 1, 3), QDate(2027, 12, 31), nullptr},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.what);
+            if (row.field == recurrence.endDateField() && !recurrence.endDateField()->isVisible()) {
+                ASSERT_NO_FATAL_FAILURE(recurDailyUntilADate());
+            }
+            ASSERT_NO_FATAL_FAILURE(typeDateAndTab(area, row.field, row.typed));
+            EXPECT_EQ(start.startDateField()->date(), row.start);
+            if (row.end.isValid()) {
+                EXPECT_EQ(end.endDateField()->date(), row.end) << "the other end stays where it was";
+            }
+            if (row.until.isValid()) {
+                EXPECT_EQ(recurrence.endDateField()->date(), row.until);
+            }
+            for (QLabel* error : {endError, untilError})
+                EXPECT_EQ(error->isVisible(), error == row.refused) << error->text().toStdString();
+            EXPECT_EQ(helper.finishButton()->isEnabled(), row.refused == nullptr);
+            if (row.refused) {
+                EXPECT_EQ(helper.finishButton()->toolTip(), row.refused->text());
+                // Under the field it speaks of, where the user looks after typing.
+                QWidget* field = row.refused == endError ? static_cast<QWidget*>(end.endTimeField())
+                                                         : static_cast<QWidget*>(recurrence.endDateField());
+                EXPECT_GE(row.refused->mapTo(&page, QPoint(0, 0)).y(),
+                          field->mapTo(&page, QPoint(0, field->height())).y());
+            }
+            if (row.refused == endError && row.field == end.endDateField()) {
+                area->ensureWidgetVisible(endError, -1);
+                pictureInBothThemes(QStringLiteral("schedule_end_before_start_refused"));
+                helper_gui_driver::onSmallScreen(
+                    [] { helper_gui_driver::picture(QStringLiteral("schedule_end_before_start_refused_small")); });
+            }
+            if (row.refused == untilError) {
+                area->ensureWidgetVisible(untilError, -1);
+                pictureInBothThemes(QStringLiteral("schedule_recurrence_end_refused"));
+            }
+        }
+        EXPECT_EQ(endError->text(), QStringLiteral("The event's end must be later than its start"));
+
+        // The exception's two dates, both 1 Jan 2028, typed into from each side.
+        ExceptionDateRangeListEdit& exceptions = *recurrence.exceptionsList();
+        const auto openForm = [&] {
+            area->ensureWidgetVisible(&exceptions, -1);
+            clickCentre(exceptions.toolBar()->widgetForAction(exceptions.addAction()));
+            ASSERT_TRUE(exceptions.startEdit()->isVisible()) << "the exception's form opens";
+            ASSERT_NO_FATAL_FAILURE(typeDateAndTab(nullptr, exceptions.endEdit(), "1/1/2028"));
+            ASSERT_NO_FATAL_FAILURE(typeDateAndTab(nullptr, exceptions.startEdit(), "1/1/2028"));
+            ASSERT_EQ(exceptions.startEdit()->date(), QDate(2028, 1, 1));
+            ASSERT_EQ(exceptions.endEdit()->date(), QDate(2028, 1, 1));
+        };
+        const struct
+        {
+            const char* what;
+            bool intoStart;
+            const char* typed;
+            QDate start, end;
+            // What the note under the dates says of the other end moved; empty when none moved.
+            const char* said;
+        } ends[] = {
+            {"the start, before the end", true, "25/12/2027", QDate(2027, 12, 25), QDate(2028, 1, 1), ""},
+            {"the end, in the start's year", false, "31/12/2027", QDate(2027, 12, 25), QDate(2027, 12, 31), ""},
+            {"the end, in the next year", false, "1/1/2028", QDate(2027, 12, 25), QDate(2028, 1, 1), ""},
+            {"the start, past the end", true, "5/1/2028", QDate(2028, 1, 5), QDate(2028, 1, 5), "End moved to 05/01/2028"},
+            {"the end, before the start", false, "20/12/2027", QDate(2027, 12, 20), QDate(2027, 12, 20),
+             "Start moved to 20/12/2027"},
+            {"the end, after the start again", false, "2/1/2028", QDate(2027, 12, 20), QDate(2028, 1, 2), ""},
+        };
+        ASSERT_NO_FATAL_FAILURE(openForm());
+        ASSERT_NO_FATAL_FAILURE(expectARefusalThatTabLeavesAndThatHidesNothing(
+            exceptions.startEdit(), "25/13/2027", {exceptions.endEdit()}));
+        for (const auto& row : ends) {
+            SCOPED_TRACE(row.what);
+            ASSERT_NO_FATAL_FAILURE(
+                typeDateAndTab(nullptr, row.intoStart ? exceptions.startEdit() : exceptions.endEdit(), row.typed));
+            EXPECT_EQ(exceptions.startEdit()->date(), row.start);
+            EXPECT_EQ(exceptions.endEdit()->date(), row.end);
+            const bool moved = *row.said != 0;
+            EXPECT_EQ(exceptions.orderNote()->isVisible(), moved);
+            if (moved) {
+                EXPECT_TRUE(exceptions.orderNote()->text().startsWith(QString::fromLatin1(row.said)))
+                    << exceptions.orderNote()->text().toStdString();
+                korvel::test::saveReviewPicture(exceptions.rangeForm()->window(),
+                                                kit_test::pictureName(QStringLiteral("exception_end_moved"),
+                                                                      QStringLiteral("window")));
+            }
+        }
+        // A date typed and the commit clicked at once, the focus still in the field.
+        date_time_edit_rows::clickSection(exceptions.endEdit(), QDateTimeEdit::DaySection);
+        QTest::keyClicks(exceptions.endEdit(), QStringLiteral("3/1/2028"));
+        clickCentre(exceptions.commitButton());
+        date_time_edit_rows::settle();
+        ASSERT_FALSE(exceptions.startEdit()->isVisible()) << "the commit closes the form";
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
+    });
+    ASSERT_TRUE(drove);
+    Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
+    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
+    EXPECT_EQ(event->baseExtent.getStartDate(), QDate(2027, 12, 24));
+    EXPECT_EQ(event->baseExtent.getEndDate(), QDate(2028, 1, 3));
+    EXPECT_EQ(event->recurrenceEnd.type(), Scheduling::RecurrenceEndType::Date);
+    EXPECT_EQ(event->recurrenceEnd.date(), QDate(2027, 12, 31));
+    ASSERT_EQ(event->excludedRanges.size(), 1U);
+    EXPECT_EQ(*event->excludedRanges.begin(), Scheduling::DateRange(QDate(2027, 12, 20), QDate(2028, 1, 3)));
 }
 
 } // namespace

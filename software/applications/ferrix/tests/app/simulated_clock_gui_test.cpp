@@ -182,7 +182,8 @@ TEST_F(SimulatedClockGuiTest, ATimeTypedWithReturnSetsTheClockAndEscapeAbandonsI
         date_time_edit_rows::clickSection(edit, QDateTimeEdit::HourSection);
         QTest::keyClicks(edit, QStringLiteral("2105"));
         settle();
-        ASSERT_EQ(edit->time(), QTime(21, 5, 0)) << edit->text().toStdString();
+        // Shown as typed; taken as the typing ends (the seconds are not typed).
+        ASSERT_EQ(edit->text(), QTime(21, 5, 0).toString(edit->displayFormat()));
         if (row.key == Qt::Key_Return)
             korvel::test::saveReviewPicture(
                 editor->window(),
@@ -224,7 +225,7 @@ TEST_F(SimulatedClockGuiTest, AWholeTimeTypedOverTheSelectionOrAnHourAfterHomeSe
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, QString::fromLatin1(row.typed));
         settle();
-        EXPECT_EQ(edit->time(), row.expected) << edit->text().toStdString();
+        EXPECT_EQ(edit->text(), row.expected.toString(edit->displayFormat()));
         QTest::keyClick(edit, Qt::Key_Return);
         settle();
         EXPECT_FALSE(editor->isVisible()) << "the popover closes";
@@ -248,7 +249,8 @@ TEST_F(SimulatedClockGuiTest, TabGoesRoundThePopoverAndReturnThenSetsTheTimeType
         date_time_edit_rows::clickSection(edit, QDateTimeEdit::HourSection);
         QTest::keyClicks(edit, QStringLiteral("2105"));
         settle();
-        ASSERT_EQ(edit->time(), QTime(21, 5, 0)) << edit->text().toStdString();
+        // Shown as typed; taken as the typing ends (the seconds are not typed).
+        ASSERT_EQ(edit->text(), QTime(21, 5, 0).toString(edit->displayFormat()));
         // Round the popover's controls twice over, the time field's sections among them.
         for (int press = 0; press < 12; ++press) {
             QWidget* focused = QApplication::focusWidget();

@@ -19,8 +19,12 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QToolBar>
 
+#include "appengine/zelvo_preferences.h"
 #include "archive/typed_access.h"
 #include "helpers/configure_tags/astro_or_actual_time_component.h"
 #include "helpers/configure_tags/configure_tag_widgets.h"
@@ -28,13 +32,17 @@
 #include "helpers/configure_tags/configure_tags_helper.h"
 #include "helpers/configure_tags/configure_tags_helper_pages.h"
 #include "helpers/configure_tags/form_components.h"
+#include "helpers/configure_tags/opening_times/configure_open_period_page.h"
+#include "helpers/configure_tags/opening_times/opening_times_tags_widget.h"
 #include "helpers/configure_tags/select_behaviour_page.h"
 #include "helpers/configure_tags/tag_set_kind_widgets.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "helpers/configure_tags/tag_list_widget.h"
 #include "korvel_widgets/input/day_in_month_spin_box.h"
 #include "tags/tag.h"
+#include "tags/open_period.h"
 #include "tags/tag_set.h"
+#include "tags/tag_set_kinds.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/date_time_edit_rows.h"
 #include "tests/app/helper_gui_driver.h"
@@ -505,6 +513,109 @@ TEST_F(TagSetTypedTimesGuiTest, TheListsOffButtonsSayWhy)
             clickCentre(helper.finishButton());
         });
     ASSERT_TRUE(drove);
+}
+
+// The picture in the dark theme and in the light one, switched through the program's own
+// preference and put back after; only when pictures are wanted.
+void pictureInBothThemes(const QString& name)
+{
+    if (korvel::test::reviewPictureFolder().isEmpty())
+        return;
+    ZelvoPreferences& preferences = *running_app::engine().workspaceServices().preferences();
+    const QVariant before = preferences.value(ZelvoPreferences::Theme);
+    for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        preferences.setValue(ZelvoPreferences::Theme, theme);
+        date_time_edit_rows::settle();
+        helper_gui_driver::picture(name);
+    }
+    preferences.setValue(ZelvoPreferences::Theme, before);
+    date_time_edit_rows::settle();
+}
+
+// An open period's opening and closing times, typed into from both sides in the running
+// window, the period closing on its opening day: each time was taken at every key (an hour
+// "1", then "13"), and a closing time before the opening was taken for a period of almost a
+// week without a word. A time is taken when it is whole; one that closes the period before
+// it opens is refused under the times, keeps Create off with the same words and changes
+// nothing, and closing at midnight is the end of the day; the set keeps what was typed.
+TEST_F(TagSetTypedTimesGuiTest, AnOpenPeriodsTimesTypedFromBothSidesAreTakenWholeOrRefused)
+{
+    showSelectionHome();
+    clickControlTab();
+    auto* control = window().findChild<ControlContextWidget*>();
+    ASSERT_NE(control, nullptr);
+    Archive::ObjectId set = Archive::INVALID_OBJECT;
+    Archive::ObjectId period = Archive::INVALID_OBJECT;
+    const bool drove = driveModalHelper<ConfigureTagsHelper>(
+        control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
+            const auto closeLeftOpen = closedWhenLeft(helper);
+            ASSERT_NO_FATAL_FAILURE(addTagSet(helper, TagSet::Type::OpeningTimes, set));
+            auto* week = qobject_cast<OpeningTimesTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
+            ASSERT_NE(week, nullptr);
+            clickCentre(week->toolBar->widgetForAction(week->addAction));
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureOpenPeriod);
+            ConfigureOpenPeriodWidget& times = *helper.openPeriodPage()->periodWidget();
+            ASSERT_TRUE(times.isSameDayMode());
+            ASSERT_TRUE(times.currentEventInstance);
+            period = Archive::ObjectId(times.currentEventInstance->eventId);
+            const auto stored = [&] {
+                const auto tagSet = Archive::get<OpeningTimesTagSet>(set);
+                const OpenPeriod* found = tagSet ? tagSet->findPeriod(uint32_t(period)) : nullptr;
+                return found ? std::pair(found->startTime, found->endTime) : std::pair(QTime(), QTime());
+            };
+            const struct
+            {
+                const char* what;
+                bool intoStart;
+                QTime typed;
+                // What the set holds once the time is taken; the refusal shown or not.
+                QTime start, end;
+                bool refused;
+            } rows[] = {
+                {"the opening, earlier", true, QTime(8, 0), QTime(8, 0), QTime(17, 0), false},
+                {"the closing, earlier", false, QTime(12, 30), QTime(8, 0), QTime(12, 30), false},
+                {"the opening, after the closing", true, QTime(13, 0), QTime(8, 0), QTime(12, 30), true},
+                {"the opening, before it again", true, QTime(10, 0), QTime(10, 0), QTime(12, 30), false},
+                {"the closing, before the opening", false, QTime(9, 30), QTime(10, 0), QTime(12, 30), true},
+                {"the closing, at midnight", false, QTime(0, 0), QTime(10, 0), QTime(0, 0), false},
+                {"the closing, in the evening", false, QTime(18, 0), QTime(10, 0), QTime(18, 0), false},
+            };
+            for (const auto& row : rows) {
+                SCOPED_TRACE(row.what);
+                QTimeEdit* field = row.intoStart ? times.startTime : times.endTime;
+                // Every section typed, then Tab on.
+                QString digits = row.typed.toString(QStringLiteral("HHmm"));
+                if (field->sectionCount() > 2)
+                    digits += QStringLiteral("00");
+                date_time_edit_rows::typeFromHour(field, digits);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                date_time_edit_rows::settle();
+                EXPECT_EQ(stored(), std::pair(row.start, row.end));
+                EXPECT_EQ(times.refusal->isVisible(), row.refused);
+                EXPECT_EQ(helper.finishButton()->isEnabled(), !row.refused);
+                if (row.refused) {
+                    EXPECT_EQ(helper.finishButton()->toolTip(), times.refusal->text());
+                    EXPECT_GE(times.refusal->mapTo(&times, QPoint(0, 0)).y(),
+                              times.endTime->mapTo(&times, QPoint(0, times.endTime->height())).y())
+                        << "under the times";
+                    pictureInBothThemes(QStringLiteral("open_period_closes_before_it_opens"));
+                }
+            }
+            clickCentre(helper.finishButton());
+            EXPECT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTagSet);
+            EXPECT_EQ(stored(), std::pair(QTime(10, 0), QTime(18, 0)));
+            // The set's Commit, then the helper's Finish.
+            for (int press = 0; press < 3 && helper.isVisible(); ++press)
+                clickCentre(helper.finishButton());
+            EXPECT_FALSE(helper.isVisible());
+        });
+    ASSERT_TRUE(drove);
+    const auto tagSet = Archive::get<OpeningTimesTagSet>(set);
+    ASSERT_TRUE(tagSet);
+    const OpenPeriod* kept = tagSet->findPeriod(uint32_t(period));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->startTime, QTime(10, 0));
+    EXPECT_EQ(kept->endTime, QTime(18, 0));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QtCore/QDate>
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QStandardItemModel>
@@ -37,7 +38,7 @@ ExceptionDateRangeListEdit::ExceptionDateRangeListEdit(QWidget* parent)
       m_addAction(new QAction(this)), m_deleteAction(new QAction(this)), m_list(new ShrinkWrappedListView(this)),
       m_model(new QStandardItemModel(this)), m_form(new QWidget(this)), m_formHeader(new QLabel(m_form)),
       m_startLabel(new QLabel(m_form)), m_endLabel(new QLabel(m_form)), m_start(new QDateEdit(m_form)),
-      m_end(new QDateEdit(m_form)), m_commit(new QToolButton(m_form))
+      m_end(new QDateEdit(m_form)), m_orderNote(new QLabel(m_form)), m_commit(new QToolButton(m_form))
 {
     m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_toolBar->addWidget(m_title);
@@ -74,20 +75,18 @@ ExceptionDateRangeListEdit::ExceptionDateRangeListEdit(QWidget* parent)
     grid->addWidget(m_start, 1, 1, Qt::AlignLeft);
     grid->addWidget(m_endLabel, 2, 0, Qt::AlignRight);
     grid->addWidget(m_end, 2, 1, Qt::AlignLeft);
-    grid->addWidget(m_commit, 3, 2, Qt::AlignRight);
+    m_orderNote->setWordWrap(true);
+    m_orderNote->hide();
+    grid->addWidget(m_orderNote, 3, 0, 1, 3);
+    grid->addWidget(m_commit, 4, 2, Qt::AlignRight);
     grid->setColumnStretch(2, 1);
     m_start->installEventFilter(this);
     m_end->installEventFilter(this);
 
-    // The two dates stay in order while the form is open.
-    connect(m_start, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-        if (date > m_end->date())
-            m_end->setDate(date);
-    });
-    connect(m_end, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-        if (date < m_start->date())
-            m_start->setDate(date);
-    });
+    // The two dates stay in order while the form is open. A date is said by its edit only
+    // once it is whole, so the other end moves only for a whole date that passes it.
+    connect(m_start, &QDateEdit::dateChanged, this, [this] { keepInOrder(m_start, m_end); });
+    connect(m_end, &QDateEdit::dateChanged, this, [this] { keepInOrder(m_end, m_start); });
     connect(m_commit, &QToolButton::clicked, this, &ExceptionDateRangeListEdit::commitRange);
     connect(m_addAction, &QAction::triggered, this, &ExceptionDateRangeListEdit::openForm);
     connect(m_deleteAction, &QAction::triggered, this, &ExceptionDateRangeListEdit::deleteSelected);
@@ -183,6 +182,7 @@ void ExceptionDateRangeListEdit::openForm()
     const QDate today = QDate::currentDate();
     m_start->setDate(today);
     m_end->setDate(today);
+    m_orderNote->hide();
     QWidget* anchor = m_toolBar->widgetForAction(m_addAction);
     if (!anchor)
         return;
@@ -190,8 +190,27 @@ void ExceptionDateRangeListEdit::openForm()
     m_start->setFocus();
 }
 
+void ExceptionDateRangeListEdit::keepInOrder(QDateEdit* taken, QDateEdit* other)
+{
+    const bool passes = taken == m_start ? taken->date() > other->date() : taken->date() < other->date();
+    if (!passes) {
+        m_orderNote->hide();
+        return;
+    }
+    {
+        const QSignalBlocker quiet(other);
+        other->setDate(taken->date());
+    }
+    m_orderNote->setText(taken == m_start ? tr("End moved to %1: an exception cannot end before it starts.").arg(other->text())
+                                          : tr("Start moved to %1: an exception cannot start after it ends.").arg(other->text()));
+    m_orderNote->show();
+}
+
 void ExceptionDateRangeListEdit::commitRange()
 {
+    // A date still being typed by Qt's own typing is what the commit takes.
+    m_start->interpretText();
+    m_end->interpretText();
     const Scheduling::DateRange range(m_start->date(), m_end->date());
     if (!isListed(range)) {
         appendRow(range);

@@ -46,6 +46,8 @@ public:
     QDateEdit* startEdit() const { return m_start; }
     QDateEdit* endEdit() const { return m_end; }
     QToolButton* commitButton() const { return m_commit; }
+    // Under the dates: the other end moved by a date taken, and to where.
+    QLabel* orderNote() const { return m_orderNote; }
 
 signals:
     void rangeAdded(Scheduling::DateRange range);
@@ -62,6 +64,8 @@ private:
     void sortRows();
     void openForm();
     void commitRange();
+    // A date taken at one end that passes the other: the other moves to it and says so.
+    void keepInOrder(QDateEdit* taken, QDateEdit* other);
     void deleteSelected();
     void updateIcons();
     void updateDeleteEnabled(bool selected);
@@ -78,6 +82,7 @@ private:
     QLabel* m_endLabel;
     QDateEdit* m_start;
     QDateEdit* m_end;
+    QLabel* m_orderNote;
     QToolButton* m_commit;
     PopoverPointer m_popover;
     bool m_readOnly = false;

@@ -19,6 +19,7 @@
 #include "ru_dev/commands/open_period_commands.h"
 #include "ru_dev/operations/open_period_operations.h"
 #include "ru_dev/operations/schedule_builder.h"
+#include "widgets/negative_text.h"
 #include "widgets/util/helper/helper_edit.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/zelvo_header_label.h"
@@ -89,6 +90,10 @@ ConfigureOpenPeriodWidget::ConfigureOpenPeriodWidget(UndoManager& undoManager, O
     endDay = new DaySelect();
     sameDay = new QCheckBox();
     endTime = new QTimeEdit();
+    refusal = new QLabel();
+    refusal->setWordWrap(true);
+    refusal->hide();
+    useNegativeColour(refusal);
 
     labelStack = new QStackedWidget();
     labelStack->addWidget(closesLabel);
@@ -107,8 +112,9 @@ ConfigureOpenPeriodWidget::ConfigureOpenPeriodWidget(UndoManager& undoManager, O
     m_grid->addWidget(editorStack, 1, 1);
     m_grid->addWidget(endTimeLabel, 1, 2);
     m_grid->addWidget(endTime, 1, 3);
+    m_grid->addWidget(refusal, 2, 0, 1, 5);
     m_grid->setColumnStretch(4, 1);
-    m_grid->setRowStretch(2, 1);
+    m_grid->setRowStretch(3, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_grid);
@@ -135,6 +141,8 @@ void ConfigureOpenPeriodWidget::retranslate()
     closesLabel->setText(widgetText("Closes"));
     closesSameDayLabel->setText(widgetText("Closes on same day"));
     endTimeLabel->setText(widgetText("Time"));
+    refusal->setText(widgetText("A period that closes on the day it opens closes after it opens: type a later "
+                                "closing time, or clear \"Closes on same day\" to close on another day."));
     startDay->retranslate();
     endDay->retranslate();
 }
@@ -200,6 +208,8 @@ void ConfigureOpenPeriodWidget::loadEditors()
     startTime->blockSignals(b1);
     endDay->blockSignals(b2);
     endTime->blockSignals(b3);
+    // The times stored are shown again: nothing typed is refused any more.
+    setRefused(false);
     emit startDayChanged();
 }
 
@@ -221,9 +231,32 @@ void ConfigureOpenPeriodWidget::onStartDayChanged()
         undo->push(new SetOpenPeriodStartCommand(id, startDay->day(), startTime->time(), int32_t(tagSetId)));
 }
 
+bool ConfigureOpenPeriodWidget::isRefused() const
+{
+    return !refusal->isHidden();
+}
+
+void ConfigureOpenPeriodWidget::setRefused(bool refused)
+{
+    if (refused == isRefused())
+        return;
+    refusal->setVisible(refused);
+    emit refusalChanged();
+}
+
+bool ConfigureOpenPeriodWidget::refuseTimes()
+{
+    // Closing at midnight is the end of the opening day; any other closing time of a
+    // same-day period at or before the opening would stand for a period of almost a week.
+    const bool refused =
+        isSameDayMode() && endTime->time() != QTime(0, 0) && endTime->time() <= startTime->time();
+    setRefused(refused);
+    return refused;
+}
+
 void ConfigureOpenPeriodWidget::onStartTimeChanged()
 {
-    if (!currentEventInstance)
+    if (!currentEventInstance || refuseTimes())
         return;
     m_undoManager.push(new SetOpenPeriodStartCommand(currentEventInstance->eventId, startDay->day(),
                                                                 startTime->time(), int32_t(tagSetId)));
@@ -241,7 +274,7 @@ int ConfigureOpenPeriodWidget::closingDay() const
 
 void ConfigureOpenPeriodWidget::onEndChanged()
 {
-    if (!currentEventInstance)
+    if (!currentEventInstance || refuseTimes())
         return;
     m_undoManager.push(new SetOpenPeriodEndCommand(currentEventInstance->eventId, closingDay(),
                                                               endTime->time(), int32_t(tagSetId)));
@@ -260,6 +293,17 @@ ConfigureOpenPeriodPage::ConfigureOpenPeriodPage(HelperWidget* parent, UndoManag
     layout->addWidget(m_title);
     layout->addWidget(m_widget, 1);
     connect(m_widget, &ConfigureOpenPeriodWidget::startDayChanged, this, &ConfigureOpenPeriodPage::updateTitle);
+    connect(m_widget, &ConfigureOpenPeriodWidget::refusalChanged, this, &HelperPage::validityChanged);
+}
+
+bool ConfigureOpenPeriodPage::isValid() const
+{
+    return !m_widget->isRefused();
+}
+
+QString ConfigureOpenPeriodPage::invalidReason() const
+{
+    return m_widget->isRefused() ? m_widget->refusal->text() : QString();
 }
 
 ConfigureOpenPeriodPage::~ConfigureOpenPeriodPage()

@@ -55,6 +55,9 @@ public:
     void clear();
     bool hasPeriod() const { return currentEventInstance.has_value(); }
     bool isSameDayMode() const;
+    // A time typed that closes a same-day period before it opens: refused under the times,
+    // nothing pushed, until a time that fits is typed or the period is shown again.
+    bool isRefused() const;
 
     Archive::ObjectId tagSetId = Archive::INVALID_OBJECT;
     std::optional<Scheduling::Instance> currentEventInstance;
@@ -71,9 +74,11 @@ public:
     DaySelect* endDay = nullptr;
     QCheckBox* sameDay = nullptr;
     QTimeEdit* endTime = nullptr;
+    QLabel* refusal = nullptr;
 
 signals:
     void startDayChanged();
+    void refusalChanged();
 
 private:
     void showPeriod();
@@ -85,6 +90,10 @@ private:
     void onEndChanged();
     // The weekday the period closes on as the editors give it.
     int closingDay() const;
+    // Whether the times shown close the period on its opening day before it opens; says so
+    // under the times when they do, and takes the words back when they do not.
+    bool refuseTimes();
+    void setRefused(bool refused);
 
     UndoManager& m_undoManager;
     OpeningTimesModel& m_openingTimes;
@@ -112,6 +121,8 @@ public:
     void retranslate();
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
+    bool isValid() const override;
+    QString invalidReason() const override;
 
     ZelvoTitleLabel* titleLabel() const { return m_title; }
     ConfigureOpenPeriodWidget* periodWidget() const { return m_widget; }

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolTip>
@@ -256,14 +261,57 @@ QString refusalOf(const QDateTimeEdit* edit, const ReadDate& read, const QDate& 
     return QString();
 }
 
-// Said under the field, and said again once the focus has moved on when the move took the
-// tip away (the widget the focus goes to hides every tip as it takes it).
-void sayUnder(QDateTimeEdit* edit, const QString& text)
+// The tip QToolTip shows now; none when it shows none.
+QWidget* shownTip()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
+            return top;
+    }
+    return nullptr;
+}
+
+// Said beside the field, and said again once the focus has moved on when the move took the
+// tip away (the widget the focus goes to hides every tip as it takes it). Under the field the
+// tip lay over the label and the field that come next, the ones the user goes on to. It lies
+// right of the field, at its height, where it hides neither them nor the date typed; where
+// the screen leaves no room there (a field as wide as its column), over the empty end of the
+// field after the text shown; where the tip is taller than the field or there is no room for
+// that either, above the field, over its own label. QToolTip places a tip below and right of
+// the point it is given, as for a pointer: the tip shown is moved to its place.
+void placeBeside(const QDateTimeEdit* field, QWidget* tip)
+{
+    const QScreen* screen = field->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QSize size = tip->size();
+    const QLineEdit* line = lineOf(field);
+    const int textStart = line ? line->x() : 0;
+    const int textEnd = line ? textStart + QFontMetrics(line->font()).horizontalAdvance(field->text()) + 16 : 0;
+    const bool asTallAsTheField = size.height() <= field->height() + 4;
+    const QPoint beside[] = {field->mapToGlobal(QPoint(field->width() + 4, (field->height() - size.height()) / 2)),
+                             field->mapToGlobal(QPoint(textEnd, (field->height() - size.height()) / 2))};
+    for (const QPoint& at : beside) {
+        if (asTallAsTheField && room.contains(QRect(at, size))) {
+            tip->move(at);
+            return;
+        }
+    }
+    const QPoint above = field->mapToGlobal(QPoint(textStart, -size.height() - 2));
+    if (room.contains(QRect(above, size)))
+        tip->move(above);
+}
+
+void sayBeside(QDateTimeEdit* edit, const QString& text)
 {
     const QPointer<QDateTimeEdit> field(edit);
     const auto say = [field, text] {
-        if (field && field->isVisible())
-            QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
+        if (!field || !field->isVisible())
+            return;
+        QToolTip::showText(field->mapToGlobal(QPoint(field->width(), 0)), text, field);
+        if (QWidget* tip = shownTip())
+            placeBeside(field, tip);
     };
     say();
     QTimer::singleShot(0, edit, [say, text] {
@@ -293,13 +341,42 @@ QDate shownWhileTyped(const QDateTimeEdit* edit, ReadDate read, const QDate& bef
     return QDate(first.year(), first.month(), std::min(read.day.value_or(before.day()), first.daysInMonth()));
 }
 
+// Whether the keys typed into a section of Qt's own typing fill it: no key more could
+// follow them there (two digits of an hour, a minute of 6 to 9, the four digits of a year).
+// Letters (a month by name, AM or PM) fill nothing: the name may go on.
+bool fillsTypedSection(const QDateTimeEdit* edit, Section section, const QString& keys)
+{
+    if (keys.isEmpty() || !std::all_of(keys.begin(), keys.end(), [](QChar key) { return key.isDigit(); }))
+        return section == QDateTimeEdit::AmPmSection && !keys.isEmpty();
+    int width = 2;
+    int largest = 59;
+    switch (section) {
+    case QDateTimeEdit::HourSection:
+        largest = edit->displayFormat().contains(QLatin1String("ap"), Qt::CaseInsensitive) ? 12 : 23;
+        break;
+    case QDateTimeEdit::DaySection: largest = 31; break;
+    case QDateTimeEdit::MonthSection: largest = 12; break;
+    case QDateTimeEdit::MSecSection: width = 3; largest = 999; break;
+    case QDateTimeEdit::YearSection:
+        width = edit->displayFormat().contains(QLatin1String("yyyy")) ? 4 : 2;
+        largest = width == 4 ? 9999 : 99;
+        break;
+    default: break;
+    }
+    return keys.size() >= width || keys.toInt() * 10 > largest;
+}
+
 } // namespace section_selecting_clicks_detail
 
+// The edit is held as the object it is: an edit being destroyed (its focus leaves from
+// ~QWidget) is no QDateTimeEdit any more, and nothing here touches it as one.
 struct SectionSelectingClicks::TypedDate
 {
-    QPointer<QDateTimeEdit> edit;
+    QPointer<QObject> object;
     // The date shown when the typing began, which a refused date leaves standing.
     QDate before;
+    // The date the edit last said: a month typed by name before the digits is shown, not said.
+    QDate announced;
     // The section the typing began in.
     int first = 0;
     // Every key of it, as typed.
@@ -310,7 +387,29 @@ struct SectionSelectingClicks::TypedDate
     // Why the date typed was refused; the rest of its keys go with it.
     QString refusal;
 
+    QDateTimeEdit* edit() const { return qobject_cast<QDateTimeEdit*>(object.data()); }
     int century() const { return before.year() / 100 * 100; }
+};
+
+// The sections of an edit typed in by Qt's own typing since the value was last taken: the
+// value is taken once every section is typed and the last one typed is full.
+struct SectionSelectingClicks::TypedSections
+{
+    QPointer<QObject> object;
+    // The value the edit last said, which the value typed is said against once whole.
+    QDateTime announced;
+    std::vector<bool> typed;
+    // The section the last keys went into, and those keys.
+    int section = -1;
+    QString keys;
+
+    QDateTimeEdit* edit() const { return qobject_cast<QDateTimeEdit*>(object.data()); }
+    bool whole(const QDateTimeEdit* edit) const
+    {
+        return section >= 0 && section < edit->sectionCount()
+               && std::all_of(typed.begin(), typed.end(), [](bool each) { return each; })
+               && section_selecting_clicks_detail::fillsTypedSection(edit, edit->sectionAt(section), keys);
+    }
 };
 
 SectionSelectingClicks::SectionSelectingClicks(QCoreApplication* application) : QObject(application)
@@ -320,6 +419,48 @@ SectionSelectingClicks::SectionSelectingClicks(QCoreApplication* application) : 
 }
 
 SectionSelectingClicks::~SectionSelectingClicks() = default;
+
+void SectionSelectingClicks::noteTyped(QDateTimeEdit* edit, int first, int end, const QString& keys)
+{
+    if (!m_sections || m_sections->object != edit || int(m_sections->typed.size()) != edit->sectionCount()) {
+        m_sections = std::make_unique<TypedSections>();
+        m_sections->object = edit;
+        m_sections->announced = edit->dateTime();
+        m_sections->typed.assign(size_t(edit->sectionCount()), false);
+    }
+    for (int index = std::max(first, 0); index < std::min(end, edit->sectionCount()); ++index)
+        m_sections->typed[size_t(index)] = true;
+    if (m_sections->section != first)
+        m_sections->keys.clear();
+    m_sections->section = end - 1;
+    m_sections->keys += keys;
+}
+
+void SectionSelectingClicks::takeTypedSections()
+{
+    if (!m_sections)
+        return;
+    QDateTimeEdit* edit = m_sections->edit();
+    const QDateTime announced = m_sections->announced;
+    m_sections.reset();
+    if (!edit)
+        return;
+    // With the keyboard not tracked, the edit holds the text typed until it is interpreted;
+    // the date of a date and time typed in digits went into it unsaid. The value typed is
+    // said once, against the value last said.
+    {
+        const QSignalBlocker unsaid(edit);
+        edit->interpretText();
+    }
+    const QDateTime typed = edit->dateTime();
+    if (typed == announced)
+        return;
+    {
+        const QSignalBlocker unsaid(edit);
+        edit->setDateTime(announced);
+    }
+    edit->setDateTime(typed);
+}
 
 bool SectionSelectingClicks::typeDate(QDateTimeEdit* edit, const QKeyEvent& key)
 {
@@ -336,7 +477,14 @@ bool SectionSelectingClicks::typeDate(QDateTimeEdit* edit, const QKeyEvent& key)
         if (!line || !selectsCurrentSection(edit, line))
             return false;
         m_typed = std::make_unique<TypedDate>();
-        m_typed->edit = edit;
+        m_typed->object = edit;
+        m_typed->announced = edit->date();
+        // What Qt's own typing left in the edit's text (a month typed by name) is the date
+        // the digits go on from.
+        if (m_sections && m_sections->object == edit) {
+            const QSignalBlocker unsaid(edit);
+            edit->interpretText();
+        }
         m_typed->before = edit->date();
         m_typed->first = edit->currentSectionIndex();
     } else if (!plain || (!digit && !separator)) {
@@ -355,9 +503,13 @@ bool SectionSelectingClicks::typeDate(QDateTimeEdit* edit, const QKeyEvent& key)
         takeTypedDate();
         return true;
     }
+    // Shown as it is typed, but not yet taken: the edit says nothing of a part of a date
+    // (a year "2", then "20"), which whoever listens to it would take for the date.
     const QDate shown = shownWhileTyped(edit, read, m_typed->before, m_typed->century());
-    if (edit->date() != shown)
+    if (edit->date() != shown) {
+        const QSignalBlocker unsaid(edit);
         edit->setDate(shown);
+    }
     selectSection(edit, read.section);
     m_typed->shown = edit->date();
     m_typed->section = edit->currentSectionIndex();
@@ -367,30 +519,64 @@ bool SectionSelectingClicks::typeDate(QDateTimeEdit* edit, const QKeyEvent& key)
 void SectionSelectingClicks::refuseTypedDate(const QString& why)
 {
     using namespace section_selecting_clicks_detail;
-    QDateTimeEdit* edit = m_typed->edit;
+    QDateTimeEdit* edit = m_typed->edit();
+    if (!edit) {
+        m_typed.reset();
+        return;
+    }
+    if (edit->date() != m_typed->announced) {
+        const QSignalBlocker unsaid(edit);
+        edit->setDate(m_typed->announced);
+    }
     if (edit->date() != m_typed->before)
         edit->setDate(m_typed->before);
+    m_typed->announced = m_typed->before;
     selectSection(edit, m_typed->first);
     m_typed->refusal = why + QLatin1Char(' ') + exampleOf(edit);
     m_typed->shown = edit->date();
     m_typed->section = edit->currentSectionIndex();
-    sayUnder(edit, m_typed->refusal);
+    sayBeside(edit, m_typed->refusal);
 }
 
 bool SectionSelectingClicks::takeTypedDate()
 {
     using namespace section_selecting_clicks_detail;
-    QDateTimeEdit* edit = m_typed->edit;
+    QDateTimeEdit* edit = m_typed->edit();
+    if (!edit) {
+        m_typed.reset();
+        return true;
+    }
     const ReadDate read = readTypedDate(edit, m_typed->first, m_typed->typed, m_typed->century(), true);
     if (const QString refusal = refusalOf(edit, read, m_typed->before); !refusal.isEmpty()) {
         refuseTypedDate(refusal);
         return false;
     }
     const QDate date = dateOf(read, m_typed->before);
-    const int end = endOfDateSections(edit, m_typed->first);
+    const QDate announced = m_typed->announced;
+    const int first = m_typed->first;
+    const int end = endOfDateSections(edit, first);
     m_typed.reset();
-    if (edit->date() != date)
+    if (edit->sectionCount() > end) {
+        // The date of a date and time: whole with its time, said with it.
+        const bool fresh = !m_sections || m_sections->object != edit;
+        noteTyped(edit, first, end, QString());
+        if (fresh)
+            m_sections->announced.setDate(announced);
+        const QSignalBlocker unsaid(edit);
         edit->setDate(date);
+    } else {
+        // The date shown while typed went unsaid: the edit goes back to the date it last
+        // said, and says the date taken as it moves to it, once.
+        if (edit->date() != announced) {
+            const QSignalBlocker unsaid(edit);
+            edit->setDate(announced);
+        }
+        if (edit->date() != date)
+            edit->setDate(date);
+        // All of it is said now, what Qt's own typing left in it too.
+        if (m_sections && m_sections->object == edit)
+            m_sections.reset();
+    }
     // On to the time of a date and time edit; a date typed whole keeps its last section.
     if (read.section >= end)
         selectSection(edit, end < edit->sectionCount() ? end : end - 1);
@@ -401,14 +587,15 @@ bool SectionSelectingClicks::endTypedDate()
 {
     if (!m_typed)
         return true;
-    if (!m_typed->edit) {
+    QDateTimeEdit* edit = m_typed->edit();
+    if (!edit) {
         m_typed.reset();
         return true;
     }
     bool taken = m_typed->refusal.isEmpty() && takeTypedDate();
     if (!taken) {
         // Said again: the key, click or focus that ends the typing may have taken the tip away.
-        section_selecting_clicks_detail::sayUnder(m_typed->edit, m_typed->refusal);
+        section_selecting_clicks_detail::sayBeside(edit, m_typed->refusal);
         m_typed.reset();
     }
     return taken;
@@ -423,30 +610,76 @@ bool SectionSelectingClicks::eventFilter(QObject* watched, QEvent* event)
         auto* edit = qobject_cast<QDateTimeEdit*>(watched);
         if (!edit)
             return false;
+        // A value is taken once it is whole, never a part of it: Qt's edit, tracking the
+        // keyboard, said every key's value (an hour "1", then "19").
+        if (edit->keyboardTracking())
+            edit->setKeyboardTracking(false);
         const auto& key = *static_cast<QKeyEvent*>(event);
         // An edit moved since by anything else (another edit, a click, code) is typed anew.
-        if (m_typed && (m_typed->edit != edit || edit->date() != m_typed->shown
+        if (m_typed && (m_typed->object != edit || edit->date() != m_typed->shown
                         || edit->currentSectionIndex() != m_typed->section))
             m_typed.reset();
+        if (m_sections && m_sections->object != edit)
+            m_sections.reset();
         // The keys of a date being typed are all read here, its separators too.
         if (!m_typed && typeIntoSection(edit, key))
             return true;
         if (typeDate(edit, key))
             return true;
+        const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+        const bool confirm = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
         // Any other key ends a date being typed (Return confirms it, a letter goes on by
         // name); a refused one keeps Return from confirming the date before it.
-        if (m_typed && !endTypedDate())
-            return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+        if (m_typed && !endTypedDate()) {
+            // Tab leaves a refused field, as it leaves a date taken: Qt's Tab would go on
+            // through the sections of the date refused first.
+            if (tab && edit->sectionCount() > 0)
+                selectSection(edit, key.key() == Qt::Key_Tab ? edit->sectionCount() - 1 : 0);
+            return confirm;
+        }
+        // Return takes the value typed, said here against the value last said: the edit
+        // itself would not say a date that went into it unsaid.
+        if (confirm && m_sections)
+            takeTypedSections();
+        const QString text = key.text();
+        if (text.size() == 1 && text.at(0).isLetterOrNumber() && !edit->isReadOnly()
+            && !(key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+            const int section = edit->currentSectionIndex();
+            noteTyped(edit, section, section + 1, text);
+        }
         return false;
     }
+    case QEvent::KeyRelease:
+        // After Qt's edit has taken the key: the value is whole once every section is typed.
+        if (m_sections && m_sections->object == watched) {
+            if (QDateTimeEdit* edit = m_sections->edit(); edit && m_sections->whole(edit))
+                takeTypedSections();
+        }
+        return false;
     case QEvent::FocusOut:
-        if (m_typed && watched == m_typed->edit)
-            endTypedDate();
+        if (m_typed && m_typed->object == watched) {
+            // An edit being destroyed is left alone: the date typed goes with it.
+            if (qobject_cast<QDateTimeEdit*>(watched))
+                endTypedDate();
+            else
+                m_typed.reset();
+        }
+        // What the edit holds is taken as its focus leaves (one being destroyed takes nothing).
+        if (m_sections && m_sections->object == watched)
+            takeTypedSections();
         return false;
     case QEvent::MouseButtonPress:
-        // A click puts the cursor elsewhere: the date typed so far is the date typed.
-        if (m_typed && m_typed->edit && (watched == m_typed->edit || watched == lineOf(m_typed->edit)))
+        // A click, in the edit or anywhere else (a button that takes no focus), ends the
+        // date being typed: the date typed so far is the date typed, taken before the click
+        // reads it. So for a value typed by Qt's own typing in an edit the click is not in.
+        if (m_typed)
             endTypedDate();
+        if (m_sections) {
+            const QWidget* edit = m_sections->edit();
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (!edit || (widget && widget != edit && !edit->isAncestorOf(widget)))
+                takeTypedSections();
+        }
         return false;
     case QEvent::MouseButtonRelease:
         break;

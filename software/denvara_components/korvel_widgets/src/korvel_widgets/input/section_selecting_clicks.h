@@ -25,12 +25,19 @@ class QKeyEvent;
 // year into a year shown with two digits as its first two, and passed the rest on into other
 // sections, so that "25/12/2027" stood as 25 Jan 2027 without a word. A date that is none
 // (31/02/2027, month 13) or that the edit does not take (outside its range) is refused
-// aloud, under the field, and the date before the typing stays.
+// aloud, beside the field, and the date before the typing stays; Tab then leaves the field.
+//
+// A value is taken, and said by its edit, only once it is whole: every section typed, Tab
+// out of the field, Return, the focus leaving or a click anywhere else (a button that takes
+// no focus reads the value typed). Qt's edit said the value of every key (an hour "1", then
+// "19"; a year "2", then "20"), and whoever kept the two ends of a range in order moved the
+// other end for each of them.
 //
 // The application object makes one and every QDateTimeEdit, QDateEdit and QTimeEdit of the
 // program takes its clicks and keys so, whoever made the edit: no page has to remember a call
 // per edit. It watches the application's events and looks only at left-button presses and
-// releases, key presses and the edits' focus leaving.
+// releases, key presses and releases and the edits' focus leaving; an edit being destroyed
+// (whose focus leaves from ~QWidget) it leaves alone.
 class SectionSelectingClicks : public QObject
 {
     Q_OBJECT
@@ -44,6 +51,8 @@ public:
 
     // A date typed in digits, being read.
     struct TypedDate;
+    // The sections of a value typed by Qt's own typing, not yet taken.
+    struct TypedSections;
 
 private:
     // True when the key was a key of a date typed in digits, taken here.
@@ -56,5 +65,11 @@ private:
     // refusing it; false when it was refused.
     bool endTypedDate();
 
+    // The sections first to end - 1 of the edit typed, the keys the last of them holds.
+    void noteTyped(QDateTimeEdit* edit, int first, int end, const QString& keys);
+    // The value typed by Qt's own typing taken, as the edit takes it when its focus leaves.
+    void takeTypedSections();
+
     std::unique_ptr<TypedDate> m_typed;
+    std::unique_ptr<TypedSections> m_sections;
 };
