@@ -182,9 +182,10 @@ int DownloadProjectHelperModel::saveProjectFile(QTemporaryFile& received, QSaveF
             return 4;
         project = &withHeader;
     }
-    m_notAProjectReason = openingProblem(project->fileName());
+    int systemError = 0;
+    m_notAProjectReason = openingProblem(project->fileName(), &systemError);
     if (!m_notAProjectReason.isEmpty())
-        return NOT_A_PROJECT;
+        return systemError != 0 ? NOT_CHECKED : NOT_A_PROJECT;
     // Checked again just before the file is replaced: another instance may have opened it
     // while the project came.
     KorvelApp* application = ApplicationHost::hostApplication();
@@ -197,14 +198,14 @@ int DownloadProjectHelperModel::saveProjectFile(QTemporaryFile& received, QSaveF
     return file.commit() ? 0 : 4;
 }
 
-QString DownloadProjectHelperModel::openingProblem(const QString& projectFile) const
+QString DownloadProjectHelperModel::openingProblem(const QString& projectFile, int* systemError) const
 {
     // The open's whole check, by the application that opens it: whatever File > Open
     // refuses, the download refuses before anything replaces the chosen file.
     KorvelApp* application = ApplicationHost::hostApplication();
     if (!application)
         return tr("no program is running that could open it");
-    return application->openCheckProblem(projectFile);
+    return application->openCheckProblem(projectFile, systemError);
 }
 
 DownloadBound DownloadBound::forFolder(const QString& folder)
@@ -445,6 +446,9 @@ QString DownloadProjectFailedPage::subtitleFor(const std::optional<int>& result,
         return tr("What %1 offered is too large to download: %2.").arg(name, notAProjectReason);
     case DownloadProjectHelperModel::HELD_BY_AN_INSTANCE:
         return tr("The project was not saved over the file you chose. %1").arg(notAProjectReason);
+    case DownloadProjectHelperModel::NOT_CHECKED:
+        return tr("The project was not saved over the file you chose: it could not be checked. %1")
+            .arg(notAProjectReason);
     default: return tr("An unknown error occurred.");
     }
 }

@@ -50,6 +50,9 @@ public:
     static constexpr int TOO_LARGE = 11;
     // The chosen file is a project that a running instance has open.
     static constexpr int HELD_BY_AN_INSTANCE = 12;
+    // What came could not be checked: this machine could not write its content out (a full
+    // disk). The file may be good; the chosen file was kept.
+    static constexpr int NOT_CHECKED = 13;
 
     // editionId: the running edition's, which the project header names when the
     // controller's content comes without one.
@@ -63,7 +66,8 @@ public:
     bool succeeded() const { return m_result == 0; }
 
     // Why the last download was no project that opens (result NOT_A_PROJECT), why it was
-    // too large (TOO_LARGE), or why the chosen file was kept (HELD_BY_AN_INSTANCE).
+    // too large (TOO_LARGE), or why the chosen file was kept (HELD_BY_AN_INSTANCE,
+    // NOT_CHECKED).
     const QString& notAProjectReason() const { return m_notAProjectReason; }
 
     // The most a project file can hold under the limits of opening one: the header, and
@@ -89,7 +93,7 @@ private:
     int saveProjectFile(class QTemporaryFile& received, class QSaveFile& file, ProgressHandler& handler);
     // Why the project file would not open; empty when it would: File > Open's own check of
     // it (KorvelApp::openCheckProblem), its header, its content and its database.
-    QString openingProblem(const QString& projectFile) const;
+    QString openingProblem(const QString& projectFile, int* systemError) const;
 
     NodeController& m_controller;
     NodeWatcher m_watcher;

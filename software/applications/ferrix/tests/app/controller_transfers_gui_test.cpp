@@ -5,6 +5,7 @@
 // controller's overrides applied as one undoable step), and "Download Project..." in the
 // main menu (choose, log in, save, open).
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QProgressBar>
@@ -1962,8 +1963,8 @@ QString arrayFileName(const std::vector<std::pair<QString, QByteArray>>& entries
 // file: the controller's project with its universe and group database files swapped, and one
 // whose database holds only its description. The download takes exactly what File > Open
 // takes of the same file (the backup question before an older project answered Ignore),
-// since its check is the open's: one that the open refuses (the swapped files: "There was an
-// error detected while validating the project.") ends on the failure page with the reason,
+// since its check is the open's: one that the open refuses (both: files holding another
+// file's objects, a database of its description alone) ends on the failure page with the reason,
 // and the user's file keeps its bytes and its mode. Each row runs in a child process of its
 // own, so that one that ends the program fails its row.
 TEST_F(ControllerTransfersGuiTest, ADownloadTakesWhatFileOpenTakesAndKeepsTheUsersFileOtherwise)
@@ -1996,7 +1997,7 @@ TEST_F(ControllerTransfersGuiTest, ADownloadTakesWhatFileOpenTakesAndKeepsTheUse
         std::optional<bool> opens;
     } rows[] = {
         {"the universe and group files swapped", project_file_test::archivedAfter(header, swapped), false},
-        {"only the database's description", project_file_test::archivedAfter(header, described), std::nullopt},
+        {"only the database's description", project_file_test::archivedAfter(header, described), false},
     };
     closeTheProject();
     const QFileDevice::Permissions ownersOnly =
@@ -2063,6 +2064,37 @@ TEST_F(ControllerTransfersGuiTest, ADownloadTakesWhatFileOpenTakesAndKeepsTheUse
                     }),
                     ::testing::ExitedWithCode(0), "");
     }
+}
+
+// A download whose check cannot be made, since this machine cannot write out what came (a
+// full disk under the folder the check unpacks into), is no finding about the project: the
+// failure page says the disk is full and where, and the user's file stays as it was.
+TEST_F(ControllerTransfersGuiTest, ADownloadThatCannotBeCheckedOnAFullDiskSaysSoAndKeepsTheUsersFile)
+{
+    const QByteArray project = savedProject();
+    closeTheProject();
+    const QString typed = m_dir.filePath(QStringLiteral("own"));
+    const QString path = typed + QStringLiteral(".vnproj");
+    {
+        QFile own(path);
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("the user's own file");
+    }
+    m_fake.setDownloadContent(project, 4000);
+    m_fake.setDownloadAnnouncedTotal(std::nullopt);
+    FileArchive::setWriteErrorForTesting([](const QString&) { return ENOSPC; });
+    const std::shared_ptr<void> restore(nullptr, [](void*) { FileArchive::setWriteErrorForTesting(nullptr); });
+    const DownloadOutcome outcome = downloadFromTheMainMenu(typed, QString(), true);
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(outcome.title.toStdString(), "The download failed.");
+    EXPECT_TRUE(outcome.subtitle.startsWith(
+        QStringLiteral("The project was not saved over the file you chose: it could not be checked. The disk is full.")))
+        << outcome.subtitle.toStdString();
+    EXPECT_FALSE(outcome.subtitle.contains(QStringLiteral("not a project"))) << outcome.subtitle.toStdString();
+    QFile own(path);
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("the user's own file"));
+    EXPECT_TRUE(app().projectFilePath().isEmpty()) << "nothing was opened";
 }
 
 // A downloaded project in place of the user's file (0640) gives the file the mode that a Save

@@ -170,8 +170,10 @@ public:
     // header read, its packed content unpacked, its database loaded, set up and checked
     // (initialiseProject); empty when it opens. What the open would ask the user is not
     // asked. Nothing of the check stays: the open project, the current database and the
-    // folders of the projects are as they were.
-    QString openCheckProblem(const QString& path);
+    // folders of the projects are as they were. When the check could not be made because this
+    // machine could not write the unpacked content (a full disk), systemError, where given,
+    // takes the system's error number and the words say so: the file itself may be good.
+    QString openCheckProblem(const QString& path, int* systemError = nullptr);
     // While openCheckProblem runs the open's steps: warnings that would not stop the open
     // are for the open itself to show.
     bool isCheckingOnly() const { return m_checkingOnly; }

@@ -249,14 +249,23 @@ void KorvelApp::loadProjectDatabase(ArchiveProject& project, Archive::LoadParame
     project.setSavedByVersion(storedSoftwareVersion(descriptor));
 }
 
-QString KorvelApp::openCheckProblem(const QString& path)
+QString KorvelApp::openCheckProblem(const QString& path, int* systemError)
 {
+    if (systemError)
+        *systemError = 0;
     std::unique_ptr<ArchiveProject> project(createProject(true));
     if (!project)
         return databaseErrorWords(Archive::ErrorCode::InternalError);
     // The file, its header and its packed content, as the open unpacks them.
     const int extracted = project->extract(path, nullptr);
     if (extracted != WorkingFolder::Extracted) {
+        if (project->unpackSystemError() != 0) {
+            if (systemError)
+                *systemError = project->unpackSystemError();
+            return WorkingFolder::systemErrorWords(project->unpackSystemError()) + QLatin1Char(' ')
+                   + tr("The program unpacks the project into %1 to check it, and it could not write there.")
+                         .arg(Korvel::unbrokenPath(QDir::cleanPath(project->workingFolderRoot())));
+        }
         if (!project->errorReason().isEmpty())
             return project->errorReason();
         return project->errorText().isEmpty() ? FileArchive::damagedDataReason() : project->errorText();
