@@ -403,7 +403,7 @@ TEST_F(ScheduleTypedValuesGuiTest, TheEventTimePagesOffChoicesSayWhy)
         EXPECT_TRUE(tipAt(zoomOut, middle).contains(QStringLiteral("The day is shown at its smallest zoom.")))
             << tipAt(zoomOut, middle).toStdString();
         const QString ownTip = tipAt(zoomIn, middle);
-        EXPECT_TRUE(ownTip.startsWith(QStringLiteral("Zoom In"))) << ownTip.toStdString();
+        EXPECT_TRUE(ownTip.startsWith(QStringLiteral("Zoom in"))) << ownTip.toStdString();
         for (int click = 0; click < 100 && zoomIn->isEnabled(); ++click)
             clickCentre(zoomIn);
         ASSERT_FALSE(zoomIn->isEnabled()) << "Zoom in stops at the largest zoom";
@@ -417,6 +417,60 @@ TEST_F(ScheduleTypedValuesGuiTest, TheEventTimePagesOffChoicesSayWhy)
         ASSERT_TRUE(zoomIn->isEnabled());
         EXPECT_EQ(tipAt(zoomIn, middle), ownTip) << "back on, its own tip again";
         clickCentre(helper.cancelButton());
+    });
+    EXPECT_TRUE(drove);
+}
+
+// The calendar opened with Zoom out off and only "Zoom Out" and its keys in its tip; after
+// any zoom its tips gave reasons. From the first showing its off button says why, and both
+// read as the plan's zoom buttons do ("Zoom in", "Zoom out").
+TEST_F(ScheduleTypedValuesGuiTest, TheCalendarsZoomSaysWhyFromTheFirstShowing)
+{
+    file = folder.filePath(QStringLiteral("Zoomed.") + app().projectFileExtension());
+    answered.emplace(file);
+    ControlContextWidget* control = nullptr;
+    main_window_test::reopenOnTheControlTab(control);
+    ASSERT_NE(control, nullptr);
+    // The plan's own words, which the calendar follows.
+    QStringList planTexts;
+    for (QToolButton* button : window().findChildren<QToolButton*>()) {
+        const QAction* action = button->defaultAction();
+        if (action && action->text().startsWith(QStringLiteral("Zoom "), Qt::CaseInsensitive)
+            && !planTexts.contains(action->text()))
+            planTexts << action->text();
+    }
+    EXPECT_TRUE(planTexts.contains(QStringLiteral("Zoom in"))) << planTexts.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(planTexts.contains(QStringLiteral("Zoom out"))) << planTexts.join(QLatin1Char(',')).toStdString();
+    // On the pictures' screen, where the week shown whole is more than the calendar's first
+    // zoom: it opens at its smallest.
+    helper_gui_driver::showWindowForPictures();
+    const bool drove = driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard),
+                                                        [&](ScheduleHelper& helper) {
+        CalendarPage& calendar = *helper.calendarPage();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
+        auto* zoomIn = qobject_cast<QToolButton*>(visibleButtonOf(calendar.zoom().zoomInAction()));
+        auto* zoomOut = qobject_cast<QToolButton*>(visibleButtonOf(calendar.zoom().zoomOutAction()));
+        ASSERT_NE(zoomIn, nullptr);
+        ASSERT_NE(zoomOut, nullptr);
+        EXPECT_EQ(zoomIn->defaultAction()->text(), QStringLiteral("Zoom in"));
+        EXPECT_EQ(zoomOut->defaultAction()->text(), QStringLiteral("Zoom out"));
+        const QPoint middle(zoomOut->width() / 2, zoomOut->height() / 2);
+        ASSERT_FALSE(zoomOut->isEnabled()) << "the week opens at its smallest zoom";
+        const QString firstTip = tipAt(zoomOut, middle);
+        EXPECT_TRUE(firstTip.startsWith(QStringLiteral("Zoom out"))) << firstTip.toStdString();
+        EXPECT_TRUE(firstTip.contains(QStringLiteral("The calendar is shown at its smallest zoom.")))
+            << firstTip.toStdString();
+        helper_gui_driver::picture(QStringLiteral("calendar_first_zoom_tip"));
+        helper_gui_driver::onSmallScreen([] { helper_gui_driver::picture(QStringLiteral("calendar_first_zoom_tip_small")); });
+        // In and out again: the same reason, and Zoom in's own tip while it is on.
+        ASSERT_TRUE(zoomIn->isEnabled());
+        EXPECT_EQ(tipAt(zoomIn, middle), QStringLiteral("Zoom in (%1)").arg(zoomIn->defaultAction()->shortcut().toString(QKeySequence::PortableText)));
+        clickCentre(zoomIn);
+        ASSERT_TRUE(zoomOut->isEnabled());
+        clickCentre(zoomOut);
+        ASSERT_FALSE(zoomOut->isEnabled());
+        EXPECT_EQ(tipAt(zoomOut, middle), firstTip);
+        clickCentre(helper.finishButton());
     });
     EXPECT_TRUE(drove);
 }
