@@ -26,6 +26,8 @@
 #include <QtWidgets/QApplication>
 
 #include "archive/typed_access.h"
+#include "helpers/project_properties/project_locale_edit_page.h"
+#include "helpers/project_properties/project_properties_helper.h"
 #include "helpers/schedule/calendar_page.h"
 #include "helpers/schedule/edit_event_time_page.h"
 #include "helpers/schedule/edit_recurrences_widget.h"
@@ -33,6 +35,7 @@
 #include "helpers/schedule/schedule_helper.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
+#include "project/project_properties.h"
 #include "tests/app/date_time_edit_rows.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
@@ -44,6 +47,7 @@
 #include "widgets/schedule_values/duration_edit.h"
 #include "widgets/schedule_values/recurrence_edit.h"
 #include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/zelvo_segmented_control.h"
 
 namespace schedule_typed_values_gui_test {
@@ -578,6 +582,64 @@ TEST_F(ScheduleTypedValuesGuiTest, AStartDateTypedInDigitsIsTheDateTheEventKeeps
     Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
     ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
     EXPECT_EQ(event->baseExtent.getStartDate(), QDate(2029, 6, 3));
+}
+
+// A month-first project (Locale "MM/dd/yyyy") on a day-first computer: "12/25/2027" typed
+// into an event's date was refused, and nothing told that the project's format is the touch
+// devices' only. The locale page says in which order the program's date fields read a date,
+// and the event's date takes a date typed as the page says.
+TEST_F(ScheduleTypedValuesGuiTest, AMonthFirstProjectsEventDateReadsTheOrderTheLocalePageSays)
+{
+    const QLocale kept;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    QString note;
+    QAction* properties =
+        app().engine()->helpServices().helperLaunchActions()->action(HelperLaunchActions::ProjectProperties);
+    const bool edited = helper_gui_driver::runFromMainMenu<ProjectPropertiesHelper>(
+        properties, [&](ProjectPropertiesHelper& helper) {
+            helper_gui_driver::click(helper.menuPage()->button(QVariant::fromValue(ProjectPropertiesMenuPage::Locale)));
+            ProjectLocaleEditPage& page = *helper.localePage();
+            ASSERT_NO_FATAL_FAILURE(helper_gui_driver::chooseByKeyboard(page.dateFormatCombo(), QStringLiteral("MM/dd/yyyy")));
+            EXPECT_TRUE(page.editOrderNote()->isVisible());
+            EXPECT_TRUE(helper_gui_driver::shownWhole(page.editOrderNote()));
+            note = page.editOrderNote()->text();
+            for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(helper_gui_driver::shownWhole(page.editOrderNote()));
+                helper_gui_driver::picture(QStringLiteral("project_locale_edit_order_%1").arg(screen.width()));
+            }
+            helper_gui_driver::showWindowForPictures();
+            helper_gui_driver::click(helper.finishButton());
+            helper_gui_driver::click(helper.finishButton());
+        });
+    ASSERT_TRUE(edited);
+    const auto stored = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->locale.dateFormat, QStringLiteral("MM/dd/yyyy"));
+    EXPECT_EQ(note, QStringLiteral("This computer's date fields, such as an event's date, read dates in its own "
+                                   "order: day, month, year, as 25/12/2027."));
+    const QString example = note.section(QStringLiteral(", as "), -1).chopped(1);
+
+    const bool drove = onANewEventsTimePage("MonthFirst", [&](ScheduleHelper& helper) {
+        EditEventTimePage& page = *helper.timePage();
+        QDateEdit* start = page.startEditor()->startDateField();
+        page.scrollArea()->ensureWidgetVisible(start, -1);
+        date_time_edit_rows::clickSection(start, QDateTimeEdit::DaySection);
+        QTest::keyClicks(start, example);
+        QTest::keyClick(start, Qt::Key_Tab);
+        date_time_edit_rows::settle();
+        EXPECT_EQ(start->date(), QDate(2027, 12, 25)) << start->text().toStdString();
+        EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+        ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
+    });
+    ASSERT_TRUE(drove);
+    Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
+    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
+    EXPECT_EQ(event->baseExtent.getStartDate(), QDate(2027, 12, 25));
+    EXPECT_EQ(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->locale.dateFormat,
+              QStringLiteral("MM/dd/yyyy"));
 }
 
 } // namespace
