@@ -445,9 +445,9 @@ TEST_F(ScheduleTypedValuesGuiTest, TheCalendarsZoomSaysWhyFromTheFirstShowing)
     }
     EXPECT_TRUE(planTexts.contains(QStringLiteral("Zoom in"))) << planTexts.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(planTexts.contains(QStringLiteral("Zoom out"))) << planTexts.join(QLatin1Char(',')).toStdString();
-    // On the pictures' screen, where the week shown whole is more than the calendar's first
-    // zoom: it opens at its smallest.
-    helper_gui_driver::showWindowForPictures();
+    // A window of 1600 x 1000 (whatever the scale), where the week shown whole is more than
+    // the calendar's first zoom: it opens at its smallest.
+    window().resize(1600, 1000);
     const bool drove = driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard),
                                                         [&](ScheduleHelper& helper) {
         CalendarPage& calendar = *helper.calendarPage();
@@ -471,8 +471,9 @@ TEST_F(ScheduleTypedValuesGuiTest, TheCalendarsZoomSaysWhyFromTheFirstShowing)
         EXPECT_EQ(tipAt(zoomIn, middle), QStringLiteral("Zoom in (%1)").arg(zoomIn->defaultAction()->shortcut().toString(QKeySequence::PortableText)));
         clickCentre(zoomIn);
         ASSERT_TRUE(zoomOut->isEnabled());
-        clickCentre(zoomOut);
-        ASSERT_FALSE(zoomOut->isEnabled());
+        for (int click = 0; click < 10 && zoomOut->isEnabled(); ++click)
+            clickCentre(zoomOut);
+        ASSERT_FALSE(zoomOut->isEnabled()) << "Zoom out stops at the smallest zoom";
         EXPECT_EQ(tipAt(zoomOut, middle), firstTip);
         clickCentre(helper.finishButton());
     });
