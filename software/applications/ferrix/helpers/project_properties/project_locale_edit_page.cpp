@@ -44,7 +44,8 @@ QString editOrderNote()
     QChar last;
     for (const QChar character : format) {
         const bool letter = character.isLetter();
-        if (!letter && !example.isEmpty() && separator.isEmpty() && !character.isSpace())
+        // The separator the field shows after its first section, as its hints write it.
+        if (!letter && !example.isEmpty() && separator.isEmpty())
             separator = character;
         if (letter && character != last) {
             if (character == QLatin1Char('d')) {

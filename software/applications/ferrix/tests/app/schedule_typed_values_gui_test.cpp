@@ -593,54 +593,71 @@ TEST_F(ScheduleTypedValuesGuiTest, AMonthFirstProjectsEventDateReadsTheOrderTheL
 {
     const QLocale kept;
     const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
-    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
-    QString note;
+    const struct
+    {
+        const char* computer;
+        const char* said;
+    } rows[] = {
+        {"en_GB", "day, month, year, as 25/12/2027"},
+        {"en_US", "month, day, year, as 12/25/2027"},
+        // The date fields of a computer without a locale show the month by name.
+        {"C", "day, month, year, as 25 12 2027"},
+    };
     QAction* properties =
         app().engine()->helpServices().helperLaunchActions()->action(HelperLaunchActions::ProjectProperties);
-    const bool edited = helper_gui_driver::runFromMainMenu<ProjectPropertiesHelper>(
-        properties, [&](ProjectPropertiesHelper& helper) {
-            helper_gui_driver::click(helper.menuPage()->button(QVariant::fromValue(ProjectPropertiesMenuPage::Locale)));
-            ProjectLocaleEditPage& page = *helper.localePage();
-            ASSERT_NO_FATAL_FAILURE(helper_gui_driver::chooseByKeyboard(page.dateFormatCombo(), QStringLiteral("MM/dd/yyyy")));
-            EXPECT_TRUE(page.editOrderNote()->isVisible());
-            EXPECT_TRUE(helper_gui_driver::shownWhole(page.editOrderNote()));
-            note = page.editOrderNote()->text();
-            for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
-                helper_gui_driver::resizeToScreen(screen.width(), screen.height());
-                QCoreApplication::processEvents();
-                EXPECT_TRUE(helper_gui_driver::shownWhole(page.editOrderNote()));
-                helper_gui_driver::picture(QStringLiteral("project_locale_edit_order_%1").arg(screen.width()));
-            }
-            helper_gui_driver::showWindowForPictures();
-            helper_gui_driver::click(helper.finishButton());
-            helper_gui_driver::click(helper.finishButton());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.computer);
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.computer)));
+        QString note;
+        const bool edited = helper_gui_driver::runFromMainMenu<ProjectPropertiesHelper>(
+            properties, [&](ProjectPropertiesHelper& helper) {
+                helper_gui_driver::click(
+                    helper.menuPage()->button(QVariant::fromValue(ProjectPropertiesMenuPage::Locale)));
+                ProjectLocaleEditPage& page = *helper.localePage();
+                ASSERT_NO_FATAL_FAILURE(
+                    helper_gui_driver::chooseByKeyboard(page.dateFormatCombo(), QStringLiteral("MM/dd/yyyy")));
+                EXPECT_TRUE(page.editOrderNote()->isVisible());
+                note = page.editOrderNote()->text();
+                if (&row == rows) {
+                    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+                        QCoreApplication::processEvents();
+                        EXPECT_TRUE(helper_gui_driver::shownWhole(page.editOrderNote()));
+                        helper_gui_driver::picture(QStringLiteral("project_locale_edit_order_%1").arg(screen.width()));
+                    }
+                    helper_gui_driver::showWindowForPictures();
+                }
+                helper_gui_driver::click(helper.finishButton());
+                helper_gui_driver::click(helper.finishButton());
+            });
+        ASSERT_TRUE(edited);
+        const auto stored = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->locale.dateFormat, QStringLiteral("MM/dd/yyyy"));
+        EXPECT_EQ(note, QStringLiteral("This computer's date fields, such as an event's date, read dates in its own "
+                                       "order: %1.")
+                            .arg(QString::fromLatin1(row.said)));
+        // The date typed as the page says it, into the event's start date.
+        const QString example = note.section(QStringLiteral(", as "), -1).chopped(1);
+        const bool drove = onANewEventsTimePage("MonthFirst", [&](ScheduleHelper& helper) {
+            EditEventTimePage& page = *helper.timePage();
+            QDateEdit* start = page.startEditor()->startDateField();
+            page.scrollArea()->ensureWidgetVisible(start, -1);
+            date_time_edit_rows::clickSection(start, start->sectionAt(0));
+            QTest::keyClicks(start, example);
+            QTest::keyClick(start, Qt::Key_Tab);
+            date_time_edit_rows::settle();
+            EXPECT_EQ(start->date(), QDate(2027, 12, 25)) << start->text().toStdString();
+            EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+            ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
         });
-    ASSERT_TRUE(edited);
-    const auto stored = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID);
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->locale.dateFormat, QStringLiteral("MM/dd/yyyy"));
-    EXPECT_EQ(note, QStringLiteral("This computer's date fields, such as an event's date, read dates in its own "
-                                   "order: day, month, year, as 25/12/2027."));
-    const QString example = note.section(QStringLiteral(", as "), -1).chopped(1);
-
-    const bool drove = onANewEventsTimePage("MonthFirst", [&](ScheduleHelper& helper) {
-        EditEventTimePage& page = *helper.timePage();
-        QDateEdit* start = page.startEditor()->startDateField();
-        page.scrollArea()->ensureWidgetVisible(start, -1);
-        date_time_edit_rows::clickSection(start, QDateTimeEdit::DaySection);
-        QTest::keyClicks(start, example);
-        QTest::keyClick(start, Qt::Key_Tab);
-        date_time_edit_rows::settle();
-        EXPECT_EQ(start->date(), QDate(2027, 12, 25)) << start->text().toStdString();
-        EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
-        ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
-    });
-    ASSERT_TRUE(drove);
-    Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
-    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
-    EXPECT_EQ(event->baseExtent.getStartDate(), QDate(2027, 12, 25));
-    EXPECT_EQ(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->locale.dateFormat,
-              QStringLiteral("MM/dd/yyyy"));
+        ASSERT_TRUE(drove);
+        Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
+        ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
+        EXPECT_EQ(event->baseExtent.getStartDate(), QDate(2027, 12, 25));
+        EXPECT_EQ(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->locale.dateFormat,
+                  QStringLiteral("MM/dd/yyyy"));
+    }
 }
 
 } // namespace
