@@ -1,9 +1,10 @@
 // Devices placed on the plan with the add panel's device tool, as a new user places the first:
 // every click of the tool on the plan creates one, and a click that can create none is told
 // why in the status line before it is made.
+#include <memory>
+
 #include <gtest/gtest.h>
 
-#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLabel>
@@ -89,19 +90,36 @@ protected:
 
     QPoint onPlan(const QPointF& at) const { return m_canvas->mapFromScene(at); }
 
+    // Watches for the device's configuration helper, which a click opens at once (modally,
+    // inside the click): it is cancelled and noted. The watch ends within a few turns of the
+    // event loop, so that it never outlives the test and closes a later test's helper.
+    static std::shared_ptr<bool> cancelAHelperThatShows()
+    {
+        auto shown = std::make_shared<bool>(false);
+        touch_station_gui_test::whenTouchStationHelperShows(
+            [shown](ConfigureTouchStationHelper* helper) {
+                *shown = true;
+                helper->reject();
+            },
+            3);
+        return shown;
+    }
+    static void endTheWatch()
+    {
+        for (int turn = 0; turn < 6; ++turn)
+            QCoreApplication::processEvents();
+    }
+
     // A plain click on the plan; true when it opened the device's configuration helper,
     // which is cancelled.
     bool clickOpensTheHelper(const QPoint& at)
     {
-        bool shown = false;
-        touch_station_gui_test::whenTouchStationHelperShows([&](ConfigureTouchStationHelper* helper) {
-            shown = true;
-            helper->reject();
-        });
+        const std::shared_ptr<bool> shown = cancelAHelperThatShows();
         hover(m_canvas->viewport(), at);
         clickCentre(m_canvas->viewport(), at);
         settle();
-        return shown;
+        endTheWatch();
+        return *shown;
     }
 
     static int stationsInProject()
@@ -138,19 +156,16 @@ TEST_F(DevicePlacingGuiTest, TheToolsFirstClickOnASpaceCreatesTheDevice)
     const int stations = stationsInProject();
     hover(m_canvas->viewport(), inSpace);
     // A helper opened here would be a plain click's: it is closed, and counted as wrong.
-    bool helperShown = false;
-    touch_station_gui_test::whenTouchStationHelperShows([&](ConfigureTouchStationHelper* helper) {
-        helperShown = true;
-        helper->reject();
-    });
     QTest::keyPress(window().windowHandle(), Qt::Key_Control);
     for (int click = 0; click < 2; ++click) {
+        const std::shared_ptr<bool> shown = cancelAHelperThatShows();
         QTest::mouseClick(m_canvas->viewport(), Qt::LeftButton, Qt::ControlModifier, inSpace);
         settle();
+        endTheWatch();
+        EXPECT_FALSE(*shown) << "click " << click;
     }
     QTest::keyRelease(window().windowHandle(), Qt::Key_Control);
     settle();
-    EXPECT_FALSE(helperShown);
     EXPECT_EQ(stationsInProject(), stations + 2) << "one device a click";
     for (auto it = Archive::iterate<Station>(); it.advance();)
         EXPECT_EQ(it.current()->location.spaceId, m_space);
