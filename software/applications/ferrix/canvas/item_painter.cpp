@@ -80,7 +80,14 @@ void ItemPainter::hover(const QPointF& scenePos, Qt::KeyboardModifiers modifiers
         }
         setPreviewTint(tint);
     }
-    setPreviewVisible(scene && scene->sceneRect().contains(p));
+    // Where the pointer is, not where it snaps to: a press off the plan places nothing, even
+    // where the point it snaps to lies on the plan's edge.
+    const bool outside = !scene || !scene->sceneRect().contains(scenePos);
+    setPreviewVisible(!outside);
+    if (outside != m_outsidePlan) {
+        m_outsidePlan = outside;
+        outsidePlanChanged(outside);
+    }
 }
 
 void ItemPainter::place(const QPointF& scenePos, Qt::KeyboardModifiers modifiers)
@@ -128,6 +135,10 @@ void ItemPainter::onStateExited()
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
     m_placedSinceEntry = false;
+    if (m_outsidePlan) {
+        m_outsidePlan = false;
+        outsidePlanChanged(false);
+    }
 }
 
 void ItemPainter::onCtrlReleased()

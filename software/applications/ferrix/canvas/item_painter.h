@@ -66,12 +66,15 @@ public:
     bool finishesAfterPlacing() const { return m_finishAfterPlacing; }
     bool placedSinceEntry() const { return m_placedSinceEntry; }
     QGraphicsItem* previewItem() const { return m_preview; }
+    bool isOutsidePlan() const { return m_outsidePlan; }
 
 protected:
     ZelvoStateMachine* stateMachine() const { return m.stateMachine; }
     GeometryCache* geometryCache() const { return m.geometryCache; }
     ZelvoPlanScene* canvas() const;
     void setPreviewItem(QGraphicsItem* preview) { m_preview = preview; }
+    // The pointer went off the plan, where a click places nothing, or came back onto it.
+    virtual void outsidePlanChanged(bool /*outside*/) {}
     // Posts an editor event to the state machine.
     template <class Event>
     void postEvent()
@@ -93,4 +96,5 @@ private:
     QGraphicsItem* m_preview;
     bool m_finishAfterPlacing = false;
     bool m_placedSinceEntry = false;
+    bool m_outsidePlan = false;
 };

@@ -81,10 +81,20 @@ void StationPainter::updateTexts()
     const StationModel* model = chosenModel();
     const QString name = model ? model->name : tr("devices");
     m_stateText.setTitleText(tr("Adding %1").arg(name));
+    if (!m_dropping && isOutsidePlan()) {
+        // Said before the click, since a click here creates nothing.
+        m_stateText.setTipText(tr("Outside the plan: click on the canvas to create a device. Press Escape to cancel."));
+        return;
+    }
     m_stateText.setTipText(
         m_dropping ? tr("Drop on the canvas to create a device. Press Escape to cancel.")
                    : tr("Click on the canvas to create a device. Ctrl+click to create multiple devices. Press "
                         "Escape to cancel."));
+}
+
+void StationPainter::outsidePlanChanged(bool)
+{
+    updateTexts();
 }
 
 void StationPainter::updatePreviewModel()

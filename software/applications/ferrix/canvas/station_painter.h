@@ -76,6 +76,9 @@ public:
 signals:
     void stationModelKeyChanged(const QUuid& key);
 
+protected:
+    void outsidePlanChanged(bool outside) override;
+
 private:
     static ZelvoPlanStationItem* makePreview(const ZelvoPlanItemMembers& items);
     const StationModel* chosenModel() const;

@@ -111,7 +111,10 @@ void ZelvoPlanScene::leftButtonPressed(QGraphicsSceneMouseEvent* event, int clic
     const int mode = interactionMode();
     if (!sceneRect().contains(event->scenePos()) && mode != ArrayPainting && mode != FixtureSamplerEditing)
         return;
-    if (clickCount == 2) {
+    // A tool that places by clicking places at each click: the press at the spot of the one
+    // before it (the space clicked, then the device chosen and the space clicked again) is
+    // no double click that fits the space or opens the item there.
+    if (clickCount == 2 && mode != ScenePainting && mode != StationPainting) {
         QGraphicsItem* item = itemAt(event, AllKinds);
         switch (kindOf(item)) {
         case SpaceItem:

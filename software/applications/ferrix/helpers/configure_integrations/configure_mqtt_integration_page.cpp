@@ -556,10 +556,17 @@ QString ConfigureMqttIntegrationPage::invalidReason() const
         return tr("A password needs a username: enter the username.");
     // Nothing typed yet, or the broker emptied: the first thing the integration needs is
     // where its broker is.
-    if (m_editor->value(MqttIntegrationSettingsEditor::BrokerAddress).toString().isEmpty())
-        return m_editor->isModified()
-                   ? tr("Enter the broker's address: without one the integration connects to no broker.")
-                   : tr("Nothing to commit yet: enter the broker's address.");
+    if (m_editor->value(MqttIntegrationSettingsEditor::BrokerAddress).toString().isEmpty()) {
+        if (!m_editor->isModified())
+            return tr("Nothing to commit yet: enter the broker's address.");
+        // A broker kept by the project is emptied: what the user may want is no integration,
+        // which is chosen among the protocols, not committed here.
+        const auto stored = Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID);
+        if (stored && !stored->brokerAddress.isEmpty())
+            return tr("Enter the broker's address: without one the integration connects to no broker. To remove "
+                      "the integration, press Cancel and choose None.");
+        return tr("Enter the broker's address: without one the integration connects to no broker.");
+    }
     if (m_editor->isModified())
         return QString();
     return tr("Nothing to commit yet: change a setting first.");

@@ -1,5 +1,6 @@
 #include "helpers/project_properties/project_locale_edit_page.h"
 
+#include <QtCore/QLocale>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -30,17 +31,56 @@ void setLocaleOf(ProjectProperties* properties, const LocaleData& locale)
     properties->locale.dateFormat = locale.dateFormat;
 }
 
+// The order in which this computer's date fields (those of the program's own pages, such as
+// an event's date) read a date typed in digits, as an example and in words: the project's
+// format reaches only the touch devices, so a month-first project is still typed here in the
+// computer's order.
+QString editOrderNote()
+{
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    QStringList example;
+    QStringList words;
+    QString separator;
+    QChar last;
+    for (const QChar character : format) {
+        const bool letter = character.isLetter();
+        // The separator the field shows after its first section, as its hints write it.
+        if (!letter && !example.isEmpty() && separator.isEmpty())
+            separator = character;
+        if (letter && character != last) {
+            if (character == QLatin1Char('d')) {
+                example << QStringLiteral("25");
+                words << ProjectLocaleEditPage::tr("day");
+            } else if (character == QLatin1Char('M')) {
+                example << QStringLiteral("12");
+                words << ProjectLocaleEditPage::tr("month");
+            } else if (character == QLatin1Char('y')) {
+                example << QStringLiteral("2027");
+                words << ProjectLocaleEditPage::tr("year");
+            }
+        }
+        last = character;
+    }
+    if (separator.isEmpty())
+        separator = QStringLiteral("/");
+    return ProjectLocaleEditPage::tr("This computer's date fields, such as an event's date, read dates in its own "
+                                     "order: %1, as %2.")
+        .arg(words.join(QStringLiteral(", ")), example.join(separator));
+}
+
 } // namespace project_locale_edit_page_detail
 
 ProjectLocaleEditPage::ProjectLocaleEditPage(HelperWidget* helper, UndoManager& undoManager)
     : HelperPage(helper), m_undoManager(undoManager), m_localeModel(new LocalePropertyModel(this)),
       m_header(new ZelvoHeaderLabel(this)), m_dateFormatLabel(new QLabel(this)), m_dateFormat(new QComboBox(this)),
-      m_clockLabel(new QLabel(this)), m_clock(new SwitchControl(this))
+      m_editOrderNote(new QLabel(this)), m_clockLabel(new QLabel(this)), m_clock(new SwitchControl(this))
 {
     using namespace project_locale_edit_page_detail;
     setObjectName(QStringLiteral("projectLocaleEditPage"));
     m_dateFormat->setObjectName(QStringLiteral("dateFormatCombo"));
     m_clock->setObjectName(QStringLiteral("twelveHourClockSwitch"));
+    m_editOrderNote->setObjectName(QStringLiteral("dateEditOrderNote"));
+    m_editOrderNote->setWordWrap(true);
     for (const char* format : DATE_FORMATS)
         m_dateFormat->addItem(QLatin1String(format));
 
@@ -49,6 +89,7 @@ ProjectLocaleEditPage::ProjectLocaleEditPage(HelperWidget* helper, UndoManager& 
     layout->addWidget(m_header);
     layout->addWidget(m_dateFormatLabel);
     layout->addWidget(m_dateFormat);
+    layout->addWidget(m_editOrderNote);
     layout->addSpacerItem(createVerticalSpacer());
     layout->addWidget(m_clockLabel);
     layout->addWidget(m_clock, 0, Qt::AlignLeft);
@@ -74,6 +115,7 @@ void ProjectLocaleEditPage::retranslateUi()
     m_header->setTitle(tr("Date and time formats"));
     m_header->setSubtitle(tr("Date and time formats affect all connected touch devices."));
     m_dateFormatLabel->setText(tr("Choose the date format"));
+    m_editOrderNote->setText(project_locale_edit_page_detail::editOrderNote());
     m_clockLabel->setText(tr("Use 12 hour clock?"));
     setFinishButtonText(tr("Commit"));
 }

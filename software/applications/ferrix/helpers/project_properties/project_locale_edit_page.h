@@ -35,6 +35,8 @@ public:
     LocalePropertyModel* localeModel() const { return m_localeModel; }
     QComboBox* dateFormatCombo() const { return m_dateFormat; }
     SwitchControl* clockSwitch() const { return m_clock; }
+    // Says in which order the program's own date fields read a date: the computer's.
+    QLabel* editOrderNote() const { return m_editOrderNote; }
 
 private:
     void showModel();
@@ -44,6 +46,7 @@ private:
     ZelvoHeaderLabel* m_header;
     QLabel* m_dateFormatLabel;
     QComboBox* m_dateFormat;
+    QLabel* m_editOrderNote;
     QLabel* m_clockLabel;
     SwitchControl* m_clock;
 };

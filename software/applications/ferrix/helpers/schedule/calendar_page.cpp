@@ -686,7 +686,9 @@ void CalendarPage::retranslateUi()
     setActionTextAndToolTip(m_deleteAction, tr("Delete"), tr("Remove the selected event"));
     setActionTextAndToolTip(m_deletePopoverAction, tr("Delete"), tr("Remove the selected event"));
     m_dateActions->retranslate();
-    m_zoom->retranslate();
+    // The plan's words for its zoom; set so, a button that is off keeps saying why.
+    setActionTextAndToolTip(m_zoom->zoomInAction(), tr("Zoom in"), QString());
+    setActionTextAndToolTip(m_zoom->zoomOutAction(), tr("Zoom out"), QString());
     m_viewTypeControl->setSegmentText(Day, tr("Day"));
     m_viewTypeControl->setSegmentText(Week, tr("Week"));
     m_viewTypeControl->setSegmentText(Month, tr("Month"));

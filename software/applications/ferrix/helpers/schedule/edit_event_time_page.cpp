@@ -511,10 +511,9 @@ void EditEventTimePage::retranslateUi()
     m_goToEnd->setToolTip(tr("Go to end of event"));
     m_goToEnd->setText(tr("Go to end of event"));
     m_dateActions->retranslate();
-    m_zoom->retranslate();
-    // The controller sets the buttons' own tips.
-    ownToolTipWasSet(m_zoom->zoomInAction());
-    ownToolTipWasSet(m_zoom->zoomOutAction());
+    // The plan's words for its zoom; set so, a button that is off keeps saying why.
+    setActionTextAndToolTip(m_zoom->zoomInAction(), tr("Zoom in"), QString());
+    setActionTextAndToolTip(m_zoom->zoomOutAction(), tr("Zoom out"), QString());
 }
 
 void EditEventTimePage::updateIcons()

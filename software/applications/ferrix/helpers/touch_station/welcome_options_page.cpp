@@ -269,8 +269,12 @@ QString WelcomeOptionsPage::refusal() const
     for (const auto& [zone, entered] : zones) {
         const WelcomePageZoneSettings shown = zone->zoneSettings();
         const QString path = shown.data.toString();
-        if (shown.mode != Touch::Image || path.isEmpty())
+        if (shown.mode != Touch::Image)
             continue;
+        // Image chosen and no file given: the zone would show nothing.
+        if (path.isEmpty())
+            return zone == m_zoneA ? tr("Choose the picture file that Zone A shows.")
+                                   : tr("Choose the picture file that Zone B shows.");
         if (entered->mode == Touch::Image && entered->data.toString() == path)
             continue;
         if (!QFileInfo(path).isFile())

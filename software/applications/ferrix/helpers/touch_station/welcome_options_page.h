@@ -77,7 +77,8 @@ public:
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     void retranslateUi() override;
-    // A picture path given here that names no file keeps Commit off, saying so.
+    // A zone showing an image without a picture file, or a picture path given here that
+    // names no file, keeps Commit off, saying so.
     bool isValid() const override;
     QString invalidReason() const override;
 

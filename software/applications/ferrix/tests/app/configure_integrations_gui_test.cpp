@@ -957,6 +957,11 @@ TEST_F(ConfigureIntegrationsGuiTest, TheDaliPageSaysWhyCommitWaitsUnderItsTitle)
 
 // Commit on the MQTT page stays off until something changed and while a password has no
 // username, and its tool tip says which: first of all that the broker's address is missing.
+// What Commit says when the broker the project keeps is emptied.
+constexpr const char* STORED_BROKER_EMPTIED =
+    "Enter the broker's address: without one the integration connects to no broker. To remove the "
+    "integration, press Cancel and choose None.";
+
 // A broker typed and emptied again turned Commit on without a note, and committed an
 // integration whose broker "is not specified": a field emptied refuses as one never filled,
 // and so does any other field typed back to what it held.
@@ -1018,7 +1023,8 @@ TEST_F(ConfigureIntegrationsGuiTest, TheMqttPagesDisabledCommitSaysWhy)
             }
             helper_gui_driver::showWindowForPictures();
         }
-        // A broker committed, then emptied: refused as well, with the same words as Commit's.
+        // A broker committed, then emptied: refused as well, with the same words as Commit's,
+        // and how the integration is removed instead.
         click(helper.finishButton());
         ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
         openSettings(helper, Integrations::Mqtt);
@@ -1026,8 +1032,7 @@ TEST_F(ConfigureIntegrationsGuiTest, TheMqttPagesDisabledCommitSaysWhy)
         mqtt = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
         replaceText(mqtt->editorWidget()->brokerEdit(), QString());
         EXPECT_FALSE(helper.finishButton()->isEnabled());
-        EXPECT_EQ(helper.finishButton()->toolTip(),
-                  QStringLiteral("Enter the broker's address: without one the integration connects to no broker."));
+        EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(STORED_BROKER_EMPTIED));
         EXPECT_EQ(mqtt->commitNote()->text(), helper.finishButton()->toolTip());
         QTest::keyClick(mqtt->editorWidget()->brokerEdit(), Qt::Key_Return);
         EXPECT_EQ(helper.currentPageId(), Helper::Mqtt) << "Return commits nothing either";
@@ -1039,6 +1044,58 @@ TEST_F(ConfigureIntegrationsGuiTest, TheMqttPagesDisabledCommitSaysWhy)
         click(helper.cancelButton());
     });
     EXPECT_TRUE(ran);
+}
+
+// A broker the project kept could not be cleared: reopened and emptied, Commit stayed off
+// saying only that a broker is needed, and nothing told how to remove the integration. Commit
+// says it (Cancel, then None), and doing so leaves the project without the integration.
+TEST_F(ConfigureIntegrationsGuiTest, AStoredBrokerEmptiedSaysHowToRemoveTheIntegration)
+{
+    const bool stored = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::Mqtt);
+        openSettings(helper, Integrations::Mqtt);
+        ASSERT_EQ(helper.currentPageId(), Helper::Mqtt);
+        auto* mqtt = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
+        replaceText(mqtt->editorWidget()->brokerEdit(), QStringLiteral("broker.example"));
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(enabledProtocol(), Integrations::Mqtt);
+    ASSERT_EQ(Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID)->brokerAddress,
+              QStringLiteral("broker.example"));
+
+    const bool removed = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        openSettings(helper, Integrations::Mqtt);
+        ASSERT_EQ(helper.currentPageId(), Helper::Mqtt);
+        auto* mqtt = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
+        QLineEdit* broker = mqtt->editorWidget()->brokerEdit();
+        broker->setFocus();
+        broker->selectAll();
+        QTest::keyClick(broker, Qt::Key_Delete);
+        ASSERT_TRUE(broker->text().isEmpty());
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), QString::fromLatin1(STORED_BROKER_EMPTIED));
+        EXPECT_TRUE(mqtt->commitNote()->isVisible());
+        EXPECT_EQ(mqtt->commitNote()->text(), QString::fromLatin1(STORED_BROKER_EMPTIED));
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(mqtt->commitNote()));
+            helper_gui_driver::picture(QStringLiteral("mqtt_stored_broker_emptied_%1").arg(screen.width()));
+        }
+        helper_gui_driver::showWindowForPictures();
+        // As the note says: Cancel (dropping the emptied field), then None.
+        answerWith(QStringLiteral("Discard"));
+        click(helper.cancelButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        clickCard(helper, Integrations::None);
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(enabledProtocol(), Integrations::None);
+    EXPECT_EQ(enabledFlags(), "----");
 }
 
 

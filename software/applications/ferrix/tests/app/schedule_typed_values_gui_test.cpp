@@ -28,6 +28,8 @@
 
 #include "appengine/zelvo_preferences.h"
 #include "archive/typed_access.h"
+#include "helpers/project_properties/project_locale_edit_page.h"
+#include "helpers/project_properties/project_properties_helper.h"
 #include "helpers/schedule/calendar_page.h"
 #include "helpers/schedule/edit_event_time_page.h"
 #include "helpers/schedule/edit_recurrences_widget.h"
@@ -35,6 +37,7 @@
 #include "helpers/schedule/schedule_helper.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
+#include "project/project_properties.h"
 #include "tests/app/date_time_edit_rows.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
@@ -47,6 +50,7 @@
 #include "widgets/schedule_values/exception_date_range_list_edit.h"
 #include "widgets/schedule_values/recurrence_edit.h"
 #include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/zelvo_segmented_control.h"
 
 namespace schedule_typed_values_gui_test {
@@ -404,7 +408,7 @@ TEST_F(ScheduleTypedValuesGuiTest, TheEventTimePagesOffChoicesSayWhy)
         EXPECT_TRUE(tipAt(zoomOut, middle).contains(QStringLiteral("The day is shown at its smallest zoom.")))
             << tipAt(zoomOut, middle).toStdString();
         const QString ownTip = tipAt(zoomIn, middle);
-        EXPECT_TRUE(ownTip.startsWith(QStringLiteral("Zoom In"))) << ownTip.toStdString();
+        EXPECT_TRUE(ownTip.startsWith(QStringLiteral("Zoom in"))) << ownTip.toStdString();
         for (int click = 0; click < 100 && zoomIn->isEnabled(); ++click)
             clickCentre(zoomIn);
         ASSERT_FALSE(zoomIn->isEnabled()) << "Zoom in stops at the largest zoom";
@@ -418,6 +422,61 @@ TEST_F(ScheduleTypedValuesGuiTest, TheEventTimePagesOffChoicesSayWhy)
         ASSERT_TRUE(zoomIn->isEnabled());
         EXPECT_EQ(tipAt(zoomIn, middle), ownTip) << "back on, its own tip again";
         clickCentre(helper.cancelButton());
+    });
+    EXPECT_TRUE(drove);
+}
+
+// The calendar opened with Zoom out off and only "Zoom Out" and its keys in its tip; after
+// any zoom its tips gave reasons. From the first showing its off button says why, and both
+// read as the plan's zoom buttons do ("Zoom in", "Zoom out").
+TEST_F(ScheduleTypedValuesGuiTest, TheCalendarsZoomSaysWhyFromTheFirstShowing)
+{
+    file = folder.filePath(QStringLiteral("Zoomed.") + app().projectFileExtension());
+    answered.emplace(file);
+    ControlContextWidget* control = nullptr;
+    main_window_test::reopenOnTheControlTab(control);
+    ASSERT_NE(control, nullptr);
+    // The plan's own words, which the calendar follows.
+    QStringList planTexts;
+    for (QToolButton* button : window().findChildren<QToolButton*>()) {
+        const QAction* action = button->defaultAction();
+        if (action && action->text().startsWith(QStringLiteral("Zoom "), Qt::CaseInsensitive)
+            && !planTexts.contains(action->text()))
+            planTexts << action->text();
+    }
+    EXPECT_TRUE(planTexts.contains(QStringLiteral("Zoom in"))) << planTexts.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(planTexts.contains(QStringLiteral("Zoom out"))) << planTexts.join(QLatin1Char(',')).toStdString();
+    // A window of 1600 x 1000 (whatever the scale), where the week shown whole is more than
+    // the calendar's first zoom: it opens at its smallest.
+    window().resize(1600, 1000);
+    const bool drove = driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard),
+                                                        [&](ScheduleHelper& helper) {
+        CalendarPage& calendar = *helper.calendarPage();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ScheduleHelper::Calendar);
+        auto* zoomIn = qobject_cast<QToolButton*>(visibleButtonOf(calendar.zoom().zoomInAction()));
+        auto* zoomOut = qobject_cast<QToolButton*>(visibleButtonOf(calendar.zoom().zoomOutAction()));
+        ASSERT_NE(zoomIn, nullptr);
+        ASSERT_NE(zoomOut, nullptr);
+        EXPECT_EQ(zoomIn->defaultAction()->text(), QStringLiteral("Zoom in"));
+        EXPECT_EQ(zoomOut->defaultAction()->text(), QStringLiteral("Zoom out"));
+        const QPoint middle(zoomOut->width() / 2, zoomOut->height() / 2);
+        ASSERT_FALSE(zoomOut->isEnabled()) << "the week opens at its smallest zoom";
+        const QString firstTip = tipAt(zoomOut, middle);
+        EXPECT_TRUE(firstTip.startsWith(QStringLiteral("Zoom out"))) << firstTip.toStdString();
+        EXPECT_TRUE(firstTip.contains(QStringLiteral("The calendar is shown at its smallest zoom.")))
+            << firstTip.toStdString();
+        helper_gui_driver::picture(QStringLiteral("calendar_first_zoom_tip"));
+        helper_gui_driver::onSmallScreen([] { helper_gui_driver::picture(QStringLiteral("calendar_first_zoom_tip_small")); });
+        // In and out again: the same reason, and Zoom in's own tip while it is on.
+        ASSERT_TRUE(zoomIn->isEnabled());
+        EXPECT_EQ(tipAt(zoomIn, middle), QStringLiteral("Zoom in (%1)").arg(zoomIn->defaultAction()->shortcut().toString(QKeySequence::PortableText)));
+        clickCentre(zoomIn);
+        ASSERT_TRUE(zoomOut->isEnabled());
+        for (int click = 0; click < 10 && zoomOut->isEnabled(); ++click)
+            clickCentre(zoomOut);
+        ASSERT_FALSE(zoomOut->isEnabled()) << "Zoom out stops at the smallest zoom";
+        EXPECT_EQ(tipAt(zoomOut, middle), firstTip);
+        clickCentre(helper.finishButton());
     });
     EXPECT_TRUE(drove);
 }
@@ -775,6 +834,81 @@ TEST_F(ScheduleTypedValuesGuiTest, EachEndOfADateRangeTypedFromBothSidesIsTakenW
     EXPECT_EQ(event->recurrenceEnd.date(), QDate(2027, 12, 31));
     ASSERT_EQ(event->excludedRanges.size(), 1U);
     EXPECT_EQ(*event->excludedRanges.begin(), Scheduling::DateRange(QDate(2027, 12, 20), QDate(2028, 1, 3)));
+}
+
+// A month-first project (Locale "MM/dd/yyyy") on a day-first computer: "12/25/2027" typed
+// into an event's date was refused, and nothing told that the project's format is the touch
+// devices' only. The locale page says in which order the program's date fields read a date,
+// and the event's date takes a date typed as the page says.
+TEST_F(ScheduleTypedValuesGuiTest, AMonthFirstProjectsEventDateReadsTheOrderTheLocalePageSays)
+{
+    const QLocale kept;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
+    const struct
+    {
+        const char* computer;
+        const char* said;
+    } rows[] = {
+        {"en_GB", "day, month, year, as 25/12/2027"},
+        {"en_US", "month, day, year, as 12/25/2027"},
+        // The date fields of a computer without a locale show the month by name.
+        {"C", "day, month, year, as 25 12 2027"},
+    };
+    QAction* properties =
+        app().engine()->helpServices().helperLaunchActions()->action(HelperLaunchActions::ProjectProperties);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.computer);
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.computer)));
+        QString note;
+        const bool edited = helper_gui_driver::runFromMainMenu<ProjectPropertiesHelper>(
+            properties, [&](ProjectPropertiesHelper& helper) {
+                helper_gui_driver::click(
+                    helper.menuPage()->button(QVariant::fromValue(ProjectPropertiesMenuPage::Locale)));
+                ProjectLocaleEditPage& page = *helper.localePage();
+                ASSERT_NO_FATAL_FAILURE(
+                    helper_gui_driver::chooseByKeyboard(page.dateFormatCombo(), QStringLiteral("MM/dd/yyyy")));
+                EXPECT_TRUE(page.editOrderNote()->isVisible());
+                note = page.editOrderNote()->text();
+                if (&row == rows) {
+                    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+                        QCoreApplication::processEvents();
+                        EXPECT_TRUE(helper_gui_driver::shownWhole(page.editOrderNote()));
+                        helper_gui_driver::picture(QStringLiteral("project_locale_edit_order_%1").arg(screen.width()));
+                    }
+                    helper_gui_driver::showWindowForPictures();
+                }
+                helper_gui_driver::click(helper.finishButton());
+                helper_gui_driver::click(helper.finishButton());
+            });
+        ASSERT_TRUE(edited);
+        const auto stored = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->locale.dateFormat, QStringLiteral("MM/dd/yyyy"));
+        EXPECT_EQ(note, QStringLiteral("This computer's date fields, such as an event's date, read dates in its own "
+                                       "order: %1.")
+                            .arg(QString::fromLatin1(row.said)));
+        // The date typed as the page says it, into the event's start date.
+        const QString example = note.section(QStringLiteral(", as "), -1).chopped(1);
+        const bool drove = onANewEventsTimePage("MonthFirst", [&](ScheduleHelper& helper) {
+            EditEventTimePage& page = *helper.timePage();
+            QDateEdit* start = page.startEditor()->startDateField();
+            page.scrollArea()->ensureWidgetVisible(start, -1);
+            date_time_edit_rows::clickSection(start, start->sectionAt(0));
+            QTest::keyClicks(start, example);
+            QTest::keyClick(start, Qt::Key_Tab);
+            date_time_edit_rows::settle();
+            EXPECT_EQ(start->date(), QDate(2027, 12, 25)) << start->text().toStdString();
+            EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+            ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
+        });
+        ASSERT_TRUE(drove);
+        Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
+        ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
+        EXPECT_EQ(event->baseExtent.getStartDate(), QDate(2027, 12, 25));
+        EXPECT_EQ(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->locale.dateFormat,
+                  QStringLiteral("MM/dd/yyyy"));
+    }
 }
 
 } // namespace

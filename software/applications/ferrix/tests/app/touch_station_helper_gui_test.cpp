@@ -662,8 +662,9 @@ TEST_F(TouchStationHelperGuiTest, APagesOffOptionsSayWhyAndItsSwitchIsKept)
 
 
 // A picture path typed for a welcome zone that names no file was taken without a word, and
-// Finish left the zone without a picture. The Welcome page keeps Commit off while a zone's
-// path names no file, saying so, Return included; a picture that is there is taken into the
+// Finish left the zone without a picture; so did Image chosen with no file at all. The
+// Welcome page keeps Commit off while a zone's picture is missing or its path names no file,
+// saying so, Return included; a picture that is there is taken into the
 // project and stays the panel's when the project is saved and opened again.
 TEST_F(TouchStationHelperGuiTest, AWelcomePicturePathThatNamesNoFileIsRefusedAloud)
 {
@@ -691,6 +692,27 @@ TEST_F(TouchStationHelperGuiTest, AWelcomePicturePathThatNamesNoFileIsRefusedAlo
         auto* path = zoneA->imagePath()->findChild<QLineEdit*>();
         ASSERT_NE(path, nullptr);
         ASSERT_TRUE(path->isVisible());
+        // Image chosen and no file yet: Commit was on, and would have left the zone empty.
+        const QString none = QStringLiteral("Choose the picture file that Zone A shows.");
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        EXPECT_EQ(helper.finishButton()->toolTip(), none);
+        EXPECT_TRUE(helper.welcomePage()->refusalLabel()->isVisible());
+        EXPECT_EQ(helper.welcomePage()->refusalLabel()->text(), none);
+        QTest::keyClick(path, Qt::Key_Return);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::WelcomePage) << "Return refused";
+        helper_gui_driver::picture(QStringLiteral("touch_welcome_picture_missing"));
+        helper_gui_driver::onSmallScreen([] { helper_gui_driver::picture(QStringLiteral("touch_welcome_picture_missing_small")); });
+        // Another kind of content for the zone takes the refusal back.
+        ASSERT_NO_FATAL_FAILURE(
+            helper_gui_driver::chooseByKeyboard(zoneA->modeBox(), Touch::welcomePageZoneModeName(Touch::Text)));
+        deliverPosted();
+        EXPECT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_FALSE(helper.welcomePage()->refusalLabel()->isVisible());
+        ASSERT_NO_FATAL_FAILURE(
+            helper_gui_driver::chooseByKeyboard(zoneA->modeBox(), Touch::welcomePageZoneModeName(Touch::Image)));
+        deliverPosted();
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
         const QString said = QStringLiteral("There is no picture file at the path given for Zone A.");
         helper_gui_driver::typeOver(path, path, files.filePath(QStringLiteral("nowhere/lobby.png")));
         QTest::keyClick(path, Qt::Key_Return);

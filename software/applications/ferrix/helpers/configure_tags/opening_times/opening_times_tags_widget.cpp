@@ -225,6 +225,9 @@ void OpeningTimesTagsWidget::retranslate()
     setActionTextAndToolTip(addAction, weekText("Add"), weekText("Create a new open period"));
     setActionTextAndToolTip(editAction, weekText("Edit"), weekText("Modify the selected open period"));
     setActionTextAndToolTip(deleteAction, weekText("Delete"), weekText("Remove the selected open periods"));
+    // The plan's words for its zoom.
+    setActionTextAndToolTip(zoomController->zoomInAction(), weekText("Zoom in"), QString());
+    setActionTextAndToolTip(zoomController->zoomOutAction(), weekText("Zoom out"), QString());
     heading->setText(weekText("Configure your default opening times here:"));
 }
 
