@@ -302,6 +302,46 @@ TEST_F(CloudConnectionHelperTest, APortalWhoseServiceIsOffTheAllowListIsRefusedB
     EXPECT_EQ(env.stranger.count(), 0);
 }
 
+// Login stays off while either field is empty and says which one to fill; Return in an
+// empty field sends nothing to the service.
+TEST_F(CloudConnectionHelperTest, LoginIsOffWhileAFieldIsEmpty)
+{
+    answerSignIn(false);
+    reachLogin();
+    CloudLoginPage* login = module->loginPage();
+    HelperLoginWidget* fields = login->loginWidget();
+    ASSERT_TRUE(fields->username().isEmpty()) << "no user remembered in this test";
+    const struct
+    {
+        const char* user;
+        const char* password;
+        bool on;
+        const char* why;
+    } rows[] = {
+        {"", "", false, "Type your Orvane Cloud username first."},
+        {"", "secret", false, "Type your Orvane Cloud username first."},
+        {"ann@example.com", "", false, "Type your password first."},
+        {"ann@example.com", "secret", true, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.user) + " / " + row.password);
+        fields->usernameEdit()->clear();
+        fields->passwordWidget()->lineEdit()->clear();
+        if (*row.user)
+            typeInto(fields->usernameEdit(), QString::fromLatin1(row.user));
+        if (*row.password)
+            typeInto(fields->passwordWidget()->lineEdit(), QString::fromLatin1(row.password));
+        EXPECT_EQ(login->isValid(), row.on);
+        EXPECT_EQ(helper->nextButton()->isEnabled(), row.on);
+        EXPECT_EQ(login->invalidReason(), QString::fromLatin1(row.why));
+        if (!row.on) {
+            QTest::keyClick(fields->passwordWidget()->lineEdit(), Qt::Key_Return);
+            EXPECT_EQ(login->step(), CloudLoginPage::Ready) << "nothing sent";
+        }
+    }
+    EXPECT_TRUE(env.service.requestsTo("/authenticate").empty());
+}
+
 TEST_F(CloudConnectionHelperTest, AFailedFirstSiteQueryIsWhatTheDisabledFinishSays)
 {
     answerSignIn(false);

@@ -841,6 +841,13 @@ QString controllerCardText()
 // project is opened again; the capacity it reports later is the one shown.
 TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFirstTimeItIsSeen)
 {
+    // A controller without security, whose every session is open without a login.
+    m_fake.setSecurity(false);
+    m_fake.closeSessions();
+    ASSERT_TRUE(waitFor([&] {
+        nodes().discoveryController().sendDiscoveryRequest();
+        return nodes().isConnected(m_fake.key()) && m_fake.sessionCount() > 0 && !nodes().needsLogin(m_fake.key());
+    }, 10000));
     setCapacity(2048);
     ASSERT_TRUE(Archive::get<Controller>(0)->indexedName(0).isEmpty());
     engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
@@ -928,7 +935,7 @@ TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFir
          name + QStringLiteral(" has not reported its capacity: the %1 patched channels cannot be checked against it.")
                     .arg(load)},
         {"too small", load - 8, QString::number(load - 8), false,
-         QStringLiteral("%1 channels are patched; the capacity of %2 is %3. Unpatch some outputs first.")
+         QStringLiteral("%1 channels are patched; the capacity of %2 is %3. Next shows the universes to unpatch.")
              .arg(load)
              .arg(name)
              .arg(load - 8)},
@@ -952,31 +959,63 @@ TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFir
             }
             helper_gui_driver::showWindowForPictures();
         }
-        bool valid = false;
+        // The controller's page says that the patch no longer fits, with both numbers.
+        const QString fit = row.uploadable ? QString()
+                                           : QStringLiteral("The project's patch no longer fits: %1 channels are "
+                                                            "patched, and the capacity of %2 is %3.")
+                                                 .arg(load)
+                                                 .arg(name)
+                                                 .arg(row.capacity);
+        EXPECT_TRUE(waitFor([&] { return (page->capacityWarning()->isVisible() ? page->capacityWarning()->text()
+                                                                                : QString()) == fit; }))
+            << page->capacityWarning()->text().toStdString();
+        bool ready = false;
         QString note;
         bool noteShown = false;
-        QString why;
-        bool nextOff = false;
+        QString subtitle;
+        bool stateShown = false;
+        QString next;
+        bool nextOn = false;
+        QString unpatchLoad;
+        bool listShown = false;
         runFromControllerPage<UploadProjectHelper>(ControllerPropertyModel::UploadProject,
                                                    [&](UploadProjectHelper& helper) {
             UploadProjectStartPage* start = helper.startPage();
-            valid = start->isValid();
+            ready = start->header()->titleLabel()->text() == QStringLiteral("The project is ready to be uploaded");
             note = start->capacityNote()->text();
             noteShown = !start->capacityNote()->isHidden();
-            why = start->invalidReason();
+            subtitle = start->header()->subtitleLabel()->text();
+            stateShown = !start->projectState()->isHidden();
             if (isAt(helper, UploadProjectHelper::START_PAGE)) {
-                nextOff = !helper.nextButton()->isEnabled();
+                nextOn = helper.nextButton()->isEnabled();
+                next = helper.nextButton()->text();
                 if (!row.note.isEmpty())
                     pictureOnBothScreens(&helper, helper.nextButton(),
                                          QStringLiteral("upload_capacity_") + QString::fromLatin1(row.name).replace(' ', '_'));
+                // Over capacity Next offers the universes to unpatch, as Change controller does.
+                if (!row.uploadable && nextOn) {
+                    helper_gui_driver::click(helper.nextButton());
+                    if (isAt(helper, UploadProjectHelper::UNPATCH_PAGE)) {
+                        unpatchLoad = helper.unpatchPage()->loadLabel()->text();
+                        listShown = helper.unpatchPage()->list()->isVisible();
+                        pictureOnBothScreens(&helper, helper.nextButton(), QStringLiteral("upload_unpatch_list"));
+                    }
+                }
             }
             helper_gui_driver::click(helper.cancelButton());
         });
-        EXPECT_EQ(valid, row.uploadable);
+        EXPECT_EQ(ready, row.uploadable);
         EXPECT_EQ(noteShown ? note : QString(), row.note);
+        EXPECT_TRUE(nextOn) << "Next leads on in every row";
         if (!row.uploadable) {
-            EXPECT_EQ(why, name + QStringLiteral(" cannot support the current number of patched channels."));
-            EXPECT_TRUE(nextOff) << "Upload Project is off";
+            EXPECT_EQ(subtitle, name + QStringLiteral(" cannot support the current number of patched channels."));
+            EXPECT_FALSE(stateShown) << "nothing between the reason and the numbers";
+            EXPECT_EQ(next, QStringLiteral("Unpatch Outputs"));
+            EXPECT_EQ(unpatchLoad, QStringLiteral("%1 channels patched; the capacity of %2 is %3.")
+                                       .arg(load)
+                                       .arg(name)
+                                       .arg(row.capacity));
+            EXPECT_TRUE(listShown) << "the universes to unpatch";
         }
     }
 }
