@@ -302,6 +302,26 @@ TEST_F(CloudConnectionHelperTest, APortalWhoseServiceIsOffTheAllowListIsRefusedB
     EXPECT_EQ(env.stranger.count(), 0);
 }
 
+// On the portal page Back returns to the connection page and Cancel ends the helper at
+// once, with the given connection as it was.
+TEST_F(CloudConnectionHelperTest, CancelOnThePortalPageEndsTheHelper)
+{
+    QTest::mouseClick(module->configurePage()->connectCard(), Qt::LeftButton);
+    ASSERT_EQ(current(), module->portalPage());
+    ASSERT_TRUE(helper->backButton()->isVisible());
+    QTest::mouseClick(helper->backButton(), Qt::LeftButton);
+    EXPECT_EQ(current(), module->configurePage()) << "Back leads to the connection page";
+    EXPECT_TRUE(helper->isVisible());
+
+    QTest::mouseClick(module->configurePage()->connectCard(), Qt::LeftButton);
+    ASSERT_EQ(current(), module->portalPage());
+    typeInto(module->portalPage()->originEdit(), QLatin1String(cloud_test::portalHost));
+    QTest::mouseClick(helper->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(helper->isVisible()) << "one Cancel ends the helper";
+    EXPECT_EQ(helper->result(), int(QDialog::Rejected));
+    EXPECT_TRUE(original->originDomain().isEmpty()) << "the given connection is left alone";
+}
+
 // Login stays off while either field is empty and says which one to fill; Return in an
 // empty field sends nothing to the service.
 TEST_F(CloudConnectionHelperTest, LoginIsOffWhileAFieldIsEmpty)

@@ -527,9 +527,9 @@ void UploadProjectHelper::nextPage(HelperPageId id)
     case OVERRIDES_PAGE: continueWithLogin(); break;
     case FINISH_PAGE: showPage(PROGRESS_PAGE); break;
     case UNPATCH_PAGE:
-        // One undo step, as Change controller makes it: the checked universes unpatched
-        // and the capacity the controller reports stored with it.
-        if (m_unpatchModel->commit())
+        // One undo step: the checked universes unpatched and the capacity the controller
+        // reports stored with it.
+        if (m_unpatchModel->commitUnpatching())
             backToPage(START_PAGE);
         break;
     default: break;
