@@ -1054,6 +1054,17 @@ TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFir
         EXPECT_TRUE(waitFor([&] { return (page->capacityWarning()->isVisible() ? page->capacityWarning()->text()
                                                                                 : QString()) == fit; }))
             << page->capacityWarning()->text().toStdString();
+        if (!row.uploadable) {
+            for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+                helper_gui_driver::deliverPosted();
+                korvel::test::saveReviewPicture(
+                    app().mainWindow(),
+                    kit_test::pictureName(QStringLiteral("controller_page_patch_too_large_%1").arg(screen.width()),
+                                          QStringLiteral("assign")));
+            }
+            helper_gui_driver::showWindowForPictures();
+        }
         bool ready = false;
         QString note;
         bool noteShown = false;

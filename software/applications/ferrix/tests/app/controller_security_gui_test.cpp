@@ -48,6 +48,23 @@ QString tipOf(QAction* action)
     return QTextDocumentFragment::fromHtml(action->toolTip()).toPlainText();
 }
 
+// Runs the body in the dark and in the light theme, through the program's own preference,
+// and puts the theme back after.
+void inBothThemes(const std::function<void(const QString& theme)>& body)
+{
+    ZelvoPreferences& preferences = *engine().workspaceServices().preferences();
+    const QVariant before = preferences.value(ZelvoPreferences::Theme);
+    const auto restore = qScopeGuard([&] {
+        preferences.setValue(ZelvoPreferences::Theme, before);
+        helper_gui_driver::deliverPosted();
+    });
+    for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        preferences.setValue(ZelvoPreferences::Theme, theme);
+        helper_gui_driver::deliverPosted();
+        body(theme);
+    }
+}
+
 class ControllerSecurityGuiTest : public controller_page_test::StandInControllerTest
 {
 protected:
@@ -154,14 +171,16 @@ TEST_F(ControllerSecurityGuiTest, ASecuredControllerIsLoggedInToBeforeTheReadyPa
 {
     ASSERT_NO_FATAL_FAILURE(startSecured(true));
     ASSERT_NO_FATAL_FAILURE(expectLoginNeeded("nobody logged in"));
-    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
-        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
-        helper_gui_driver::deliverPosted();
-        korvel::test::saveReviewPicture(app().mainWindow(),
-                                        kit_test::pictureName(QStringLiteral("controller_page_login_needed_%1")
-                                                                  .arg(screen.width()),
-                                                              QStringLiteral("security")));
-    }
+    inBothThemes([](const QString& theme) {
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            helper_gui_driver::deliverPosted();
+            korvel::test::saveReviewPicture(app().mainWindow(),
+                                            kit_test::pictureName(QStringLiteral("controller_page_login_needed_%1")
+                                                                      .arg(screen.width()),
+                                                                  theme));
+        }
+    });
     helper_gui_driver::showWindowForPictures();
 
     QString message;
@@ -172,7 +191,9 @@ TEST_F(ControllerSecurityGuiTest, ASecuredControllerIsLoggedInToBeforeTheReadyPa
         title = helper.loginPage()->header()->titleLabel()->text();
         HelperLoginWidget* login = helper.loginPage()->loginWidget();
         EXPECT_TRUE(login->password().isEmpty());
-        controller_page_test::helperPicture(&helper, QStringLiteral("upload_login_first"), QStringLiteral("security"));
+        inBothThemes([&](const QString& theme) {
+            controller_page_test::helperPicture(&helper, QStringLiteral("upload_login_first"), theme);
+        });
         // Typed over whatever name an earlier login left: it is offered selected.
         QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
         QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
