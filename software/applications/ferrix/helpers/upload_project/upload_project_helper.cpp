@@ -479,8 +479,9 @@ bool UploadProjectHelper::hasUnappliedOverrides() const
 bool UploadProjectHelper::initialise()
 {
     // A controller that asks for a login is logged in to first, so that the ready page and
-    // the checks after it read what the logged-in session reports.
-    if (m_watcher.isFound() && m_watcher.isOnLocalNetwork() && m_watcher.needsLogin()) {
+    // the checks after it read what the logged-in session reports. One whose security was
+    // never set up has no account to log in with: its checklist sets it up first.
+    if (m_watcher.isFound() && m_watcher.isOnLocalNetwork() && m_watcher.isInitialised() && m_watcher.needsLogin()) {
         m_loginBeforeStart = true;
         m_login->setMessage(uploadLoginMessage());
         showPage(LOGIN_PAGE);

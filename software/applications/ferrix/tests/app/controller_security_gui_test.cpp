@@ -17,6 +17,7 @@
 #include "appengine/zelvo_preferences.h"
 #include "controller_page_test_support.h"
 #include "helpers/commissioning/node_login_page.h"
+#include "helpers/commissioning/prepare_controller_helper_module.h"
 #include "helpers/upload_project/upload_project_helper.h"
 #include "main_window_test_support.h"
 #include "network_tab_driver.h"
@@ -244,6 +245,23 @@ TEST_F(ControllerSecurityGuiTest, ASecuredControllerIsLoggedInToBeforeTheReadyPa
     ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
     ASSERT_NO_FATAL_FAILURE(expectLoginNeeded("after the project is opened again"));
     lastUserOffered("after the project is opened again");
+}
+
+// A secured controller whose security was never set up has no account to log in with: the
+// upload opens on its checklist, which sets the security up first, not on a login.
+TEST_F(ControllerSecurityGuiTest, AnUninitialisedControllerIsSetUpRatherThanLoggedInTo)
+{
+    ASSERT_NO_FATAL_FAILURE(startSecured(true));
+    ASSERT_NO_FATAL_FAILURE(makeUninitialised());
+    bool onChecklist = false;
+    bool onLogin = true;
+    upload([&](UploadProjectHelper& helper) {
+        onLogin = isAt(helper, UploadProjectHelper::LOGIN_PAGE);
+        onChecklist = helper.currentPage() == helper.module().checklistPage();
+        helper_gui_driver::click(helper.cancelButton());
+    });
+    EXPECT_FALSE(onLogin);
+    EXPECT_TRUE(onChecklist);
 }
 
 // A click on the controller's card on the Network tab shows its page, also when the
