@@ -159,6 +159,16 @@ public:
     bool isConnected(const NodeKey& key) const;
     bool isLoggedInAs(const NodeKey& key, const QString& user) const;
     bool hasSavedLogin(const NodeKey& key) const { return m_savedLogins.count(key) != 0; }
+    // Whether the node asks for a login before it grants anything: the one reading of its
+    // security that every page and helper goes by. False while it is logged in or grants
+    // access without one (a node without security), and for unknown keys.
+    bool needsLogin(const NodeKey& key) const { return !isNodeAuthenticated(key); }
+    // The node asked for a login and has one: who is logged in; empty otherwise.
+    QString loggedInUser(const NodeKey& key) const;
+    // The user name of the last login to the node that it accepted in this run of the
+    // program, kept after a logout so that the next login page offers it. The name only:
+    // the password is never kept in clear.
+    QString lastLoginUser(const NodeKey& key) const;
     // A saved login is tied to the address the user logged in at. When the node answers
     // from another address the saved login is held (savedLoginHeld); the user's consent
     // moves it to the node's present address and sends it. False when nothing is held.
@@ -409,6 +419,7 @@ private:
     NodeKey m_beaconNode;
     NodeKey m_logNode;
     std::map<NodeKey, SavedLogin> m_savedLogins;
+    std::map<NodeKey, QString> m_lastLoginUsers;
     std::map<std::pair<QString, uint16_t>, DirectAddress> m_directAddresses;
     std::set<NodeKey> m_overridesApplied;
 

@@ -336,6 +336,7 @@ int NodeController::waitForLogin(const NodeKey& key, NodeEntry& node, const char
     NodeLog::line(key, "%s %s %s login %s, groups: %x", road, ok ? "ok" : "failed", groups);
     if (ok) {
         saveLogin(key, node, user, digest);
+        m_lastLoginUsers[key] = user;
         emit nodeAuthenticated(key);
         return LoginOk;
     }
@@ -500,6 +501,18 @@ bool NodeController::isConnected(const NodeKey& key) const
 {
     const NodeEntry* node = entry(key);
     return node && node->hasSession();
+}
+
+QString NodeController::loggedInUser(const NodeKey& key) const
+{
+    const auto found = m_savedLogins.find(key);
+    return found != m_savedLogins.end() && isNodeAuthenticated(key) ? found->second.user : QString();
+}
+
+QString NodeController::lastLoginUser(const NodeKey& key) const
+{
+    const auto found = m_lastLoginUsers.find(key);
+    return found != m_lastLoginUsers.end() ? found->second : QString();
 }
 
 bool NodeController::isLoggedInAs(const NodeKey& key, const QString& user) const

@@ -144,6 +144,21 @@ bool NodeWatcher::isAuthenticated() const
     return m_controller->isNodeAuthenticated(m_key);
 }
 
+bool NodeWatcher::needsLogin() const
+{
+    return m_controller->needsLogin(m_key);
+}
+
+QString NodeWatcher::loggedInUser() const
+{
+    return m_controller->loggedInUser(m_key);
+}
+
+QString NodeWatcher::lastLoginUser() const
+{
+    return m_controller->lastLoginUser(m_key);
+}
+
 bool NodeWatcher::isConnected() const
 {
     return m_controller->isConnected(m_key);

@@ -50,7 +50,14 @@ public:
     // As of the last refresh.
     bool isSameFirmware() const { return m_sameFirmware; }
     bool isSameNetwork() const { return m_sameNetwork; }
+    // No login is needed: the node grants access without one, or someone is logged in.
     bool isAuthenticated() const;
+    // The node asks for a login that nobody gave (NodeController::needsLogin).
+    bool needsLogin() const;
+    // Who is logged in, where the node asked for a login; empty otherwise.
+    QString loggedInUser() const;
+    // The user name of the last accepted login to the node, to offer on a login page.
+    QString lastLoginUser() const;
     bool isConnected() const;
     bool isLoggedInAs(const QString& user) const;
     bool hasUser(const QString& user) const;

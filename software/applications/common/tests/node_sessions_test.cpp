@@ -118,6 +118,49 @@ TEST_F(NodeLoginTest, LoginResultsTellTheCasesApart)
     EXPECT_FALSE(controller.logout(key));
 }
 
+// One reading of a controller's security for every page: whether it asks for a login, who
+// is logged in, and the last accepted user name, which is kept after a logout (the
+// password never is).
+TEST_F(NodeLoginTest, TheControllersSecurityIsReadOneWay)
+{
+    const struct
+    {
+        const char* name;
+        std::optional<bool> security;
+        bool needsLogin;
+    } rows[] = {
+        {"security off: the session is granted access", false, false},
+        {"security on: a key and nothing granted", true, true},
+        {"no key heard, nothing granted (a direct address)", std::nullopt, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.security)
+            fake.setSecurity(*row.security);
+        startAndConnect();
+        const NodeKey key = fake.key();
+        ASSERT_TRUE(waitFor([&] { return controller.needsLogin(key) == row.needsLogin; }));
+        EXPECT_EQ(controller.isNodeAuthenticated(key), !row.needsLogin);
+        EXPECT_TRUE(controller.loggedInUser(key).isEmpty()) << "nobody logged in";
+        if (row.needsLogin) {
+            const QString before = controller.lastLoginUser(key);
+            EXPECT_EQ(controller.login(key, "mallory", "wrong"), NodeController::LoginRefused);
+            EXPECT_EQ(controller.lastLoginUser(key), before) << "a refused name is not offered again";
+            ASSERT_EQ(controller.login(key, "alice", "s3cret"), NodeController::LoginOk);
+            EXPECT_FALSE(controller.needsLogin(key));
+            EXPECT_EQ(controller.loggedInUser(key), QStringLiteral("alice"));
+            ASSERT_TRUE(controller.logout(key));
+            EXPECT_TRUE(controller.loggedInUser(key).isEmpty());
+            EXPECT_EQ(controller.lastLoginUser(key), QStringLiteral("alice")) << "kept for the next login page";
+        } else {
+            EXPECT_EQ(controller.login(key, "alice", "s3cret"), NodeController::LoginAlreadyLoggedIn);
+        }
+        EXPECT_TRUE(controller.lastLoginUser(NodeKey::ownModel(7, "nobody")).isEmpty());
+        controller.stop();
+        fake.closeSessions();
+    }
+}
+
 TEST_F(NodeLoginTest, LoginWithoutAnswerAndWhileBusy)
 {
     startAndConnect();

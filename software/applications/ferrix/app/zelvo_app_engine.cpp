@@ -438,7 +438,7 @@ void ZelvoAppEngine::createFixtureEditing()
     m_fixtureSamplerPropertyModel = addSelectionModel(
         std::make_unique<FixtureSamplerPropertyModel>(m_undoManager.get(), m_fixtureSamplerEditor.get()));
     m_controllerPropertyModel = addSelectionModel(std::make_unique<ControllerPropertyModel>(
-        ControllerPropertyModel::Members{m_nodeController.get(), m_cloudFacade.get(), &m_flavour}));
+        ControllerPropertyModel::Members{m_nodeController.get(), m_cloudFacade.get(), &m_flavour, m_patchUsage.get()}));
     m_controllerPropertyModel->setSharedActions(m_selectedNodeBeacon->action(), nullptr);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_liveOutputManager = std::make_unique<LiveOutputManager>(*m_nodeController, *m_stateMachine, *m_patchModel);

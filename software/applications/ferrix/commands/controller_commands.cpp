@@ -69,6 +69,32 @@ void AssignDeviceToControllerCommand::afterEdit()
     queueTimelineBuilds(m_builds);
 }
 
+// --- Unpatching for the controller as it is ----------------------------------------------
+
+UnpatchForControllerCommand::UnpatchForControllerCommand(uint32_t capacity, const bitvector& universes,
+                                                         const EditingContext& editing)
+    : ZelvoUndoCommand(QObject::tr("Unpatch Universes"), editing), m_capacity(capacity), m_universes(universes)
+{
+}
+
+bool UnpatchForControllerCommand::prepare()
+{
+    return m_universes.any() && Archive::get<Controller>(PROJECT_CONTROLLER);
+}
+
+void UnpatchForControllerCommand::apply()
+{
+    m_snapshot.run(*this, [this] {
+        editProjectController()->setPatchCapacity(m_capacity);
+        PellixOperations::removePatch(PatchCache::instance()->index().selectUniverses(m_universes), m_builds);
+    });
+}
+
+void UnpatchForControllerCommand::afterEdit()
+{
+    queueTimelineBuilds(m_builds);
+}
+
 // --- GPIO inputs --------------------------------------------------------------------------
 
 ConfigureGpioInputPortsCommand::ConfigureGpioInputPortsCommand(const GpioInputConfig& input0,

@@ -34,6 +34,26 @@ private:
     UndoSnapshot m_snapshot;
 };
 
+// Makes the project's patch fit its controller (controller 0) as it is: the capacity the
+// controller reports is stored and the patch on the given universes removed. Refused
+// without a universe to unpatch.
+class UnpatchForControllerCommand : public ZelvoUndoCommand
+{
+public:
+    UnpatchForControllerCommand(uint32_t capacity, const bitvector& universes, const EditingContext& editing);
+
+    bool prepare() override;
+    void apply() override;
+    void revert() override { apply(); }
+    void afterEdit() override;
+
+private:
+    uint32_t m_capacity;
+    bitvector m_universes;
+    TimelineBuildMap m_builds;
+    UndoSnapshot m_snapshot;
+};
+
 // The two GPIO inputs of the project's controller (controller 0): type, low and high
 // threshold each. An input that switches between analog and a switching type moves its
 // interaction properties with it; binding ends that named a property the inputs no longer

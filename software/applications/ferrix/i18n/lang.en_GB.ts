@@ -888,10 +888,10 @@
 <context>
     <name>UploadProjectStartPage</name>
     <message numerus="yes">
-        <source>%n channel(s) are patched; the capacity of %1 is %2. Unpatch some outputs first.</source>
+        <source>%n channel(s) are patched; the capacity of %1 is %2. Next shows the universes to unpatch.</source>
         <translation>
-            <numerusform>%n channel is patched; the capacity of %1 is %2. Unpatch some outputs first.</numerusform>
-            <numerusform>%n channels are patched; the capacity of %1 is %2. Unpatch some outputs first.</numerusform>
+            <numerusform>%n channel is patched; the capacity of %1 is %2. Next shows the universes to unpatch.</numerusform>
+            <numerusform>%n channels are patched; the capacity of %1 is %2. Next shows the universes to unpatch.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -946,6 +946,16 @@
         <translation>
             <numerusform>You can only create %n more eDMX output in this project.</numerusform>
             <numerusform>You can only create %n more eDMX outputs in this project.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ControllerPropertyModel</name>
+    <message numerus="yes">
+        <source>The project's patch no longer fits: %n channel(s) are patched, and the capacity of %1 is %2.</source>
+        <translation>
+            <numerusform>The project's patch no longer fits: %n channel is patched, and the capacity of %1 is %2.</numerusform>
+            <numerusform>The project's patch no longer fits: %n channels are patched, and the capacity of %1 is %2.</numerusform>
         </translation>
     </message>
 </context>

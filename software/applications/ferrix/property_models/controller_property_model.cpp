@@ -11,13 +11,14 @@
 
 #include "appengine/flavour_definition.h"
 #include "appengine/main_window_host.h"
+#include "appengine/patch_usage.h"
+#include "appengine/usage_tracker.h"
 #include "appengine/rotary_dial_properties.h"
 #include "appengine/style/zelvo_app_theme.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "comms/node_controller.h"
-#include "comms/node_entry.h"
 #include "comms/node_watcher.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/state/tool_button_without_menu_arrow.h"
@@ -68,18 +69,11 @@ public:
     bool isOnLocalNetwork() const override { return m_watcher.isOnLocalNetwork(); }
     bool isOnRemoteSite() const override { return m_watcher.isOnRemoteSite(); }
     bool isAuthenticated() const override { return m_watcher.isAuthenticated(); }
-    // A controller without security asks for no login: its session alone is open to us, even
-    // though the session grants no groups until someone logs in.
-    bool hasSession() const override
-    {
-        return m_watcher.isConnected() && (securitySetting() == 0 || m_watcher.isAuthenticated());
-    }
+    bool isLoggedIn() const override { return !m_watcher.loggedInUser().isEmpty(); }
+    // A controller without security grants its session access at once; a secured one only
+    // once someone logs in.
+    bool hasSession() const override { return m_watcher.isConnected() && m_watcher.isAuthenticated(); }
     bool isInTestMode() const override { return m_watcher.isInTestMode(); }
-    uint32_t securitySetting() const override
-    {
-        const NodeEntry* entry = m_controller ? m_controller->entry(m_watcher.nodeKey()) : nullptr;
-        return entry ? entry->multicastKey() : 0;
-    }
     bool holdsOverrides(const QUuid& projectId) const override
     {
         return m_watcher.hasUnappliedOverrides(projectId);
@@ -177,6 +171,9 @@ ControllerPropertyModel::ControllerPropertyModel(const Members& members, std::un
     if (m_cloudFacade) {
         connect(m_cloudFacade, &ZelvoCloudFacade::connectedToSiteChanged, this,
                 [this] { notifyFlagsChanged(OnRemoteSite); });
+    }
+    if (members.patchUsage) {
+        connect(members.patchUsage, &PatchUsage::usageChanged, this, [this] { notifyValueChanged(Capacity); });
     }
 }
 
@@ -445,13 +442,7 @@ void ControllerPropertyModel::onNodeChanged()
         notifyValueChanged(IpAddress);
         notifyFlagsChanged(IpAddress);
     }
-    // Over HTTPS wherever the controller offers it.
-    if (!address.isNull() && info.httpsPort != 0)
-        m_webInterfaceUrl = QUrl(QStringLiteral("https://%1:%2/").arg(address.toString()).arg(info.httpsPort));
-    else if (!address.isNull() && info.httpPort != 0)
-        m_webInterfaceUrl = QUrl(QStringLiteral("http://%1:%2/").arg(address.toString()).arg(info.httpPort));
-    else
-        m_webInterfaceUrl = QUrl();
+    m_webInterfaceUrl = webInterfaceUrlFor(address, info.httpPort, info.httpsPort);
     const std::optional<ControllerProjectReport> report = m_node->projectReport();
     const QString remoteName = report ? report->projectName : QString();
     if (remoteName != m_remoteProjectName) {
@@ -461,17 +452,28 @@ void ControllerPropertyModel::onNodeChanged()
     updateProjectState();
 
     const bool found = m_stateBits & FOUND;
-    setEnabledOrSayWhy(m_actions[ViewWebInterface], found && !webInterfaceUrl().isEmpty(),
-                       found ? QCoreApplication::translate("ControllerPropertyModel",
-                                                           "The controller offers no web interface.")
-                             : unreachableText(m_serialNumber));
+    setEnabledOrSayWhy(m_actions[ViewWebInterface], found && !webInterfaceUrl().isEmpty(), webInterfaceOffText());
     m_actions[AddToRemoteSite]->setVisible(hasProjectConnection() && !status.testFlag(Cloud::DeviceStatusFlag::Identity)
                                            && !status.testFlag(Cloud::DeviceStatusFlag::StateSet));
-    const bool secured = found && m_node->securitySetting() != 0;
-    const bool authenticated = m_node->isAuthenticated();
-    m_actions[LogIn]->setVisible(secured && !authenticated);
-    m_actions[LogOut]->setVisible(secured && authenticated);
-    m_actions[ChangeAuthentication]->setVisible(secured && authenticated);
+    const bool needsLogin = found && !m_node->isAuthenticated();
+    const bool loggedIn = found && !needsLogin && m_node->isLoggedIn();
+    m_actions[LogIn]->setVisible(needsLogin);
+    m_actions[LogOut]->setVisible(loggedIn);
+    m_actions[ChangeAuthentication]->setVisible(loggedIn);
+}
+
+QString ControllerPropertyModel::webInterfaceOffText() const
+{
+    if (!(m_stateBits & FOUND))
+        return unreachableText(m_serialNumber);
+    if (m_webInterfaceUrl.isEmpty())
+        return tr("The controller offers no web interface.");
+    // Its address is trusted only from a session, and a secured controller's only once
+    // someone logged in.
+    if (!m_node->isAuthenticated())
+        return tr("Log in to %1 first: its web interface opens once you are logged in.")
+            .arg(controllerProductName());
+    return tr("%1 has not answered yet: its web interface opens once it has.").arg(controllerProductName());
 }
 
 void ControllerPropertyModel::updateOverrides()
@@ -511,6 +513,36 @@ void ControllerPropertyModel::updateProjectState()
     notifyValueChanged(ProjectStateProperty);
     notifyFlagsChanged(ProjectStateProperty);
     updateUploadIcon();
+}
+
+QString ControllerPropertyModel::patchFitText() const
+{
+    if (!m_reportedCapacity || *m_reportedCapacity == 0 || Archive::findDatabase() == nullptr)
+        return QString();
+    const int32_t load = UsageTracker::controllerLoad(0);
+    if (int64_t(load) <= int64_t(*m_reportedCapacity))
+        return QString();
+    return tr("The project's patch no longer fits: %n channel(s) are patched, and the capacity of %1 is %2.", nullptr,
+              load)
+        .arg(value(Name).toString())
+        .arg(*m_reportedCapacity);
+}
+
+QUrl ControllerPropertyModel::webInterfaceUrlFor(const QHostAddress& address, uint16_t httpPort, uint16_t httpsPort)
+{
+    if (address.isNull() || (httpPort == 0 && httpsPort == 0))
+        return QUrl();
+    // Over HTTPS wherever the controller offers it; the address as a user types it, with
+    // the port only where it is not the scheme's own.
+    const bool secure = httpsPort != 0;
+    const uint16_t port = secure ? httpsPort : httpPort;
+    QUrl url;
+    url.setScheme(secure ? QStringLiteral("https") : QStringLiteral("http"));
+    url.setHost(address.toString());
+    if (port != (secure ? 443 : 80))
+        url.setPort(port);
+    url.setPath(QStringLiteral("/"));
+    return url;
 }
 
 QUrl ControllerPropertyModel::webInterfaceUrl() const

@@ -19,6 +19,7 @@
 
 class NodeController;
 class NodeWatcher;
+class PatchUsage;
 class QMenu;
 class FlavourDefinition;
 class NodeController;
@@ -47,13 +48,14 @@ public:
     virtual bool isFound() const = 0;
     virtual bool isOnLocalNetwork() const = 0;
     virtual bool isOnRemoteSite() const = 0;
-    // True also when the controller needs no login.
+    // True also when the controller needs no login: the one reading of its security that
+    // the page shares with the helpers (NodeController::needsLogin).
     virtual bool isAuthenticated() const = 0;
+    // The controller asked for a login and someone is logged in (who can log out).
+    virtual bool isLoggedIn() const = 0;
     // A session with the controller is open (and, where it asks for one, logged in).
     virtual bool hasSession() const = 0;
     virtual bool isInTestMode() const = 0;
-    // Non-zero when the controller asks for a login.
-    virtual uint32_t securitySetting() const = 0;
     virtual bool holdsOverrides(const QUuid& projectId) const = 0;
     virtual std::optional<ControllerProjectReport> projectReport() const = 0;
     virtual bool logout() = 0;
@@ -129,6 +131,9 @@ public:
         NodeController* nodeController = nullptr;
         ZelvoCloudFacade* cloudFacade = nullptr;
         const FlavourDefinition* flavour = nullptr;
+        // The patch's load, whose changes are announced as a change of the capacity row;
+        // null: the fit is read again only when the controller reports anew.
+        PatchUsage* patchUsage = nullptr;
     };
 
     explicit ControllerPropertyModel(const Members& members, std::unique_ptr<ControllerNodeState> node = nullptr,
@@ -160,11 +165,19 @@ public:
     void updateIcons();
 
     ControllerNodeState* nodeState() const { return m_node.get(); }
+    // That the project's patch no longer fits the capacity the controller reports, with
+    // both numbers; empty while it fits or no capacity is reported.
+    QString patchFitText() const;
     // The address the web interface opens at; empty while none may be opened.
     QUrl webInterfaceUrl() const;
+    // The web interface of a controller at the address with its ports (0: none): over
+    // HTTPS where it offers it, without the scheme's own port (80 or 443).
+    static QUrl webInterfaceUrlFor(const QHostAddress& address, uint16_t httpPort, uint16_t httpsPort);
 
 private:
     void onNodeChanged();
+    // Why View web interface is off.
+    QString webInterfaceOffText() const;
     void runHelper(ActionId id);
     void openWebInterface();
     bool hasProjectConnection() const;

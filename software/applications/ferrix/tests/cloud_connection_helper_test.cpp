@@ -302,6 +302,66 @@ TEST_F(CloudConnectionHelperTest, APortalWhoseServiceIsOffTheAllowListIsRefusedB
     EXPECT_EQ(env.stranger.count(), 0);
 }
 
+// On the portal page Back returns to the connection page and Cancel ends the helper at
+// once, with the given connection as it was.
+TEST_F(CloudConnectionHelperTest, CancelOnThePortalPageEndsTheHelper)
+{
+    QTest::mouseClick(module->configurePage()->connectCard(), Qt::LeftButton);
+    ASSERT_EQ(current(), module->portalPage());
+    ASSERT_TRUE(helper->backButton()->isVisible());
+    QTest::mouseClick(helper->backButton(), Qt::LeftButton);
+    EXPECT_EQ(current(), module->configurePage()) << "Back leads to the connection page";
+    EXPECT_TRUE(helper->isVisible());
+
+    QTest::mouseClick(module->configurePage()->connectCard(), Qt::LeftButton);
+    ASSERT_EQ(current(), module->portalPage());
+    typeInto(module->portalPage()->originEdit(), QLatin1String(cloud_test::portalHost));
+    QTest::mouseClick(helper->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(helper->isVisible()) << "one Cancel ends the helper";
+    EXPECT_EQ(helper->result(), int(QDialog::Rejected));
+    EXPECT_TRUE(original->originDomain().isEmpty()) << "the given connection is left alone";
+}
+
+// Login stays off while either field is empty and says which one to fill; Return in an
+// empty field sends nothing to the service.
+TEST_F(CloudConnectionHelperTest, LoginIsOffWhileAFieldIsEmpty)
+{
+    answerSignIn(false);
+    reachLogin();
+    CloudLoginPage* login = module->loginPage();
+    HelperLoginWidget* fields = login->loginWidget();
+    ASSERT_TRUE(fields->username().isEmpty()) << "no user remembered in this test";
+    const struct
+    {
+        const char* user;
+        const char* password;
+        bool on;
+        const char* why;
+    } rows[] = {
+        {"", "", false, "Type your Orvane Cloud username first."},
+        {"", "secret", false, "Type your Orvane Cloud username first."},
+        {"ann@example.com", "", false, "Type your password first."},
+        {"ann@example.com", "secret", true, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.user) + " / " + row.password);
+        fields->usernameEdit()->clear();
+        fields->passwordWidget()->lineEdit()->clear();
+        if (*row.user)
+            typeInto(fields->usernameEdit(), QString::fromLatin1(row.user));
+        if (*row.password)
+            typeInto(fields->passwordWidget()->lineEdit(), QString::fromLatin1(row.password));
+        EXPECT_EQ(login->isValid(), row.on);
+        EXPECT_EQ(helper->nextButton()->isEnabled(), row.on);
+        EXPECT_EQ(login->invalidReason(), QString::fromLatin1(row.why));
+        if (!row.on) {
+            QTest::keyClick(fields->passwordWidget()->lineEdit(), Qt::Key_Return);
+            EXPECT_EQ(login->step(), CloudLoginPage::Ready) << "nothing sent";
+        }
+    }
+    EXPECT_TRUE(env.service.requestsTo("/authenticate").empty());
+}
+
 TEST_F(CloudConnectionHelperTest, AFailedFirstSiteQueryIsWhatTheDisabledFinishSays)
 {
     answerSignIn(false);

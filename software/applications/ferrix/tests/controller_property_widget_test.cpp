@@ -38,7 +38,7 @@ public:
     bool isAuthenticated() const override { return true; }
     bool hasSession() const override { return false; }
     bool isInTestMode() const override { return false; }
-    uint32_t securitySetting() const override { return 0; }
+    bool isLoggedIn() const override { return false; }
     bool holdsOverrides(const QUuid&) const override { return false; }
     std::optional<ControllerProjectReport> projectReport() const override { return std::nullopt; }
     bool logout() override { return false; }

@@ -18,6 +18,7 @@
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_ids.h"
@@ -71,9 +72,16 @@ SelectionContextWidget::SelectionContextWidget(const ServiceBundles& bundles, QW
                                                   }));
     m_patch = m_patchWidget;
     m_control = new ControlContextWidget(bundles.workspaceServices(), bundles.helpServices().helperLaunchActions());
+    ZelvoPreferences* preferences = bundles.workspaceServices().preferences();
     m_networkContext = new NetworkContextWidget(
         bundles.editingContext(), bundles.deviceServices(), bundles.canvasServices().itemUnderMouse(),
-        NetworkItemView::ContextMenus::of(*menus));
+        NetworkItemView::ContextMenus::of(*menus), [preferences] {
+            // A card's page is in the properties pane: a click on the card shows it, the pane
+            // turned on as its tool bar button would.
+            QAction* toggle = preferences ? preferences->action(ZelvoPreferences::PropertiesVisible) : nullptr;
+            if (toggle && !toggle->isChecked())
+                toggle->trigger();
+        });
     m_network = m_networkContext;
     for (QWidget* page : {m_home, m_patch, m_control, m_network})
         m_tabs->addTab(page, QString());

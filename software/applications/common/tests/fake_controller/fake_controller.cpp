@@ -324,6 +324,14 @@ void FakeController::setMulticastKey(uint32_t key)
     setReplyPair(QStringLiteral("multicastKey"), QString::number(key));
 }
 
+void FakeController::setSecurity(bool enabled)
+{
+    // Any key but 0 says that logins are asked for; this one is as good as another.
+    constexpr uint32_t SECURED_KEY = 0x5EC0A11Eu;
+    setMulticastKey(enabled ? SECURED_KEY : 0);
+    m_sessionGroups = enabled ? 0 : NetFrame::AUTH_GROUP_AUTHENTICATED;
+}
+
 void FakeController::setCommandResult(uint32_t code, int delayMs, std::optional<uint32_t> answerKind, bool answers)
 {
     m_resultCode = code;

@@ -95,6 +95,12 @@ public:
     int loginsSeen() const { return m_loginsSeen; }
     // The key of logins and settings by datagram, also sent as "multicastKey".
     void setMulticastKey(uint32_t key);
+    // Security as a controller set up with it or without it reports it. On: it sends a
+    // multicast key and grants a session nothing until a login. Off: no multicast key, and
+    // every session is granted access at once, with no login asked for. Left alone, the
+    // stand-in sends no key and grants nothing: a secured controller whose key the program
+    // never heard (one reached at a direct address).
+    void setSecurity(bool enabled);
     // Requests: the result code, the delay, the kind named in the answer (nothing: the
     // request's own) and whether to answer at all.
     void setCommandResult(uint32_t code, int delayMs = 0, std::optional<uint32_t> answerKind = std::nullopt,

@@ -153,6 +153,12 @@ bool AssignControllerHelperModel::commit()
     return pushed || m_connectionChanged;
 }
 
+bool AssignControllerHelperModel::commitUnpatching()
+{
+    return m_editing.undoManager()->push(
+        new UnpatchForControllerCommand(uint32_t(std::max(0, m_capacity)), m_unpatch, m_editing));
+}
+
 // --- AssignControllerHelperPage -------------------------------------------------------------
 
 AssignControllerHelperPage::AssignControllerHelperPage(HelperWidget* helper, const DeviceServices& devices,

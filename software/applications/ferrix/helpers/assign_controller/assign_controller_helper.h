@@ -45,6 +45,9 @@ public:
     const bitvector& unpatchSet() const { return m_unpatch; }
     void commitCloudConnection(std::shared_ptr<CloudConnection> connection);
     bool commit();
+    // The checked universes unpatched for the controller already assigned, with the
+    // capacity it reports stored: one undo step; false when nothing was unpatched.
+    bool commitUnpatching();
 
     int excessChannelCount() const;
     bool hasExcess() const { return excessChannelCount() > 0; }

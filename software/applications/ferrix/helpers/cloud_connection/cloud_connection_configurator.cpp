@@ -171,14 +171,13 @@ QString CloudConnectionConfigurator::unknownOriginText(const QString& origin) co
 
 QString CloudConnectionConfigurator::noPortalText()
 {
-    // Named as the settings file writes them: the group in brackets, the keys within it.
-    const QString portalKey = EditionConstants::cloudServiceHostKey;
-    const QString apiKey = EditionConstants::cloudApiHostKey;
-    return tr("No Portal is known to this installation yet, so none can be chosen.\nA Portal becomes known when the "
-              "installation's deployment settings name it: in the file %1, under [%2], \"%3\" holds the Portal's "
-              "domain name and \"%4\" the domain name of its service. Until then, Back leaves this page.")
-        .arg(EditionConstants::deploymentSettingsFilePath(), portalKey.section(QLatin1Char('/'), 0, 0),
-             portalKey.section(QLatin1Char('/'), 1), apiKey.section(QLatin1Char('/'), 1));
+    // In the user's words: what is missing and who can provide it, not the settings it is
+    // kept in (a person who sets up installations knows where those are).
+    return tr("No Portal is set up for this installation, so it cannot connect to a Remote Site yet.\nTo connect, "
+              "%1 needs the Portal of your Remote Site: its provider gives you the Portal's address, and whoever "
+              "manages %1 on this computer adds it to the installation. Cancel closes this window; Back returns to "
+              "the connection page.")
+        .arg(QString(EditionConstants::productName));
 }
 
 void CloudConnectionConfigurator::reloadPortals()

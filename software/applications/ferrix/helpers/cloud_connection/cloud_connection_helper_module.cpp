@@ -50,12 +50,11 @@ void CloudConnectionHelperModule::createPages()
     m_portalPage = addPage(CloudConnectionConfigurator::SelectPortal, new SelectCloudPortalPage(host, m_configurator));
     connect(m_portalPage, &SelectCloudPortalPage::activated, m_portalPage, &SelectCloudPortalPage::commit);
     m_portalPage->setNextAction([this] { m_portalPage->commit(); });
-    // Back drops the flow as Cancel does; the helper then shows the connection page again.
+    // Back drops the flow; the helper then shows the connection page again.
     m_portalPage->setBackAction([this] { m_configurator->cancel(); });
-    m_portalPage->setRejectAction([this] {
-        m_configurator->cancel();
-        return false;
-    });
+    // Cancel ends the helper, as it does on any other page with a Back beside it: the
+    // embedding helper never takes the working copy, so nothing of the flow is kept.
+    m_portalPage->setRejectAction([] { return true; });
 
     m_loginPage = addPage(CloudConnectionConfigurator::Login, new CloudLoginPage(host, m_configurator));
     connect(m_loginPage, &CloudLoginPage::activated, m_loginPage, &CloudLoginPage::submit);

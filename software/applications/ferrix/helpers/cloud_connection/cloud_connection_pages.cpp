@@ -206,6 +206,8 @@ CloudLoginPage::CloudLoginPage(HelperWidget* helper, CloudConnectionConfigurator
     connect(m_twoFactorWidget, &CloudTwoFactorAuthenticationWidget::activated, this, &CloudLoginPage::activated);
     connect(m_twoFactorWidget, &CloudTwoFactorAuthenticationWidget::pinChanged, this,
             &CloudLoginPage::validityChanged);
+    connect(m_loginWidget, &HelperLoginWidget::usernameChanged, this, &CloudLoginPage::validityChanged);
+    connect(m_loginWidget, &HelperLoginWidget::passwordChanged, this, &CloudLoginPage::validityChanged);
     retranslateUi();
 }
 
@@ -228,6 +230,8 @@ bool CloudLoginPage::isValid() const
 {
     switch (m_step) {
     case Ready:
+        // Nothing is sent for an empty field: the service would only refuse it.
+        return !m_loginWidget->username().isEmpty() && !m_loginWidget->password().isEmpty();
     case Done:
         return true;
     case AwaitingCode:
@@ -258,6 +262,11 @@ QString CloudLoginPage::invalidReason() const
     case VerifyingCode:
         return tr("Checking the code with %1: wait for its answer.").arg(name);
     case Ready:
+        if (m_loginWidget->username().isEmpty())
+            return tr("Type your %1 username first.").arg(name);
+        if (m_loginWidget->password().isEmpty())
+            return tr("Type your password first.");
+        return QString();
     case Done:
         return QString();
     }
@@ -302,6 +311,9 @@ void CloudLoginPage::submit()
     const QPointer<CloudLoginPage> self(this);
     switch (m_step) {
     case Ready:
+        // Return in an empty field sends nothing, as the Login button, which is off, would.
+        if (!isValid())
+            break;
         setStep(LoggingIn);
         connection->login(m_loginWidget->username(), m_loginWidget->password())
             ->then(this, [self](Cloud::LoginState state, const QString& error) {

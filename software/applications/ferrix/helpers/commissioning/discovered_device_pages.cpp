@@ -3,6 +3,8 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLabel>
@@ -19,6 +21,7 @@
 #include "models/discovered_devices_model.h"
 #include "widgets/action_texts.h"
 #include "widgets/style/card_row.h"
+#include "widgets/style/device_item_delegate.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -125,6 +128,42 @@ void CheckedDeviceItemDelegate::loadIcons()
     CheckedItemDelegate::loadIcons();
     m_beaconIcon = ZelvoAppTheme::icon(QStringLiteral("beacon"), {{QIcon::Normal, QIcon::Off}, {QIcon::Normal, QIcon::On}});
     m_configureIcon = ZelvoAppTheme::icon(QStringLiteral("configure_controller"));
+    // The pictures follow the theme too.
+    m_markedPictures.clear();
+}
+
+std::pair<QIcon, QSize> CheckedDeviceItemDelegate::markedPicture(const NodeKey& key, const CardStyle& card) const
+{
+    constexpr int PICTURE_EXTENT = 40;
+    constexpr int GAP = 8;
+    const int scale = qRound(card.devicePixelRatio * 100);
+    const auto cacheKey = std::make_tuple(key.ownModelCode(), card.checkState, scale);
+    if (const auto found = m_markedPictures.find(cacheKey); found != m_markedPictures.end())
+        return found->second;
+    const QIcon picture = DeviceItemDelegate::devicePicture(key);
+    if (picture.isNull())
+        return {};
+    const QSize markSize = card.iconSize.isValid() ? card.iconSize : QSize(16, 16);
+    const QSize size(markSize.width() + GAP + PICTURE_EXTENT, std::max(markSize.height(), PICTURE_EXTENT));
+    QPixmap pixmap(size * card.devicePixelRatio);
+    pixmap.setDevicePixelRatio(card.devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        if (!card.icon.isNull()) {
+            const QIcon::State state = card.checkState == Qt::Checked ? QIcon::On : QIcon::Off;
+            const QPixmap mark = card.icon.pixmap(markSize, card.devicePixelRatio, QIcon::Normal, state);
+            painter.drawPixmap(QPointF(0, (size.height() - markSize.height()) / 2.0), mark);
+        }
+        const QPixmap drawn = picture.pixmap(QSize(PICTURE_EXTENT, PICTURE_EXTENT), card.devicePixelRatio);
+        const QSizeF logical = QSizeF(drawn.size()) / drawn.devicePixelRatio();
+        painter.drawPixmap(QPointF(markSize.width() + GAP + (PICTURE_EXTENT - logical.width()) / 2.0,
+                                   (size.height() - logical.height()) / 2.0),
+                           drawn);
+    }
+    const std::pair<QIcon, QSize> marked{QIcon(pixmap), size};
+    m_markedPictures[cacheKey] = marked;
+    return marked;
 }
 
 QStringList CheckedDeviceItemDelegate::descriptionLines(const QModelIndex& index) const
@@ -174,6 +213,12 @@ QStringList CheckedDeviceItemDelegate::descriptionLines(const QModelIndex& index
 void CheckedDeviceItemDelegate::updateStyleOption(CardStyle& card, const QModelIndex& index) const
 {
     CheckedItemDelegate::updateStyleOption(card, index);
+    const auto [marked, markedSize] =
+        markedPicture(index.siblingAtColumn(0).data(Qt::EditRole).value<NodeKey>(), card);
+    if (!marked.isNull()) {
+        card.icon = marked;
+        card.iconSize = markedSize;
+    }
     discovered_device_pages_detail::setDescription(card, descriptionLines(index));
     card.actions.clear();
     const QString address = index.siblingAtColumn(DiscoveredDevicesModel::AddressColumn).data().toString();

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include <QtCore/QPointer>
+#include <map>
+#include <tuple>
+
 #include <QtGui/QIcon>
 
 #include "output/node_key.h"
@@ -63,11 +66,17 @@ protected:
                      const QModelIndex& index) override;
 
 private:
+    // The row's mark (empty while unchecked, its room kept) beside the picture of the
+    // controller's model, as its card on the Network tab shows it; made once per model,
+    // mark and scale.
+    std::pair<QIcon, QSize> markedPicture(const NodeKey& key, const CardStyle& card) const;
+
     NodeBeacon* m_beacon;
     bool m_configureEnabled = false;
     QIcon m_beaconIcon;
     QIcon m_configureIcon;
     QModelIndex m_pressedIndex;
+    mutable std::map<std::tuple<uint8_t, int, int>, std::pair<QIcon, QSize>> m_markedPictures;
 };
 
 // A list of the discovered devices with one check mark: the owner reads and sets the

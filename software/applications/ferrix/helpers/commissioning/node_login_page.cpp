@@ -136,6 +136,9 @@ void NodeLoginPage::updateError()
 void NodeLoginPage::pageEntered()
 {
     m_login->clear();
+    // The name of the last login the controller took is offered, selected, so that another
+    // name typed replaces it; the password is never kept, so it is always typed.
+    m_login->setUsername(m_watcher.lastLoginUser());
     m_login->setFocusProxy(m_login->usernameEdit());
     m_login->focusUsername();
 }

@@ -14,6 +14,8 @@
 #include "archive/archive_access.h"
 #include "comms/node_controller.h"
 #include "device_types/device_model.h"
+#include "helpers/assign_controller/assign_controller_helper.h"
+#include "helpers/assign_controller/validate_patch_helper_page.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/commissioning/node_predicates.h"
 #include "helpers/commissioning/prepare_controller_helper_module.h"
@@ -73,9 +75,22 @@ UploadProjectStartPage::UploadProjectStartPage(HelperWidget* helper, NodeWatcher
 
 bool UploadProjectStartPage::isValid() const
 {
+    // A patch too large for the controller is unpatched first, on the page Next leads to.
+    return patchExceedsCapacity() || canUpload();
+}
+
+bool UploadProjectStartPage::canUpload() const
+{
     if (patchExceedsCapacity())
         return false;
     return m_watcher.isOnLocalNetwork() || (m_watcher.isOnRemoteSite() && m_watcher.canUploadViaRemoteSite());
+}
+
+void UploadProjectStartPage::pageEntered()
+{
+    // Back from unpatching: the patch the page reads has changed.
+    updateTexts();
+    emit validityChanged();
 }
 
 bool UploadProjectStartPage::patchExceedsCapacity() const
@@ -92,7 +107,8 @@ QString UploadProjectStartPage::capacityText() const
     const int load = UsageTracker::controllerLoad(upload_project_helper_detail::PROJECT_CONTROLLER);
     const QString name = m_watcher.displayName();
     if (patchExceedsCapacity()) {
-        return tr("%n channel(s) are patched; the capacity of %1 is %2. Unpatch some outputs first.", nullptr, load)
+        return tr("%n channel(s) are patched; the capacity of %1 is %2. Next shows the universes to unpatch.", nullptr,
+                  load)
             .arg(name)
             .arg(m_watcher.patchCapacity());
     }
@@ -107,17 +123,23 @@ QString UploadProjectStartPage::capacityText() const
 
 void UploadProjectStartPage::updateTexts()
 {
-    setTitle(isValid() ? tr("The project is ready to be uploaded") : tr("The project cannot be uploaded"));
+    setTitle(canUpload() ? tr("The project is ready to be uploaded") : tr("The project cannot be uploaded"));
     const QString name = m_watcher.displayName();
     setSubtitle(subtitleText());
     const bool local = m_watcher.isOnLocalNetwork();
-    m_state->setVisible(local);
+    const bool unpatching = patchExceedsCapacity();
+    // What the controller runs says nothing to a project that cannot go to it yet: the
+    // numbers follow the reason directly.
+    m_state->setVisible(local && !unpatching);
     if (local && m_model)
         m_state->setText(m_model->projectStateText(name));
     const QString capacity = capacityText();
     m_capacity->setText(capacity);
     m_capacity->setVisible(!capacity.isEmpty());
-    setNextButtonText(!m_watcher.isFound() || local ? tr("Upload Project") : QString());
+    if (unpatching)
+        setNextButtonText(tr("Unpatch Outputs"));
+    else
+        setNextButtonText(!m_watcher.isFound() || local ? tr("Upload Project") : QString());
 }
 
 QString UploadProjectStartPage::subtitleText() const
@@ -372,8 +394,14 @@ UploadProjectHelper::UploadProjectHelper(const HelperContext<DeviceServices>& co
     m_login->watcher()->setNodeKey(key);
     m_login->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
     addPage(LOGIN_PAGE, m_login);
-    connect(m_login, &NodeLoginPage::authenticated, this,
-            [this] { showPage(clockAccepted() ? PROGRESS_PAGE : SET_CLOCK_PAGE); });
+    connect(m_login, &NodeLoginPage::authenticated, this, [this] {
+        if (m_loginBeforeStart) {
+            m_loginBeforeStart = false;
+            showStartPages();
+            return;
+        }
+        showPage(clockAccepted() ? PROGRESS_PAGE : SET_CLOCK_PAGE);
+    });
 
     m_setClock = new SetNodeClockPage(this, m_watcher);
     m_setClock->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
@@ -418,6 +446,13 @@ UploadProjectHelper::UploadProjectHelper(const HelperContext<DeviceServices>& co
     m_finish->setButtonMask(HelperNavigationMask(HelperNavigation::Finish));
     addPage(FINISH_PAGE, m_finish);
 
+    // The project's own controller, whose reported capacity the patch is checked against.
+    m_unpatchModel = std::make_unique<AssignControllerHelperModel>(context);
+    m_unpatch = new ValidatePatchHelperPage(this, *context.services().universeModel(),
+                                            context.services().universeNameCache(), *m_unpatchModel);
+    m_unpatch->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
+    addPage(UNPATCH_PAGE, m_unpatch);
+
     m_module->setChecklistButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
     m_module->setChecklistNextAction([this] {
         if (clockAccepted())
@@ -443,6 +478,26 @@ bool UploadProjectHelper::hasUnappliedOverrides() const
 
 bool UploadProjectHelper::initialise()
 {
+    // A controller that asks for a login is logged in to first, so that the ready page and
+    // the checks after it read what the logged-in session reports. One whose security was
+    // never set up has no account to log in with: its checklist sets it up first.
+    if (m_watcher.isFound() && m_watcher.isOnLocalNetwork() && m_watcher.isInitialised() && m_watcher.needsLogin()) {
+        m_loginBeforeStart = true;
+        m_login->setMessage(uploadLoginMessage());
+        showPage(LOGIN_PAGE);
+        return true;
+    }
+    showStartPages();
+    return true;
+}
+
+QString UploadProjectHelper::uploadLoginMessage()
+{
+    return tr("You must log in to upload the project.");
+}
+
+void UploadProjectHelper::showStartPages()
+{
     // The module's pages take the lowest ids, so the start page is named, never left to
     // the framework's choice.
     if (!m_watcher.isFound() || !m_watcher.isOnLocalNetwork() || m_module->isComplete()) {
@@ -450,18 +505,19 @@ bool UploadProjectHelper::initialise()
             showPageSequence({START_PAGE, CLOCK_PAGE});
         else
             showPage(START_PAGE);
-        return true;
+        return;
     }
     showPage(START_PAGE);
     m_module->showFirstPage();
-    return true;
 }
 
 void UploadProjectHelper::nextPage(HelperPageId id)
 {
     switch (id) {
     case START_PAGE:
-        if (!m_watcher.isOnLocalNetwork())
+        if (m_start->patchExceedsCapacity())
+            showPage(UNPATCH_PAGE);
+        else if (!m_watcher.isOnLocalNetwork())
             showPage(CLOUD_PAGE);
         else if (hasUnappliedOverrides())
             showPage(OVERRIDES_PAGE);
@@ -471,6 +527,12 @@ void UploadProjectHelper::nextPage(HelperPageId id)
     case CLOUD_PAGE: showPage(PROGRESS_PAGE); break;
     case OVERRIDES_PAGE: continueWithLogin(); break;
     case FINISH_PAGE: showPage(PROGRESS_PAGE); break;
+    case UNPATCH_PAGE:
+        // One undo step: the checked universes unpatched and the capacity the controller
+        // reports stored with it.
+        if (m_unpatchModel->commitUnpatching())
+            backToPage(START_PAGE);
+        break;
     default: break;
     }
 }
@@ -481,7 +543,7 @@ void UploadProjectHelper::continueWithLogin()
         showPage(PROGRESS_PAGE);
         return;
     }
-    m_login->setMessage(tr("You must log in to upload the project."));
+    m_login->setMessage(uploadLoginMessage());
     showPage(LOGIN_PAGE);
 }
 
@@ -513,6 +575,7 @@ void UploadProjectHelper::retranslateUi()
     m_module->retranslate();
     m_clockWait->setMainText(tr("Setting the clock..."));
     m_cloudPage->setNextButtonText(tr("Upload Project"));
+    m_unpatch->setNextButtonText(tr("Unpatch"));
     HelperWidget::retranslateUi();
 }
 

@@ -9,6 +9,7 @@
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/util/helper/helper_widget.h"
 
+class AssignControllerHelperModel;
 class ControllerPropertyModel;
 class NodeLoginPage;
 class PrepareControllerHelperModule;
@@ -17,6 +18,7 @@ class QLabel;
 class QTimer;
 class SwitchControl;
 class UploadProjectProgressPage;
+class ValidatePatchHelperPage;
 class ZelvoCloudFacade;
 class ZelvoHeaderLabel;
 class ZelvoSubtitleLabel;
@@ -41,15 +43,19 @@ public:
     bool isValid() const override;
     // The subtitle's words, which say why the project cannot be uploaded.
     QString invalidReason() const override { return isValid() ? QString() : subtitleText(); }
+    void pageEntered() override;
     void retranslateUi() override;
+    // The controller reports a capacity and the project's patch is larger: Next leads to
+    // the universes to unpatch.
+    bool patchExceedsCapacity() const;
     ZelvoSubtitleLabel* projectState() const { return m_state; }
     // The project's patch against the capacity the controller reports now.
     ZelvoSubtitleLabel* capacityNote() const { return m_capacity; }
 
 private:
     void updateTexts();
-    // The controller reports a capacity and the project's patch is larger.
-    bool patchExceedsCapacity() const;
+    // The project can go to the controller as it is.
+    bool canUpload() const;
     // Why the patch does not fit, or that it cannot be checked; empty when it fits.
     QString capacityText() const;
     // Where the upload goes, or why it cannot go.
@@ -179,6 +185,7 @@ public:
         OVERRIDES_PAGE = 6,
         PROGRESS_PAGE = 7,
         FINISH_PAGE = 8,
+        UNPATCH_PAGE = 9,
     };
     static constexpr int64_t CLOCK_TOLERANCE_S = 3600;
 
@@ -208,8 +215,16 @@ public:
     ConfirmRemoveOverridesPage* overridesPage() const { return m_overrides; }
     UploadProjectProgressPage* progressPage() const { return m_progress; }
     UploadProjectFinishPage* finishPage() const { return m_finish; }
+    // The universes to unpatch when the patch is larger than the controller's capacity, as
+    // Change controller offers them.
+    ValidatePatchHelperPage* unpatchPage() const { return m_unpatch; }
+
+    // The login page's reason when the upload asks for a login.
+    static QString uploadLoginMessage();
 
 private:
+    // The ready page, with the checklist or the clock page in front of it where needed.
+    void showStartPages();
     bool clockAccepted() const;
     bool hasUnappliedOverrides() const;
     void continueWithLogin();
@@ -221,6 +236,8 @@ private:
     ControllerPropertyModel* m_model;
     NodeEditor m_watcher;
     bool m_uploadAnyway = false;
+    // The login page is shown before the ready page, and leads to it.
+    bool m_loginBeforeStart = false;
     std::unique_ptr<PrepareControllerHelperModule> m_module;
     UploadProjectStartPage* m_start;
     IncorrectClockPage* m_clock;
@@ -231,4 +248,6 @@ private:
     ConfirmRemoveOverridesPage* m_overrides;
     UploadProjectProgressPage* m_progress;
     UploadProjectFinishPage* m_finish;
+    std::unique_ptr<AssignControllerHelperModel> m_unpatchModel;
+    ValidatePatchHelperPage* m_unpatch;
 };

@@ -37,6 +37,7 @@
 #include "helper_gui_driver.h"
 #include "helpers/assign_controller/assign_controller_helper.h"
 #include "helpers/rdm_discovery/rdm_discovery_helper.h"
+#include "helpers/commissioning/node_login_page.h"
 #include "helpers/upload_project/upload_project_helper.h"
 #include "helpers/assign_controller/validate_patch_helper_page.h"
 #include "helpers/assign_remote_device/assign_remote_device_helper.h"
@@ -63,7 +64,10 @@
 #include "main_window_test_support.h"
 #include "models/network_model.h"
 #include "widgets/properties/network_context_widget.h"
+#include "widgets/password_edit_widget.h"
+#include "widgets/style/card_style.h"
 #include "widgets/style/device_item_delegate.h"
+#include "widgets/util/helper/helper_login_widget.h"
 #include "tests/url_open_recorder.h"
 #include <QtWidgets/QMessageBox>
 #include <QtGui/QTextDocumentFragment>
@@ -248,6 +252,87 @@ protected:
 
     FakeController m_fake;
 };
+
+// Each row of Change controller shows the picture of its controller's model, as its card
+// on the Network tab does, beside the room of the check mark, checked or not.
+TEST_F(AssignControllerGuiTest, TheControllerRowsShowTheControllersPicture)
+{
+    runFromControllerPage<AssignControllerHelper>(ControllerPropertyModel::ChangeController,
+                                                  [&](AssignControllerHelper& helper) {
+        chooseFake(helper);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        AssignControllerHelperPage* page = helper.selectPage();
+        QModelIndex fake;
+        for (int i = 0; i < page->deviceCount(); ++i) {
+            if (page->deviceIndex(i).data(Qt::EditRole).value<NodeKey>() == m_fake.key())
+                fake = page->deviceIndex(i);
+        }
+        ASSERT_TRUE(fake.isValid());
+        const QIcon picture = DeviceItemDelegate::devicePicture(m_fake.key());
+        ASSERT_FALSE(picture.isNull()) << "the controller's model has a picture";
+        for (const Qt::CheckState check : {Qt::Checked, Qt::Unchecked}) {
+            SCOPED_TRACE(int(check));
+            CardStyle card;
+            card.iconSize = QSize(16, 16);
+            card.checkState = check;
+            page->delegate()->updateStyleOption(card, fake);
+            ASSERT_FALSE(card.icon.isNull()) << "no empty room where the picture goes";
+            EXPECT_GT(card.iconSize.width(), 16 + 32) << "the mark's room and the picture";
+            const QImage drawn = card.icon.pixmap(card.iconSize).toImage();
+            // The picture's half of the drawing is not empty.
+            bool inked = false;
+            for (int x = card.iconSize.width() / 2; x < drawn.width() && !inked; ++x)
+                for (int y = 0; y < drawn.height() && !inked; ++y)
+                    inked = qAlpha(drawn.pixel(x, y)) > 0;
+            EXPECT_TRUE(inked);
+        }
+        pictureOnBothScreens(&helper, helper.cancelButton(), QStringLiteral("change_controller_rows"));
+        helper_gui_driver::click(helper.cancelButton());
+    });
+}
+
+// Over capacity the upload's Next shows the universes to unpatch, with both numbers; the
+// checked universes are unpatched in one undo step and the ready page follows.
+TEST_F(AssignControllerGuiTest, AnUploadOverCapacityUnpatchesTheCheckedUniversesAndIsReady)
+{
+    const std::vector<Archive::ObjectId> universes = patchUniverses({10, 60});
+    ASSERT_EQ(universes.size(), 2u);
+    const int load = UsageTracker::controllerLoad(0);
+    const int large = PatchCache::instance()->patchedChannelCount(int32_t(universes[1]));
+    setCapacity(4096);
+    ASSERT_FALSE(finishWithFakeIsRefused());
+    setCapacity(load - large / 2);
+    QUndoStack* undo = engine().editingContext().undoManager()->activeStack();
+    const int undoBefore = undo->count();
+    bool ready = false;
+    runFromControllerPage<UploadProjectHelper>(ControllerPropertyModel::UploadProject, [&](UploadProjectHelper& helper) {
+        // The stand-in asks for a login, first.
+        if (isAt(helper, UploadProjectHelper::LOGIN_PAGE)) {
+            HelperLoginWidget* login = helper.loginPage()->loginWidget();
+            QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
+            QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+            helper_gui_driver::click(helper.nextButton());
+        }
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::START_PAGE) && helper.startPage()->patchExceedsCapacity(); }));
+        helper_gui_driver::click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, UploadProjectHelper::UNPATCH_PAGE));
+        ValidatePatchHelperPage* unpatch = helper.unpatchPage();
+        EXPECT_FALSE(helper.nextButton()->isEnabled()) << "nothing checked yet";
+        toggleUniverse(unpatch, universes[1]);
+        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }));
+        EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Unpatch"));
+        helper_gui_driver::click(helper.nextButton());
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::START_PAGE); }));
+        ready = helper.startPage()->header()->titleLabel()->text() == QStringLiteral("The project is ready to be uploaded");
+        EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Upload Project"));
+        helper_gui_driver::click(helper.cancelButton());
+    });
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(PatchCache::instance()->patchedChannelCount(int32_t(universes[1])), 0) << "unpatched";
+    EXPECT_EQ(PatchCache::instance()->patchedChannelCount(int32_t(universes[0])) > 0, true) << "kept";
+    EXPECT_EQ(undo->count(), undoBefore + 1) << "one undo step";
+}
 
 TEST_F(AssignControllerGuiTest, ATooSmallControllerUnpatchesExactlyTheCheckedUniversesInOneUndoStep)
 {
@@ -841,6 +926,13 @@ QString controllerCardText()
 // project is opened again; the capacity it reports later is the one shown.
 TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFirstTimeItIsSeen)
 {
+    // A controller without security, whose every session is open without a login.
+    m_fake.setSecurity(false);
+    m_fake.closeSessions();
+    ASSERT_TRUE(waitFor([&] {
+        nodes().discoveryController().sendDiscoveryRequest();
+        return nodes().isConnected(m_fake.key()) && m_fake.sessionCount() > 0 && !nodes().needsLogin(m_fake.key());
+    }, 10000));
     setCapacity(2048);
     ASSERT_TRUE(Archive::get<Controller>(0)->indexedName(0).isEmpty());
     engine().workspaceServices().contextManager()->setContext(ZelvoContext::Network);
@@ -928,7 +1020,7 @@ TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFir
          name + QStringLiteral(" has not reported its capacity: the %1 patched channels cannot be checked against it.")
                     .arg(load)},
         {"too small", load - 8, QString::number(load - 8), false,
-         QStringLiteral("%1 channels are patched; the capacity of %2 is %3. Unpatch some outputs first.")
+         QStringLiteral("%1 channels are patched; the capacity of %2 is %3. Next shows the universes to unpatch.")
              .arg(load)
              .arg(name)
              .arg(load - 8)},
@@ -952,31 +1044,74 @@ TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFir
             }
             helper_gui_driver::showWindowForPictures();
         }
-        bool valid = false;
+        // The controller's page says that the patch no longer fits, with both numbers.
+        const QString fit = row.uploadable ? QString()
+                                           : QStringLiteral("The project's patch no longer fits: %1 channels are "
+                                                            "patched, and the capacity of %2 is %3.")
+                                                 .arg(load)
+                                                 .arg(name)
+                                                 .arg(row.capacity);
+        EXPECT_TRUE(waitFor([&] { return (page->capacityWarning()->isVisible() ? page->capacityWarning()->text()
+                                                                                : QString()) == fit; }))
+            << page->capacityWarning()->text().toStdString();
+        if (!row.uploadable) {
+            for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+                helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+                helper_gui_driver::deliverPosted();
+                korvel::test::saveReviewPicture(
+                    app().mainWindow(),
+                    kit_test::pictureName(QStringLiteral("controller_page_patch_too_large_%1").arg(screen.width()),
+                                          QStringLiteral("assign")));
+            }
+            helper_gui_driver::showWindowForPictures();
+        }
+        bool ready = false;
         QString note;
         bool noteShown = false;
-        QString why;
-        bool nextOff = false;
+        QString subtitle;
+        bool stateShown = false;
+        QString next;
+        bool nextOn = false;
+        QString unpatchLoad;
+        bool listShown = false;
         runFromControllerPage<UploadProjectHelper>(ControllerPropertyModel::UploadProject,
                                                    [&](UploadProjectHelper& helper) {
             UploadProjectStartPage* start = helper.startPage();
-            valid = start->isValid();
+            ready = start->header()->titleLabel()->text() == QStringLiteral("The project is ready to be uploaded");
             note = start->capacityNote()->text();
             noteShown = !start->capacityNote()->isHidden();
-            why = start->invalidReason();
+            subtitle = start->header()->subtitleLabel()->text();
+            stateShown = !start->projectState()->isHidden();
             if (isAt(helper, UploadProjectHelper::START_PAGE)) {
-                nextOff = !helper.nextButton()->isEnabled();
+                nextOn = helper.nextButton()->isEnabled();
+                next = helper.nextButton()->text();
                 if (!row.note.isEmpty())
                     pictureOnBothScreens(&helper, helper.nextButton(),
                                          QStringLiteral("upload_capacity_") + QString::fromLatin1(row.name).replace(' ', '_'));
+                // Over capacity Next offers the universes to unpatch, as Change controller does.
+                if (!row.uploadable && nextOn) {
+                    helper_gui_driver::click(helper.nextButton());
+                    if (isAt(helper, UploadProjectHelper::UNPATCH_PAGE)) {
+                        unpatchLoad = helper.unpatchPage()->loadLabel()->text();
+                        listShown = helper.unpatchPage()->list()->isVisible();
+                        pictureOnBothScreens(&helper, helper.nextButton(), QStringLiteral("upload_unpatch_list"));
+                    }
+                }
             }
             helper_gui_driver::click(helper.cancelButton());
         });
-        EXPECT_EQ(valid, row.uploadable);
+        EXPECT_EQ(ready, row.uploadable);
         EXPECT_EQ(noteShown ? note : QString(), row.note);
+        EXPECT_TRUE(nextOn) << "Next leads on in every row";
         if (!row.uploadable) {
-            EXPECT_EQ(why, name + QStringLiteral(" cannot support the current number of patched channels."));
-            EXPECT_TRUE(nextOff) << "Upload Project is off";
+            EXPECT_EQ(subtitle, name + QStringLiteral(" cannot support the current number of patched channels."));
+            EXPECT_FALSE(stateShown) << "nothing between the reason and the numbers";
+            EXPECT_EQ(next, QStringLiteral("Unpatch Outputs"));
+            EXPECT_EQ(unpatchLoad, QStringLiteral("%1 channels patched; the capacity of %2 is %3.")
+                                       .arg(load)
+                                       .arg(name)
+                                       .arg(row.capacity));
+            EXPECT_TRUE(listShown) << "the universes to unpatch";
         }
     }
 }

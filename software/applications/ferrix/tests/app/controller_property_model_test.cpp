@@ -4,6 +4,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QTextDocumentFragment>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QSslCertificate>
@@ -54,10 +55,12 @@ public:
     bool isFound() const override { return found; }
     bool isOnLocalNetwork() const override { return local; }
     bool isOnRemoteSite() const override { return false; }
-    bool isAuthenticated() const override { return authenticated; }
+    // One reading of the security, as the node controller gives it: a controller without
+    // security needs no login.
+    bool isAuthenticated() const override { return authenticated || security == 0; }
+    bool isLoggedIn() const override { return security != 0 && authenticated; }
     bool hasSession() const override { return session; }
     bool isInTestMode() const override { return testMode; }
-    uint32_t securitySetting() const override { return security; }
     bool holdsOverrides(const QUuid& project) const override { return !project.isNull() && overridesFor == project; }
     std::optional<ControllerProjectReport> projectReport() const override { return report; }
     bool logout() override
@@ -314,7 +317,74 @@ TEST_F(ControllerPropertyModelTest, TheWebInterfaceOpensOverHttpsAtAnAddressOfAL
     findLocally(80, 0, true);
     web->trigger();
     ASSERT_EQ(catcher.opened.size(), 2);
-    EXPECT_EQ(catcher.opened[1], QUrl(QStringLiteral("http://127.0.0.1:80/")));
+    EXPECT_EQ(catcher.opened[1], QUrl(QStringLiteral("http://127.0.0.1/"))) << "the scheme's own port unsaid";
+}
+
+// The address is written as a user types it: the scheme's own port (80 for http, 443 for
+// https) is left out, any other is kept, and https wins wherever the controller offers it.
+TEST_F(ControllerPropertyModelTest, TheWebInterfaceAddressLeavesOutOnlyTheSchemesOwnPort)
+{
+    const struct
+    {
+        const char* address;
+        uint16_t http;
+        uint16_t https;
+        const char* text;
+    } rows[] = {
+        {"127.0.0.1", 0, 443, "https://127.0.0.1/"},
+        {"127.0.0.1", 80, 443, "https://127.0.0.1/"},
+        {"127.0.0.1", 80, 8443, "https://127.0.0.1:8443/"},
+        {"127.0.0.1", 0, 80, "https://127.0.0.1:80/"},
+        {"127.0.0.1", 80, 0, "http://127.0.0.1/"},
+        {"127.0.0.1", 8080, 0, "http://127.0.0.1:8080/"},
+        {"127.0.0.1", 443, 0, "http://127.0.0.1:443/"},
+        {"10.1.2.3", 80, 0, "http://10.1.2.3/"},
+        {"::1", 0, 443, "https://[::1]/"},
+        {"::1", 0, 8443, "https://[::1]:8443/"},
+        {"127.0.0.1", 0, 0, ""},
+        {"", 80, 443, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.address) + " " + std::to_string(row.http) + "/" + std::to_string(row.https));
+        const QUrl url = Model::webInterfaceUrlFor(QHostAddress(QString::fromLatin1(row.address)), row.http, row.https);
+        EXPECT_EQ(url.toString(), QString::fromLatin1(row.text));
+    }
+
+    // The message of a program without a browser shows the same text.
+    assignSerial(QStringLiteral("VX1"));
+    findLocally(80, 443, true);
+    EXPECT_EQ(model->webInterfaceUrl().toString(), QStringLiteral("https://127.0.0.1/"));
+}
+
+// View web interface says why it is off in each state, and never that the controller has no
+// web interface while it has one and only the log-in is missing.
+TEST_F(ControllerPropertyModelTest, ViewWebInterfaceSaysWhyItIsOff)
+{
+    QAction* web = model->action(Model::ViewWebInterface);
+    // The reason stands under the action's title in its rich tip.
+    const auto why = [web] { return QTextDocumentFragment::fromHtml(web->toolTip()).toPlainText(); };
+    assignSerial(QStringLiteral("VX1"));
+    EXPECT_FALSE(web->isEnabled());
+    EXPECT_TRUE(why().contains(QStringLiteral("The controller is not found on the network."))) << why().toStdString();
+
+    node->security = 0x55;
+    node->authenticated = false;
+    findLocally(80, 443, false);
+    EXPECT_FALSE(web->isEnabled());
+    EXPECT_TRUE(why().contains(QStringLiteral("Log in to Vantix Control first: its web interface opens once you are "
+                                              "logged in.")))
+        << why().toStdString();
+    EXPECT_FALSE(why().contains(QStringLiteral("offers no web interface")));
+    EXPECT_TRUE(model->action(Model::LogIn)->isVisible());
+    EXPECT_FALSE(model->flags(Model::IpAddress).testFlag(AbstractPropertyModel::Visible)) << "the address after login";
+
+    node->authenticated = true;
+    findLocally(80, 443, true);
+    EXPECT_TRUE(web->isEnabled());
+
+    findLocally(0, 0, true);
+    EXPECT_FALSE(web->isEnabled());
+    EXPECT_TRUE(why().contains(QStringLiteral("The controller offers no web interface."))) << why().toStdString();
 }
 
 TEST_F(ControllerPropertyModelTest, NamesFromTheNetworkAreEscapedInToolTips)

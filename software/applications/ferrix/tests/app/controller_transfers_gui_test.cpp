@@ -381,9 +381,19 @@ protected:
     }
 
     // Clicks "Upload project..." and drives the helper while it runs modally.
+    // The stand-in asks for a login: the upload asks for it first, with its reason, and the
+    // helper is driven from the page the login leads to.
     void runHelper(const std::function<void(UploadProjectHelper&)>& drive)
     {
-        runFromButton<UploadProjectHelper>(ControllerPropertyModel::UploadProject, drive);
+        runFromButton<UploadProjectHelper>(ControllerPropertyModel::UploadProject, [&](UploadProjectHelper& helper) {
+            if (isAt(helper, UploadProjectHelper::LOGIN_PAGE)) {
+                EXPECT_EQ(helper.loginPage()->message(), UploadProjectHelper::uploadLoginMessage());
+                logIn(helper);
+                ASSERT_TRUE(waitFor([&] { return !isAt(helper, UploadProjectHelper::LOGIN_PAGE); }, 10000))
+                    << helper.loginPage()->lastResult();
+            }
+            drive(helper);
+        });
     }
 
     // Clicks the controller page's button and drives the helper it opens.
@@ -596,8 +606,8 @@ TEST_F(ControllerTransfersGuiTest, UploadsWithProgressAndRetriesATimedOutTransfe
         QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
     });
     using H = UploadProjectHelper;
-    EXPECT_EQ(pages, (QList<HelperPageId>{H::LOGIN_PAGE, H::PROGRESS_PAGE, H::FINISH_PAGE, H::PROGRESS_PAGE,
-                                          H::FINISH_PAGE}));
+    // The login came before the start page: Upload Project goes straight to the transfer.
+    EXPECT_EQ(pages, (QList<HelperPageId>{H::PROGRESS_PAGE, H::FINISH_PAGE, H::PROGRESS_PAGE, H::FINISH_PAGE}));
     EXPECT_EQ(timedOut, QStringLiteral("The upload timed out."));
     EXPECT_EQ(succeeded, QStringLiteral("Upload Succeeded"));
     EXPECT_TRUE(sameFile) << "Retry sends the file of the first attempt";
@@ -901,10 +911,13 @@ TEST_F(ControllerTransfersGuiTest, AWrongClockOffersToSetItOrToUploadAnyway)
         QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
         later = helper.currentPageId() ? QString::number(*helper.currentPageId()) : QString();
     });
-    EXPECT_EQ(history, (QList<HelperPageId>{UploadProjectHelper::START_PAGE, UploadProjectHelper::CLOCK_PAGE}))
+    ASSERT_GE(history.size(), 2);
+    EXPECT_EQ(history.mid(history.size() - 2),
+              (QList<HelperPageId>{UploadProjectHelper::START_PAGE, UploadProjectHelper::CLOCK_PAGE}))
         << "the start page stays behind the clock page";
     EXPECT_TRUE(title.startsWith(QStringLiteral("The clock on "))) << title.toStdString();
-    EXPECT_EQ(later, QString::number(UploadProjectHelper::LOGIN_PAGE)) << "no clock page again";
+    EXPECT_EQ(later, QString::number(UploadProjectHelper::PROGRESS_PAGE))
+        << "no clock page again, and no second login";
 }
 
 // The header the remote site's queue gets, byte by byte: "Dolk", version 4, the project's
@@ -1356,7 +1369,8 @@ TEST_F(ControllerTransfersGuiTest, UploadWarnsOfOverridesTheControllerHoldsUntil
     EXPECT_EQ(whyBeforeTick, QStringLiteral("Tick \"I understand\" to upload the project and lose the overrides."));
     EXPECT_TRUE(whyAfterTick.isEmpty());
     EXPECT_TRUE(clearedOnReturn);
-    EXPECT_EQ(afterTick, std::optional<HelperPageId>(UploadProjectHelper::LOGIN_PAGE));
+    EXPECT_EQ(afterTick, std::optional<HelperPageId>(UploadProjectHelper::PROGRESS_PAGE))
+        << "logged in before the start page: on to the upload";
 }
 
 // A file at the chosen path is replaced only after the user agrees, and only by a complete
@@ -1462,8 +1476,9 @@ TEST_F(ControllerTransfersGuiTest, CancelDuringADownloadStopsItAndWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(typed + QStringLiteral(".vnproj")));
 }
 
-// "Set the clock" on the clock warning: log in, send the computer's time, wait until the
-// controller reports a new clock, then back at the start with the upload on its way.
+// "Set the clock" on the clock warning, once logged in (the upload logs in first): send the
+// computer's time, wait until the controller reports a new clock, then back at the start
+// with the upload on its way.
 TEST_F(ControllerTransfersGuiTest, SettingTheClockFromTheWarningSendsTheTimeAndGoesOn)
 {
     setClockOffset(-2 * 3600);
@@ -1478,7 +1493,6 @@ TEST_F(ControllerTransfersGuiTest, SettingTheClockFromTheWarningSendsTheTimeAndG
         // The controller takes the time: its next status tells.
         setClockOffset(0);
     });
-    QString loginMessage;
     QList<HelperPageId> pages;
     std::optional<HelperPageId> afterStart;
     runHelper([&](UploadProjectHelper& helper) {
@@ -1487,10 +1501,7 @@ TEST_F(ControllerTransfersGuiTest, SettingTheClockFromTheWarningSendsTheTimeAndG
         CardButton* set = helper.clockPage()->button(QVariant::fromValue(SetTheClock));
         ASSERT_NE(set, nullptr);
         QTest::mouseClick(set, Qt::LeftButton);
-        ASSERT_TRUE(isAt(helper, UploadProjectHelper::LOGIN_PAGE));
-        loginMessage = subtitleOf(helper.loginPage()->header());
-        logIn(helper);
-        ASSERT_TRUE(isAt(helper, UploadProjectHelper::SET_CLOCK_PAGE));
+        ASSERT_TRUE(isAt(helper, UploadProjectHelper::SET_CLOCK_PAGE)) << "no second login";
         picture(&helper, QStringLiteral("upload_set_clock"));
         ASSERT_TRUE(helper.setClockPage()->automaticButton()->isChecked());
         QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
@@ -1500,11 +1511,10 @@ TEST_F(ControllerTransfersGuiTest, SettingTheClockFromTheWarningSendsTheTimeAndG
         if (isAt(helper, UploadProjectHelper::PROGRESS_PAGE))
             finished(helper);
     });
-    EXPECT_EQ(loginMessage, QStringLiteral("You must log in to set the clock."));
     EXPECT_EQ(clockFrames, 1);
-    ASSERT_GE(pages.size(), 3);
-    EXPECT_EQ(pages.mid(0, 3), (QList<HelperPageId>{UploadProjectHelper::LOGIN_PAGE, UploadProjectHelper::SET_CLOCK_PAGE,
-                                                     UploadProjectHelper::CLOCK_WAIT_PAGE}));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_EQ(pages.mid(0, 2),
+              (QList<HelperPageId>{UploadProjectHelper::SET_CLOCK_PAGE, UploadProjectHelper::CLOCK_WAIT_PAGE}));
     EXPECT_EQ(afterStart, std::optional<HelperPageId>(UploadProjectHelper::PROGRESS_PAGE))
         << "logged in already and the clock is right now";
 }

@@ -947,10 +947,10 @@ TEST_F(NewProjectHelperGuiTest, RemoteSiteConnectionGoesWithTheNewProject)
 }
 
 // The remote-site pages of an installation whose deployment settings name no portal: the
-// portal page says so at once, before anything is typed, and names the settings file and
-// the keys that make a portal known; Back leads out to the connection page. With the keys
-// set while the program runs, the next visit to the page offers the portal.
-TEST_F(NewProjectHelperGuiTest, WithNoPortalKnownThePortalPageSaysWhereOneIsSetAndBackLeadsOut)
+// portal page says so at once, before anything is typed, in the user's words: what is
+// needed and who provides it; Back leads out to the connection page. With the portal set
+// while the program runs, the next visit to the page offers it.
+TEST_F(NewProjectHelperGuiTest, WithNoPortalKnownThePortalPageSaysWhatIsNeededAndBackLeadsOut)
 {
     // The library the application made reads the portals again once the settings are back.
     OnlineCloudProviderLibrary& library = *app().engine()->libraryServices().cloudProviderLibrary();
@@ -964,7 +964,6 @@ TEST_F(NewProjectHelperGuiTest, WithNoPortalKnownThePortalPageSaysWhereOneIsSetA
     double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
     if (!ok || scale <= 0)
         scale = 1;
-    const QString settingsFile = QDir::homePath() + QStringLiteral("/.config/Orvane/VantixSystem.conf");
     // A portal remembered from an earlier visit, which a visit without portals neither offers
     // nor overwrites.
     const QString originKey = QLatin1String(SelectCloudPortalPage::lastOriginKey);
@@ -998,28 +997,24 @@ TEST_F(NewProjectHelperGuiTest, WithNoPortalKnownThePortalPageSaysWhereOneIsSetA
             QLineEdit* field = portal.originEdit();
             EXPECT_FALSE(field->isEnabled());
             EXPECT_FALSE(field->hasFocus());
-            EXPECT_EQ(field->toolTip(),
-                      QStringLiteral("No Portal is known to this installation yet, so none can be chosen."));
+            const QString first = CloudConnectionConfigurator::noPortalText().section(QLatin1Char('\n'), 0, 0);
+            EXPECT_EQ(first, QStringLiteral("No Portal is set up for this installation, so it cannot connect to a "
+                                            "Remote Site yet."));
+            EXPECT_EQ(field->toolTip(), first);
             EXPECT_EQ(field->text(), QString()) << "the remembered portal is not offered";
             QTest::keyClicks(field, QStringLiteral("portal.example.test"));
             EXPECT_EQ(field->text(), QString()) << "nothing typed reaches the field";
             ASSERT_TRUE(refusal->isVisible()) << "said before anything is typed";
             EXPECT_EQ(refusal->text(), CloudConnectionConfigurator::noPortalText());
-            EXPECT_TRUE(refusal->text().startsWith(QStringLiteral("No Portal is known to this installation yet")));
-            // The file as the program reads it, with the home folder as "~", and the keys
-            // as the file writes them.
-            ASSERT_TRUE(settingsFile.startsWith(QDir::homePath()));
-            EXPECT_TRUE(refusal->text().contains(QStringLiteral("~/.config/Orvane/VantixSystem.conf")))
-                << refusal->text().toStdString();
-            EXPECT_EQ(QSettings(QString(EditionConstants::organisationName),
-                                QString(EditionConstants::settingsSystemName))
-                          .fileName(),
-                      settingsFile);
-            for (const char* part : {"[deployment]", "\"cloudServiceHost\"", "\"cloudApiHost\""})
+            // In the user's words: what is needed and who gives it, never the settings file,
+            // its section or its keys.
+            for (const char* part : {"the Portal of your Remote Site", "its provider gives you the Portal's address",
+                                     "Cancel closes this window"})
                 EXPECT_TRUE(refusal->text().contains(QLatin1String(part))) << part;
+            for (const char* part : {"VantixSystem.conf", "[deployment]", "cloudServiceHost", "cloudApiHost"})
+                EXPECT_FALSE(refusal->text().contains(QLatin1String(part))) << part;
             EXPECT_FALSE(helper.nextButton()->isEnabled());
-            EXPECT_EQ(helper.nextButton()->toolTip(),
-                      QStringLiteral("No Portal is known to this installation yet, so none can be chosen."));
+            EXPECT_EQ(helper.nextButton()->toolTip(), first);
             EXPECT_TRUE(helper.backButton()->isVisible());
             EXPECT_TRUE(helper.backButton()->isEnabled());
             // Whole in view once scrolled to, and no line wider than the page.

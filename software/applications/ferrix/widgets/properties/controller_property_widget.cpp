@@ -85,7 +85,13 @@ ControllerPropertyWidget::ControllerPropertyWidget(ControllerPropertyModel* mode
     row(0, m_capacityLabel, m_capacityValue);
     row(1, m_firmwareLabel, m_firmwareValue);
     row(2, m_addressLabel, m_addressValue);
-    details->addWidget(new LineWidget(Qt::Horizontal), 3, 0, 1, 2);
+    // Under the numbers it is about, in the warning colour.
+    m_capacityWarning = StatusSentences::sentence(m_details, false);
+    m_capacityWarning->setObjectName(QStringLiteral("controllerCapacityWarning"));
+    StatusSentences::setWarning(m_capacityWarning, true);
+    m_capacityWarning->hide();
+    details->addWidget(m_capacityWarning, 3, 0, 1, 2);
+    details->addWidget(new LineWidget(Qt::Horizontal), 4, 0, 1, 2);
     page->addWidget(m_details);
 
     m_inputsSection = addSection(page, nullptr, ControllerModel::ConfigureInputs, false);
@@ -121,6 +127,7 @@ void ControllerPropertyWidget::changeEvent(QEvent* event)
         const QVariant online = modelValue(ControllerModel::Online);
         StatusSentences::setWarning(m_status, !(online.isValid() && online.toBool()));
         StatusSentences::setWarning(m_firmwareWarning, true);
+        StatusSentences::setWarning(m_capacityWarning, true);
         updateProjectState();
     }
     PropertiesView::changeEvent(event);
@@ -164,6 +171,7 @@ void ControllerPropertyWidget::updateEditor(int propertyId, const QVariant& valu
         break;
     case ControllerModel::Capacity:
         m_capacityValue->setText(value.isValid() ? QString::number(value.toUInt()) : tr("Not reported"));
+        updateCapacityWarning();
         break;
     case ControllerModel::Online:
         updateStatus();
@@ -208,6 +216,7 @@ void ControllerPropertyWidget::updateEditorState(int propertyId, AbstractPropert
     case ControllerModel::Capacity:
         m_capacityLabel->setVisible(shown);
         m_capacityValue->setVisible(shown);
+        updateCapacityWarning();
         updateDetailsVisibility();
         break;
     case ControllerModel::FirmwareVersion:
@@ -311,6 +320,13 @@ void ControllerPropertyWidget::updateProjectState()
     m_uploadButton->setVisible(state != ControllerModel::Unknown && state != ControllerModel::SameVersion);
     StatusSentences::setWarning(m_project, state != ControllerModel::SameVersion);
     m_project->setText(m_model->projectStateText(productName()));
+}
+
+void ControllerPropertyWidget::updateCapacityWarning()
+{
+    const QString text = propertyModel() ? m_model->patchFitText() : QString();
+    m_capacityWarning->setText(text);
+    m_capacityWarning->setVisible(!text.isEmpty() && m_capacityValue->isVisibleTo(m_details));
 }
 
 void ControllerPropertyWidget::updateDetailsVisibility()

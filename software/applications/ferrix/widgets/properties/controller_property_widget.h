@@ -44,6 +44,8 @@ public:
     QLabel* overridesLabel() const { return m_overrides; }
     QWidget* details() const { return m_details; }
     QLabel* capacityValue() const { return m_capacityValue; }
+    // That the project's patch no longer fits the reported capacity; hidden while it fits.
+    QLabel* capacityWarning() const { return m_capacityWarning; }
     QLabel* firmwareValue() const { return m_firmwareValue; }
     QLabel* addressValue() const { return m_addressValue; }
     QToolButton* button(int actionId) const;
@@ -59,6 +61,7 @@ private:
     void updateFirmwareSection();
     void updateFirmwareWarning();
     void updateProjectState();
+    void updateCapacityWarning();
     void updateDetailsVisibility();
     QVariant modelValue(int propertyId) const;
 
@@ -77,6 +80,7 @@ private:
     QWidget* m_details;
     QLabel* m_capacityLabel;
     QLabel* m_capacityValue;
+    QLabel* m_capacityWarning;
     QLabel* m_firmwareLabel;
     QLabel* m_firmwareValue;
     QLabel* m_addressLabel;

@@ -67,7 +67,8 @@ void NetworkItemView::onContextMenuRequested(const QPoint& position)
 }
 
 NetworkContextWidget::NetworkContextWidget(const EditingContext& editing, const DeviceServices& devices,
-                                           ItemUnderMouse* hover, NetworkItemView::ContextMenus menus, QWidget* parent)
+                                           ItemUnderMouse* hover, NetworkItemView::ContextMenus menus,
+                                           std::function<void()> showPage, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("networkContextWidget"));
@@ -90,6 +91,13 @@ NetworkContextWidget::NetworkContextWidget(const EditingContext& editing, const 
     m_delegate = new DeviceItemDelegate(m_view);
     m_delegate->loadDeviceImages();
     m_view->setItemDelegate(m_delegate);
+    if (showPage) {
+        // The selection follows the press; the page is shown once the card is clicked.
+        connect(m_view, &QAbstractItemView::clicked, this, [showPage](const QModelIndex& index) {
+            if (index.isValid())
+                showPage();
+        });
+    }
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -54,9 +54,11 @@ class NetworkContextWidget : public QWidget
 
 public:
     // The strip lists the devices bundle's network model and selects through the editing
-    // context's selection.
+    // context's selection. A click on a card also runs showPage (may be empty), which brings
+    // the pane of the selection's page into view, so that the click shows the card's page.
     NetworkContextWidget(const EditingContext& editing, const DeviceServices& devices, ItemUnderMouse* hover,
-                         NetworkItemView::ContextMenus menus, QWidget* parent = nullptr);
+                         NetworkItemView::ContextMenus menus, std::function<void()> showPage = {},
+                         QWidget* parent = nullptr);
 
     // The view's selection is rebuilt from the selection manager's change.
     void selectFromManager(const IdChangeSet& deselected, const IdChangeSet& selected);

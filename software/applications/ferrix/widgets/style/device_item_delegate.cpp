@@ -32,14 +32,30 @@ DeviceItemDelegate::DeviceItemDelegate(QObject* parent) : AbstractZelvoItemDeleg
     loadDeviceImages();
 }
 
+namespace device_item_detail {
+
+// The pictures of the models, by model byte.
+constexpr std::pair<uint8_t, const char*> DEVICE_IMAGES[] = {
+    {7, "ovnr:/images/vgk.png"},    {111, "ovnr:/images/vgw5.png"},  {112, "ovnr:/images/vgw8.png"},
+    {113, "ovnr:/images/vgwa.png"}, {115, "ovnr:/images/kuvd4.png"}, {114, "ovnr:/images/kuvg4.png"},
+};
+
+} // namespace device_item_detail
+
+QIcon DeviceItemDelegate::devicePicture(const NodeKey& key)
+{
+    const uint8_t code = imageCode(key);
+    for (const auto& [model, path] : device_item_detail::DEVICE_IMAGES) {
+        if (model == code)
+            return QIcon(QString::fromLatin1(path));
+    }
+    return QIcon();
+}
+
 void DeviceItemDelegate::loadDeviceImages()
 {
-    static const std::pair<uint8_t, const char*> images[] = {
-        {7, "ovnr:/images/vgk.png"},    {111, "ovnr:/images/vgw5.png"},  {112, "ovnr:/images/vgw8.png"},
-        {113, "ovnr:/images/vgwa.png"}, {115, "ovnr:/images/kuvd4.png"}, {114, "ovnr:/images/kuvg4.png"},
-    };
     m_deviceImages.clear();
-    for (const auto& [code, path] : images) {
+    for (const auto& [code, path] : device_item_detail::DEVICE_IMAGES) {
         const QIcon icon(QString::fromLatin1(path));
         const QList<QSize> sizes = icon.availableSizes(QIcon::Normal, QIcon::Off);
         QSize smallest;

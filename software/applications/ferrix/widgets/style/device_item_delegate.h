@@ -35,6 +35,9 @@ public:
     explicit DeviceItemDelegate(QObject* parent = nullptr);
 
     void loadDeviceImages();
+    // The picture of the node's model as the tiles draw it, in the current theme; null for
+    // a model without one. Also for the lists that name the same nodes (Change controller).
+    static QIcon devicePicture(const NodeKey& key);
     void updateStyleOption(CardStyle& card, const QModelIndex& index) const override;
     int defaultWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
