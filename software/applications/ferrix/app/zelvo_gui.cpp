@@ -78,6 +78,8 @@
 #include "property_models/group_property_model.h"
 #include "widgets/painter_widget.h"
 #include "widgets/patch/patch_widget.h"
+#include "widgets/scene/scene_editor_context_widget.h"
+#include "widgets/scene/timeline/timeline_context_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "widgets/browser.h"
@@ -759,12 +761,24 @@ void ZelvoGui::ensureProjectPage()
     SplitterGeometryManager& splitters = SplitterGeometryManager::instance();
     splitters.addSplitter(m_browserSplitter, 1, QString::fromLatin1(BROWSER_SPLITTER_KEY), 0);
     splitters.addSplitter(m_contextSplitter, 1, QString::fromLatin1(CONTEXT_SPLITTER_KEY), 0);
-    // The universe list sizes itself to its names until the user drags its edge.
+    // The Patch tab's universe list and the timeline editor's track names size themselves to
+    // their names until the user drags their edge.
     PatchWidget* patch = m_contextPane->selectionContext()->patchWidget();
     splitters.addSplitter(patch->splitter(), 0, QString::fromLatin1(PATCH_SPLITTER_KEY), SplitterGeometryManager::NOT_KEPT);
+    auto* scenes = qobject_cast<SceneEditorContextWidget*>(m_contextPane->sceneEditorContext());
+    TimelineContextWidget* timeline = scenes ? scenes->timelinePage() : nullptr;
+    if (timeline)
+        splitters.addSplitter(timeline->splitter(), 0, QString::fromLatin1(TIMELINE_SPLITTER_KEY),
+                              SplitterGeometryManager::NOT_KEPT);
     splitters.restoreGeometry();
-    if (const SplitterGeometryManager::Entry* kept = splitters.entry(patch->splitter()); kept && kept->size >= 0)
+    const auto keptFromADrag = [&splitters](QSplitter* splitter) {
+        const SplitterGeometryManager::Entry* kept = splitters.entry(splitter);
+        return kept && kept->size >= 0;
+    };
+    if (keptFromADrag(patch->splitter()))
         patch->keepUniverseColumnAsSized();
+    if (timeline && keptFromADrag(timeline->splitter()))
+        timeline->keepHeadersAsSized();
     // The bottom panel asks for at most two fifths of the height it shares with the canvas
     // row, so that a tall page of it (at a high scale) leaves the plan its room; a page that
     // grew it for a while gives the room back as it goes. The user's drag of the boundary

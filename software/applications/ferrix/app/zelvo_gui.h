@@ -57,6 +57,8 @@ public:
     static constexpr const char* CONTEXT_SPLITTER_KEY = "Geometry/ContextTabSplitterHeight";
     // The width of the Patch tab's universe list, kept once the user has dragged it.
     static constexpr const char* PATCH_SPLITTER_KEY = "Geometry/PatchUniverseListWidth";
+    // The width of the timeline editor's track names, kept once the user has dragged it.
+    static constexpr const char* TIMELINE_SPLITTER_KEY = "Geometry/TimelineTrackNameWidth";
     // The bottom panel's tab shown at the end of the last run with a project open: "Home",
     // "Patch", "Control" or "Network".
     static constexpr const char* CONTEXT_TAB_KEY = "Geometry/ContextTab";

@@ -46,12 +46,13 @@ namespace window_layout_gui_test {
 namespace {
 
 // What a run of the program reports: the window's frame position and size, the browser's
-// width, the bottom panel's height, the universe list's width and the bottom tab's index
-// (what is kept), then the window's frame and the screen's available area.
+// width, the bottom panel's height, the universe list's width, the bottom tab's index and
+// the timeline's track names' width (what is kept), then the window's frame and the
+// screen's available area.
 struct Layout
 {
-    static constexpr size_t KEPT = 8;
-    std::array<int, 16> values{};
+    static constexpr size_t KEPT = 9;
+    std::array<int, 17> values{};
     bool valid = false;
 
     std::string text(size_t count = KEPT) const
@@ -61,8 +62,8 @@ struct Layout
             out += std::to_string(values[i]) + " ";
         return out;
     }
-    QRect frame() const { return QRect(values[8], values[9], values[10], values[11]); }
-    QRect available() const { return QRect(values[12], values[13], values[14], values[15]); }
+    QRect frame() const { return QRect(values[9], values[10], values[11], values[12]); }
+    QRect available() const { return QRect(values[13], values[14], values[15], values[16]); }
 };
 
 // Runs of the program, each a process of its own, sharing one user's folders (home,
@@ -171,7 +172,8 @@ const QSize smallScreen(1024, 768);
 // One user's runs at a scale on a 1600 x 1000 screen: the layout the program starts with,
 // the one the user arranges before Exit (in logical pixels: the window's x, y, width and
 // height, the browser's width, the bottom panel's height, the Patch tab's universe list's
-// width and the bottom tab), and the one the next start shows.
+// width, the bottom tab and the timeline's track names' width), and the one the next start
+// shows.
 TEST(WindowLayoutGuiTest, TheLayoutLeftAtExitIsTheOneTheNextStartShows)
 {
     struct Row
@@ -180,9 +182,9 @@ TEST(WindowLayoutGuiTest, TheLayoutLeftAtExitIsTheOneTheNextStartShows)
         std::array<int, Layout::KEPT> arranged;
     };
     const Row rows[] = {
-        {"1", {40, 30, 1200, 900, 420, 300, 250, 3}},
+        {"1", {40, 30, 1200, 900, 420, 300, 250, 3, 230}},
         // The screen at double size is 800 x 500: the window and its frame within it.
-        {"2", {10, 10, 780, 440, 290, 150, 210, 1}},
+        {"2", {10, 10, 780, 440, 290, 150, 210, 1, 170}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("scale ") + row.scale);
@@ -199,6 +201,7 @@ TEST(WindowLayoutGuiTest, TheLayoutLeftAtExitIsTheOneTheNextStartShows)
             EXPECT_NE(arranged.values[i], first.values[i]) << "part " << i << " of " << arranged.text();
         EXPECT_EQ(arranged.values[4], row.arranged[4]) << "the browser dragged wider";
         EXPECT_EQ(arranged.values[6], row.arranged[6]) << "the universe list dragged wider";
+        EXPECT_EQ(arranged.values[8], row.arranged[8]) << "the track names dragged wider";
         {
             QSettings stored(runs.settingsFile(), QSettings::IniFormat);
             bool anyGeometry = false;
@@ -224,8 +227,8 @@ TEST(WindowLayoutGuiTest, AWindowKeptFromALargerScreenFitsTheSmallerOne)
         std::array<int, Layout::KEPT> arranged;
     };
     const Row rows[] = {
-        {"1", {120, 60, 1300, 860, 300, 220, 220, 1}},
-        {"2", {10, 10, 780, 440, 270, 150, 200, 3}},
+        {"1", {120, 60, 1300, 860, 300, 220, 220, 1, 200}},
+        {"2", {10, 10, 780, 440, 270, 150, 200, 3, 160}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("scale ") + row.scale);
@@ -233,13 +236,13 @@ TEST(WindowLayoutGuiTest, AWindowKeptFromALargerScreenFitsTheSmallerOne)
         std::string failure;
         const Layout arranged = runs.run(arrangement(row.arranged), largeScreen, failure);
         ASSERT_TRUE(arranged.valid) << failure;
-        ASSERT_TRUE(arranged.available().contains(arranged.frame())) << arranged.text(16);
+        ASSERT_TRUE(arranged.available().contains(arranged.frame())) << arranged.text(17);
 
         const Layout small = runs.run({QStringLiteral("report")}, smallScreen, failure);
         ASSERT_TRUE(small.valid) << failure;
-        EXPECT_TRUE(small.available().contains(small.frame())) << small.text(16);
+        EXPECT_TRUE(small.available().contains(small.frame())) << small.text(17);
         EXPECT_LT(small.available().width() - small.frame().width(), 5) << "as wide as the screen lets it be: "
-                                                                         << small.text(16);
+                                                                         << small.text(17);
         EXPECT_EQ(small.values[7], row.arranged[7]) << "the bottom tab";
     }
 }

@@ -5,21 +5,23 @@
 // of the size it chooses).
 //
 //   window_layout_child arrange <file> <x> <y> <width> <height> <browser width> <panel height>
-//                               <universe list width> <bottom tab>
+//                               <universe list width> <bottom tab> <track names width>
 //   window_layout_child report <file>
 //
 // "arrange" opens a new project, shows the browser instead of the properties pane, places and
 // sizes the window, drags the two splitter handles until the browser and the bottom panel
 // have the sizes given, turns the bottom panel to Patch and drags the handle beside its
-// universe list until the list has the width given (each as near as the panes let them
-// come), chooses the bottom tab given (its index: 0 Home, 1 Patch, 2 Control, 3 Network),
-// writes the layout it then has to the file and ends the program with the Exit action, as
-// the File menu's entry does. "report" opens a new project and writes the layout it opened
-// with; it turns the panel to Patch to measure the list, and back. A layout is one line:
-// the window's x, y, width and height, the browser's width, the bottom panel's height, the
-// universe list's width, the bottom tab's index, then the window's frame (x, y, width,
-// height) and the screen's available area (x, y, width, height). The exit code is 0 when
-// the run did what it was told.
+// universe list until the list has the width given, opens a timeline scene in the editor
+// and drags the handle beside its track names until they have the width given (each as
+// near as the panes let them come) and leaves the editor with Cancel, chooses the bottom tab
+// given (its index: 0 Home, 1 Patch, 2 Control, 3 Network), writes the layout it then has to
+// the file and ends the program with the Exit action, as the File menu's entry does.
+// "report" opens a new project and writes the layout it opened with; it turns the panel to
+// Patch to measure the list, and back, and opens a timeline to measure its track names. A
+// layout is one line: the window's x, y, width and height, the browser's width, the bottom
+// panel's height, the universe list's width, the bottom tab's index, the track names'
+// width, then the window's frame (x, y, width, height) and the screen's available area (x,
+// y, width, height). The exit code is 0 when the run did what it was told.
 
 #include <functional>
 
@@ -38,6 +40,13 @@
 #include "app/zelvo_app.h"
 #include "app/zelvo_app_engine.h"
 #include "app/zelvo_gui.h"
+#include "appengine/scene_editor.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "output/space_location.h"
+#include "scenes/scene.h"
+#include "tests/scene_command_members.h"
+#include "widgets/scene/scene_editor_context_widget.h"
+#include "widgets/scene/timeline/timeline_context_widget.h"
 #include "appengine/walkthrough/walkthrough.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_machine.h"
@@ -127,9 +136,42 @@ bool openNewProject(ZelvoApp& app)
     return settleUntil([window] { return window->contextSplitter()->isVisible(); });
 }
 
+// A new timeline scene open in the editor, its pane laid out; null when it did not open.
+TimelineContextWidget* openTimeline(ZelvoApp& app)
+{
+    ZelvoAppEngine& engine = *app.engine();
+    auto* create = new CreateSceneCommand(Scene::Timeline, SpaceLocation(0, QPointF(200, 200)), false,
+                                          engine.editingContext(), scene_command_test::sceneCommandMembersOf(engine));
+    if (!engine.editingContext().undoManager()->push(create))
+        return nullptr;
+    SceneEditor* editor = engine.editingContext().sceneEditor();
+    editor->editScene(int32_t(create->sceneId()));
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine.editingContext().stateMachine());
+    auto* scenes = qobject_cast<SceneEditorContextWidget*>(app.mainWindow()->contextWidget()->sceneEditorContext());
+    TimelineContextWidget* timeline = scenes ? scenes->timelinePage() : nullptr;
+    if (!timeline || !settleUntil([timeline] { return timeline->isVisible() && timeline->splitter()->width() > 0; }))
+        return nullptr;
+    return timeline;
+}
+
+// The editor left with Cancel, as its button does, and the selection's panel back.
+bool leaveTimeline(ZelvoApp& app)
+{
+    SceneEditor* editor = app.engine()->editingContext().sceneEditor();
+    editor->cancelAction()->trigger();
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(app.engine()->editingContext().stateMachine());
+    ZelvoGui* window = app.mainWindow();
+    return settleUntil([editor, window] {
+        return editor->currentSceneId() == Archive::INVALID_OBJECT
+               && window->contextWidget()->selectionContext()->isVisible();
+    });
+}
+
 // The layout the window shows, with the universe list measured on the Patch tab; the tab
 // shown before is chosen again.
-bool writeLayout(ZelvoGui& window, const QString& file)
+bool writeLayout(ZelvoGui& window, const QString& file, int trackNames)
 {
     ZelvoTabWidget* tabs = bottomTabs(window);
     const int tab = tabs->indexOf(tabs->currentWidget());
@@ -144,7 +186,7 @@ bool writeLayout(ZelvoGui& window, const QString& file)
     QString line;
     for (int value : {window.pos().x(), window.pos().y(), window.width(), window.height(),
                       paneSize(window.browserSplitter()), paneSize(window.contextSplitter()), universeList, tab,
-                      frame.x(), frame.y(), frame.width(), frame.height(), available.x(), available.y(),
+                      trackNames, frame.x(), frame.y(), frame.width(), frame.height(), available.x(), available.y(),
                       available.width(), available.height()})
         line += QString::number(value) + QLatin1Char(' ');
     line += QLatin1Char('\n');
@@ -154,7 +196,7 @@ bool writeLayout(ZelvoGui& window, const QString& file)
 
 bool arrange(ZelvoApp& app, const QString& file, const QStringList& numbers)
 {
-    constexpr int COUNT = 8;
+    constexpr int COUNT = 9;
     if (numbers.size() != COUNT || !openNewProject(app))
         return false;
     int values[COUNT] = {};
@@ -176,11 +218,18 @@ bool arrange(ZelvoApp& app, const QString& file, const QStringList& numbers)
         return false;
     dragHandle(window->browserSplitter(), values[4]);
     dragHandle(window->contextSplitter(), values[5]);
+    TimelineContextWidget* timeline = openTimeline(app);
+    if (!timeline)
+        return false;
+    dragHandle(timeline->splitter(), values[8], 0);
+    const int trackNames = paneSize(timeline->splitter(), 0);
+    if (!leaveTimeline(app))
+        return false;
     QSplitter* universes = window->contextWidget()->selectionContext()->patchWidget()->splitter();
     if (!clickTab(*window, 1) || !settleUntil([universes] { return universes->isVisible(); }))
         return false;
     dragHandle(universes, values[6], 0);
-    if (!clickTab(*window, values[7]) || !writeLayout(*window, file))
+    if (!clickTab(*window, values[7]) || !writeLayout(*window, file, trackNames))
         return false;
     // Nothing was edited that the question about unsaved changes would ask for.
     app.setProjectModified(false);
@@ -190,7 +239,17 @@ bool arrange(ZelvoApp& app, const QString& file, const QStringList& numbers)
 
 bool report(ZelvoApp& app, const QString& file)
 {
-    if (!openNewProject(app) || !writeLayout(*app.mainWindow(), file))
+    if (!openNewProject(app))
+        return false;
+    // The track names measured first: the editor leaves the bottom panel on a tab of its own
+    // choosing, and the tab the start showed is what the report tells.
+    ZelvoTabWidget* tabs = bottomTabs(*app.mainWindow());
+    const int tab = tabs->indexOf(tabs->currentWidget());
+    TimelineContextWidget* timeline = openTimeline(app);
+    if (!timeline)
+        return false;
+    const int trackNames = paneSize(timeline->splitter(), 0);
+    if (!leaveTimeline(app) || !clickTab(*app.mainWindow(), tab) || !writeLayout(*app.mainWindow(), file, trackNames))
         return false;
     app.setProjectModified(false);
     KorvelApp::exitAction->trigger();
@@ -225,7 +284,7 @@ int main(int argc, char** argv)
             markWalkthroughSeen(*app.engine()->helpServices().walkthroughSettings(),
                                 InterfaceConstants::guiTourWalkthroughId);
         const QString role = arguments.first();
-        if (role == QLatin1String("arrange") && arguments.size() == 10)
+        if (role == QLatin1String("arrange") && arguments.size() == 11)
             done = arrange(app, arguments[1], arguments.mid(2));
         else if (role == QLatin1String("report") && arguments.size() == 2)
             done = report(app, arguments[1]);
