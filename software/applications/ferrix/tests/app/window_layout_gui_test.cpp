@@ -415,7 +415,19 @@ TEST_F(WindowLayoutEditorGuiTest, TheTimelineEditorShowsItsPropertiesOnTheLeastW
 
     ASSERT_NO_FATAL_FAILURE(addTheFirstPresetAt(5000, 0, true));
     settleEditor();
-    saveForReview(QStringLiteral("timeline_editor_least_window_preset"));
+    {
+        // Pictured in both themes, the one found put back after.
+        const QVariant themeBefore = preferences->value(ZelvoPreferences::Theme);
+        const auto themeAgain = qScopeGuard([&] {
+            preferences->setValue(ZelvoPreferences::Theme, themeBefore);
+            settleEditor();
+        });
+        for (const char* theme : {"dark", "light"}) {
+            preferences->setValue(ZelvoPreferences::Theme, QString::fromLatin1(theme));
+            settleEditor();
+            helper_gui_driver::picture(QStringLiteral("timeline_editor_least_window_preset"));
+        }
+    }
     ASSERT_TRUE(window().propertiesPane()->isVisible());
     int parameters = 0;
     for (QWidget* field : page->presetEditor()->findChildren<QWidget*>()) {
