@@ -1461,34 +1461,31 @@ void ZelvoGui::storeGeometry()
     VersionedSettings::instance().settings().sync();
 }
 
+std::vector<std::pair<QString, QWidget*>> ZelvoGui::namedContextTabs() const
+{
+    SelectionContextWidget* tabs = m_contextPane ? m_contextPane->selectionContext() : nullptr;
+    if (!tabs)
+        return {};
+    return {{QStringLiteral("Home"), tabs->homePage()},
+            {QStringLiteral("Patch"), tabs->patchPage()},
+            {QStringLiteral("Control"), tabs->controlPage()},
+            {QStringLiteral("Network"), tabs->networkPage()}};
+}
+
 QString ZelvoGui::contextTabName() const
 {
-    const SelectionContextWidget* tabs = m_contextPane ? m_contextPane->selectionContext() : nullptr;
-    if (!tabs)
-        return QString();
-    const QWidget* current = tabs->tabWidget()->currentWidget();
-    if (current == tabs->patchPage())
-        return QStringLiteral("Patch");
-    if (current == tabs->controlPage())
-        return QStringLiteral("Control");
-    if (current == tabs->networkPage())
-        return QStringLiteral("Network");
-    return QStringLiteral("Home");
+    const QWidget* current = m_contextPane ? m_contextPane->selectionContext()->tabWidget()->currentWidget() : nullptr;
+    for (const auto& [name, page] : namedContextTabs()) {
+        if (page == current)
+            return name;
+    }
+    return QString();
 }
 
 QWidget* ZelvoGui::contextTabOfName(const QString& name) const
 {
-    SelectionContextWidget* tabs = m_contextPane ? m_contextPane->selectionContext() : nullptr;
-    if (!tabs)
-        return nullptr;
-    const std::pair<const char*, QWidget*> named[] = {
-        {"Home", tabs->homePage()},
-        {"Patch", tabs->patchPage()},
-        {"Control", tabs->controlPage()},
-        {"Network", tabs->networkPage()},
-    };
-    for (const auto& [tabName, page] : named) {
-        if (name == QLatin1String(tabName))
+    for (const auto& [tabName, page] : namedContextTabs()) {
+        if (name == tabName)
             return page;
     }
     return nullptr;

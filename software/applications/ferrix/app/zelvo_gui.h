@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QPointer>
@@ -166,8 +167,9 @@ private:
     // The pane a visibility preference shows or hides; null for other preferences.
     QWidget* paneOfPreference(uint id) const;
     void storeGeometry();
-    // The bottom panel's tab by the name it is kept under, and the tab of a kept name (null
-    // for a name of none).
+    // The bottom panel's tabs by the names they are kept under; the current tab's name, and
+    // the tab of a kept name (null for a name of none).
+    std::vector<std::pair<QString, QWidget*>> namedContextTabs() const;
     QString contextTabName() const;
     QWidget* contextTabOfName(const QString& name) const;
     // While the mode is active the panes show (their toggles on, as the user turns them on);

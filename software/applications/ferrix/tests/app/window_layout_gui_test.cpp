@@ -1,8 +1,11 @@
-// The main window's layout as the user leaves it: the window's place and size and the
-// splitters between the plan, the browser and the bottom panel come back at the next start
-// after the program ended through Exit; the panes shown before an editor opened are there
-// after it closes; the timeline editor fits the window on a small screen and at double size;
-// the bottom panel keeps its height whichever tab shows.
+// The main window's layout as the user leaves it: the window's place and size, the
+// splitters between the plan, the browser and the bottom panel, the Patch tab's universe
+// list, the timeline's track names and the bottom tab come back at the next start after the
+// program ended through Exit, and a window kept from a larger screen fits a smaller one; the
+// panes shown before an editor opened are there after it closes; the timeline editor fits
+// the window on a small screen and at double size, and shows its properties pane on the
+// least window; a pane that made way comes when its toggle is turned on; the bottom panel
+// keeps its height whichever tab shows.
 #include <gtest/gtest.h>
 
 #include <array>
