@@ -396,6 +396,11 @@ void leastWindow(int height)
 TEST_F(WindowLayoutEditorGuiTest, TheTimelineEditorShowsItsPropertiesOnTheLeastWindow)
 {
     ZelvoPreferences* preferences = engine().workspaceServices().preferences();
+    const QSize kept = window().size();
+    const auto sizeAgain = qScopeGuard([kept] {
+        window().resize(kept);
+        settleEditor();
+    });
     preferences->setValue(ZelvoPreferences::BrowserVisible, true);
     preferences->setValue(ZelvoPreferences::PropertiesVisible, false);
     leastWindow(470);
