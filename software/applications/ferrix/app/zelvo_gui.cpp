@@ -61,6 +61,7 @@
 #include "korvel_widgets/settings/recent_files.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "korvel_widgets/state/tool_button_without_menu_arrow.h"
+#include "korvel_widgets/util/widget_utils.h"
 #include "widgets/action_texts.h"
 #include "canvas/plan_item_masks.h"
 #include "commands/object_created_event.h"
@@ -76,6 +77,9 @@
 #include "property_models/fixture_property_model.h"
 #include "property_models/group_property_model.h"
 #include "widgets/painter_widget.h"
+#include "widgets/patch/patch_widget.h"
+#include "widgets/scene/scene_editor_context_widget.h"
+#include "widgets/scene/timeline/timeline_context_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "widgets/browser.h"
@@ -367,11 +371,16 @@ void ZelvoGui::showPanesWhileActive(QAbstractState* state, std::vector<uint> ids
         std::vector<uint> turnedOn;
         // Which side pane the user showed last, so the last to make way for room.
         uint shownLast = 0;
+        // The pane the user held in sight; the mode's own turning on holds none.
+        uint heldByUser = 0;
     };
     auto before = std::make_shared<Before>();
-    connect(state, &QAbstractState::entered, this, [this, preferences, ids = std::move(ids), before] {
+    connect(state, &QAbstractState::entered, this, [this, preferences, ids, before] {
         before->turnedOn.clear();
         before->shownLast = m_paneShownLast;
+        before->heldByUser = m_paneHeldByUser;
+        // The mode's work is in these panes: none of them makes way for room while it runs.
+        m_panesHeldByModes.insert(m_panesHeldByModes.end(), ids.begin(), ids.end());
         for (uint id : ids) {
             if (!preferences->value(id).toBool())
                 before->turnedOn.push_back(id);
@@ -381,12 +390,18 @@ void ZelvoGui::showPanesWhileActive(QAbstractState* state, std::vector<uint> ids
     });
     // As the mode ends the user's own choice holds again: what it turned on goes, and the
     // side panes share the room as they did before it began.
-    connect(state, &QAbstractState::exited, this, [this, preferences, before] {
+    connect(state, &QAbstractState::exited, this, [this, preferences, ids = std::move(ids), before] {
+        for (uint id : ids) {
+            if (const auto held = std::find(m_panesHeldByModes.begin(), m_panesHeldByModes.end(), id);
+                held != m_panesHeldByModes.end())
+                m_panesHeldByModes.erase(held);
+        }
         for (uint id : std::exchange(before->turnedOn, {})) {
             if (QAction* toggle = preferences->action(id))
                 toggle->setChecked(false);
         }
         const uint shownLast = before->shownLast;
+        m_paneHeldByUser = before->heldByUser;
         // Once the mode's pages have given way to the selection's.
         QTimer::singleShot(0, this, [this, shownLast] { refitSidePanes(shownLast); });
     });
@@ -673,6 +688,16 @@ void ZelvoGui::ensureProjectPage()
     PageScrolling::followCurrentPage(m_contextPane->selectionContext()->tabWidget()->stack());
     if (m_patchWidgetHook)
         m_patchWidgetHook(*m_contextPane->selectionContext()->patchWidget());
+    // The tab a project shows is the one kept for the next run. Only a project's tab is the
+    // user's: Exit closes the project first, which turns the panel to Home on its way, and
+    // is over (the project no longer open) by the time a tab noted once the change is
+    // delivered would be taken.
+    connect(m_contextPane->selectionContext()->tabWidget(), &ZelvoTabWidget::currentChanged, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_projectOpen)
+                m_lastProjectTab = contextTabName();
+        });
+    });
 
     // 2. The painter pane with its popover action.
     createPainterWidget();
@@ -736,7 +761,24 @@ void ZelvoGui::ensureProjectPage()
     SplitterGeometryManager& splitters = SplitterGeometryManager::instance();
     splitters.addSplitter(m_browserSplitter, 1, QString::fromLatin1(BROWSER_SPLITTER_KEY), 0);
     splitters.addSplitter(m_contextSplitter, 1, QString::fromLatin1(CONTEXT_SPLITTER_KEY), 0);
+    // The Patch tab's universe list and the timeline editor's track names size themselves to
+    // their names until the user drags their edge.
+    PatchWidget* patch = m_contextPane->selectionContext()->patchWidget();
+    splitters.addSplitter(patch->splitter(), 0, QString::fromLatin1(PATCH_SPLITTER_KEY), SplitterGeometryManager::NOT_KEPT);
+    auto* scenes = qobject_cast<SceneEditorContextWidget*>(m_contextPane->sceneEditorContext());
+    TimelineContextWidget* timeline = scenes ? scenes->timelinePage() : nullptr;
+    if (timeline)
+        splitters.addSplitter(timeline->splitter(), 0, QString::fromLatin1(TIMELINE_SPLITTER_KEY),
+                              SplitterGeometryManager::NOT_KEPT);
     splitters.restoreGeometry();
+    const auto keptFromADrag = [&splitters](QSplitter* splitter) {
+        const SplitterGeometryManager::Entry* kept = splitters.entry(splitter);
+        return kept && kept->size >= 0;
+    };
+    if (keptFromADrag(patch->splitter()))
+        patch->keepUniverseColumnAsSized();
+    if (timeline && keptFromADrag(timeline->splitter()))
+        timeline->keepHeadersAsSized();
     // The bottom panel asks for at most two fifths of the height it shares with the canvas
     // row, so that a tall page of it (at a high scale) leaves the plan its room; a page that
     // grew it for a while gives the room back as it goes. The user's drag of the boundary
@@ -760,6 +802,9 @@ void ZelvoGui::ensureProjectPage()
         }
     }
     fitPanesToWidth(true);
+
+    // The least width the window is given follows from the panes it now holds.
+    updateMinimumSize();
 
     // 8. Ctrl+G makes a group wherever the user is on the project page, not only while a
     // page that shows the grouping buttons is open.
@@ -794,6 +839,7 @@ void ZelvoGui::applyPaneVisibility()
     ZelvoPreferences* preferences = m_services ? m_services->workspaceServices().preferences() : nullptr;
     if (!preferences || !m_built)
         return;
+    const QScopedValueRollback<bool> applying(m_applyingPanes, true);
     for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
                     ZelvoPreferences::ToolsVisible})
         onPreferenceChanged(id, preferences->value(id));
@@ -802,6 +848,12 @@ void ZelvoGui::applyPaneVisibility()
 bool ZelvoGui::madeWay(uint id) const
 {
     return std::find(m_panesMadeWay.begin(), m_panesMadeWay.end(), id) != m_panesMadeWay.end();
+}
+
+bool ZelvoGui::isHeld(uint id) const
+{
+    return id == m_paneHeldByUser
+           || std::find(m_panesHeldByModes.begin(), m_panesHeldByModes.end(), id) != m_panesHeldByModes.end();
 }
 
 void ZelvoGui::relayoutAround(QWidget* pane)
@@ -861,7 +913,7 @@ void ZelvoGui::fitPanesToWidth(bool giveBack)
         if (leastWidth() <= room)
             break;
         QWidget* pane = paneOfPreference(id);
-        if (!pane || !pane->isVisibleTo(m_projectPage))
+        if (!pane || !pane->isVisibleTo(m_projectPage) || isHeld(id))
             continue;
         m_panesMadeWay.push_back(id);
         pane->setVisible(false);
@@ -941,9 +993,12 @@ void ZelvoGui::onPaneToggled(uint id, bool checked)
 {
     if (!checked || !madeWay(id))
         return;
-    // The user wants the pane he sees hidden for room: it stays, and the other one goes.
+    // The user wants the pane he sees hidden for room: it stays, and the other one goes; where
+    // even that leaves too little room the page scrolls to it, rather than the toggle doing
+    // nothing.
     m_panesMadeWay.erase(std::remove(m_panesMadeWay.begin(), m_panesMadeWay.end(), id), m_panesMadeWay.end());
     m_paneShownLast = id;
+    m_paneHeldByUser = id;
     if (QWidget* pane = paneOfPreference(id)) {
         pane->setVisible(true);
         relayoutAround(pane);
@@ -954,7 +1009,36 @@ void ZelvoGui::onPaneToggled(uint id, bool checked)
 void ZelvoGui::showEvent(QShowEvent* event)
 {
     TranslatableWidget<QWidget>::showEvent(event);
+    updateMinimumSize();
+    // The stored place was fitted to the screen before the window had a frame: with its
+    // title bar and borders known, the frame is fitted once more, so that the window's
+    // bottom and right edges stay on the screen too.
+    if (!std::exchange(m_frameFitted, true) && !isMaximized() && !isFullScreen()) {
+        const QRect frame = frameGeometry();
+        QRect fitted = frame;
+        fitRectIntoScreen(fitted);
+        if (fitted != frame) {
+            resize(fitted.size() - (frame.size() - size()));
+            move(fitted.topLeft());
+        }
+    }
     fitPanesToWidth(true);
+}
+
+void ZelvoGui::updateMinimumSize()
+{
+    if (!m_projectPage || !m_browserSplitter || !m_propertiesPane)
+        return;
+    // The plan's column (its tool bar keeps every button) beside the properties pane, where
+    // the editors work: the browser may make way for room, the pane they work in does not.
+    const int least = m_browserSplitter->widget(0)->minimumSizeHint().width()
+                      + style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) + m_propertiesPane->minimumWidth()
+                      + 2 * m_pagesScroller->frameWidth();
+    // Never wider than the screen's room, frame and all: on a smaller screen (a high scale)
+    // the window fits the screen and the page scrolls sideways to the pane.
+    const QScreen* screen = this->screen();
+    const int frame = frameGeometry().width() - width();
+    setMinimumWidth(screen ? std::min(least, screen->availableGeometry().width() - frame) : least);
 }
 
 void ZelvoGui::resizeEvent(QResizeEvent* event)
@@ -1004,8 +1088,17 @@ void ZelvoGui::onPreferenceChanged(uint id, const QVariant& value)
     if (id == ZelvoPreferences::Theme) {
         updateThemeActionText();
     } else if (QWidget* pane = paneOfPreference(id)) {
-        // The user's choice, made anywhere, ends what was done for room.
+        // The user's choice, made anywhere, ends what was done for room. A side pane the
+        // user shows stays in sight (the other makes way, or the page scrolls to it), so that
+        // its toggle never does nothing; one the user hides holds nothing. The choices the
+        // window starts with hold none.
         m_panesMadeWay.erase(std::remove(m_panesMadeWay.begin(), m_panesMadeWay.end(), id), m_panesMadeWay.end());
+        if (!m_fittingPanes && id != ZelvoPreferences::ToolsVisible) {
+            if (value.toBool())
+                m_paneHeldByUser = m_applyingPanes ? 0 : id;
+            else if (id == m_paneHeldByUser)
+                m_paneHeldByUser = 0;
+        }
         // Only the side panes make way; the tools pane shown says nothing of which goes.
         if (value.toBool() && !m_fittingPanes && id != ZelvoPreferences::ToolsVisible)
             m_paneShownLast = id;
@@ -1104,6 +1197,13 @@ void ZelvoGui::onProjectActivated()
         m_canvasView->zoomToFit();
     if (m_browser)
         m_browser->activateFixturesPage();
+    // The first project of a run opens on the tab the last run ended on, chosen as the user
+    // chooses it, so that the context (and the panes that follow it) go with it.
+    if (m_contextPane && !std::exchange(m_keptContextTabShown, true)) {
+        const QString kept = VersionedSettings::instance().value(QString::fromLatin1(CONTEXT_TAB_KEY), QString(), true).toString();
+        if (QWidget* tab = contextTabOfName(kept))
+            m_contextPane->selectionContext()->tabWidget()->setCurrentWidget(tab);
+    }
     if (m_painterWidget)
         m_painterWidget->scrollLibrariesToTop();
     updateTitle();
@@ -1313,8 +1413,12 @@ bool ZelvoGui::event(QEvent* event)
 {
     if (event->type() == QEvent::StyleChange) {
         updateStyle();
+        updateMinimumSize();
         return true;
     }
+    // Another screen has another room, and perhaps another scale.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        updateMinimumSize();
     return TranslatableWidget<QWidget>::event(event);
 }
 
@@ -1350,7 +1454,39 @@ void ZelvoGui::storeGeometry()
         return;
     SplitterGeometryManager::instance().saveGeometry();
     VersionedSettings::saveWindowGeometry(VersionedSettings::instance(), this, QString::fromLatin1(GEOMETRY_NAME));
+    if (!m_lastProjectTab.isEmpty())
+        VersionedSettings::instance().setValue(QString::fromLatin1(CONTEXT_TAB_KEY), m_lastProjectTab);
     // The store lives as long as the process and writes itself out only from the event
     // loop, which may already have ended.
     VersionedSettings::instance().settings().sync();
+}
+
+std::vector<std::pair<QString, QWidget*>> ZelvoGui::namedContextTabs() const
+{
+    SelectionContextWidget* tabs = m_contextPane ? m_contextPane->selectionContext() : nullptr;
+    if (!tabs)
+        return {};
+    return {{QStringLiteral("Home"), tabs->homePage()},
+            {QStringLiteral("Patch"), tabs->patchPage()},
+            {QStringLiteral("Control"), tabs->controlPage()},
+            {QStringLiteral("Network"), tabs->networkPage()}};
+}
+
+QString ZelvoGui::contextTabName() const
+{
+    const QWidget* current = m_contextPane ? m_contextPane->selectionContext()->tabWidget()->currentWidget() : nullptr;
+    for (const auto& [name, page] : namedContextTabs()) {
+        if (page == current)
+            return name;
+    }
+    return QString();
+}
+
+QWidget* ZelvoGui::contextTabOfName(const QString& name) const
+{
+    for (const auto& [tabName, page] : namedContextTabs()) {
+        if (name == tabName)
+            return page;
+    }
+    return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QPointer>
@@ -55,6 +56,13 @@ public:
     static constexpr const char* GEOMETRY_NAME = "ZelvoGui";
     static constexpr const char* BROWSER_SPLITTER_KEY = "Geometry/BrowserSplitterWidth";
     static constexpr const char* CONTEXT_SPLITTER_KEY = "Geometry/ContextTabSplitterHeight";
+    // The width of the Patch tab's universe list, kept once the user has dragged it.
+    static constexpr const char* PATCH_SPLITTER_KEY = "Geometry/PatchUniverseListWidth";
+    // The width of the timeline editor's track names, kept once the user has dragged it.
+    static constexpr const char* TIMELINE_SPLITTER_KEY = "Geometry/TimelineTrackNameWidth";
+    // The bottom panel's tab shown at the end of the last run with a project open: "Home",
+    // "Patch", "Control" or "Network".
+    static constexpr const char* CONTEXT_TAB_KEY = "Geometry/ContextTab";
 
     // Without services (tests of the window alone) the canvas is a placeholder and the
     // actions that open helpers are not made.
@@ -159,6 +167,11 @@ private:
     // The pane a visibility preference shows or hides; null for other preferences.
     QWidget* paneOfPreference(uint id) const;
     void storeGeometry();
+    // The bottom panel's tabs by the names they are kept under; the current tab's name, and
+    // the tab of a kept name (null for a name of none).
+    std::vector<std::pair<QString, QWidget*>> namedContextTabs() const;
+    QString contextTabName() const;
+    QWidget* contextTabOfName(const QString& name) const;
     // While the mode is active the panes show (their toggles on, as the user turns them on);
     // as it ends, those the user had off go again and the side panes share the room as they
     // did before.
@@ -177,6 +190,13 @@ private:
     // that made way come back where they now fit.
     void fitPanesSoon(bool giveBack = false);
     bool madeWay(uint id) const;
+    // A pane that never makes way for room: one a running mode works in, or the one the
+    // user showed last (with its toggle, also after it had made way). Where the window is too narrow for it
+    // even alone beside the plan, the page scrolls sideways to it.
+    bool isHeld(uint id) const;
+    // The window is never narrower than the plan beside the properties pane, as far as its
+    // screen has room.
+    void updateMinimumSize();
     // While an array is painted its settings show in the properties pane: the bottom panel
     // gives the pane the height they need (down to its tabs and play controls) and the page
     // scrolls to them.
@@ -231,7 +251,13 @@ private:
     std::vector<uint> m_panesMadeWay;
     // The visibility preference of the pane the user showed last; 0 for none.
     uint m_paneShownLast = 0;
+    // The visibility preferences of the panes the running modes work in, one entry a mode.
+    std::vector<uint> m_panesHeldByModes;
+    // The side pane the user showed last, held in sight until hidden; 0 for none.
+    uint m_paneHeldByUser = 0;
     bool m_fittingPanes = false;
+    // The panes are being shown as the stored choices say, which holds none in sight.
+    bool m_applyingPanes = false;
     // A pane was hidden since the fit was asked for: the fit gives room back.
     bool m_fitGivesBack = false;
     bool m_fitPending = false;
@@ -239,6 +265,12 @@ private:
     // The bottom panel is lower than the user has it while an array's settings need the room.
     bool m_panelMadeWayForArray = false;
     bool m_panelHeldByHand = false;
+    // The first project of the run opens on the tab kept from the last run.
+    bool m_keptContextTabShown = false;
+    // The bottom panel's tab while a project was last open, by its kept name; empty before.
+    QString m_lastProjectTab;
+    // The first show fits the window's frame to the screen.
+    bool m_frameFitted = false;
     bool m_built = false;
     // What setContentEnabled and setPaintingEnabled last said, for a project page made later.
     bool m_contentEnabled = true;

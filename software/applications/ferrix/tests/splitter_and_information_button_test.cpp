@@ -168,6 +168,39 @@ TEST_F(SplitterGeometryManagerTest, AFirstPaneEntryGivesTheRestToTheSecond)
     EXPECT_EQ(manager.entry(window.splitter)->size, window.splitter->sizes().at(0));
 }
 
+// A splitter registered as not kept keeps the sizes its panes give themselves, and nothing
+// is stored for it, until the user drags it; then the drag is stored and comes back.
+TEST_F(SplitterGeometryManagerTest, ASplitterNotKeptIsLeftAloneUntilTheUserDragsIt)
+{
+    auto settings = open();
+    int dragged = -1;
+    {
+        SplitterWindow first;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&first.window));
+        first.splitter->setSizes({430, 170});
+        const QList<int> own = first.splitter->sizes();
+        manager.addSplitter(first.splitter, 0, QStringLiteral("Geometry/List"), SplitterGeometryManager::NOT_KEPT);
+        manager.restoreGeometry(*settings);
+        manager.applyKeptSize(first.splitter);
+        EXPECT_EQ(first.splitter->sizes(), own);
+        manager.saveGeometry(*settings);
+        settings->settings().sync();
+        EXPECT_FALSE(raw.contains(QStringLiteral("3.2.0/Geometry/List")));
+
+        first.drag(350);
+        dragged = first.splitter->sizes().at(0);
+        EXPECT_NE(dragged, own.at(0));
+        EXPECT_EQ(manager.entry(first.splitter)->size, dragged);
+        manager.saveGeometry(*settings);
+    }
+    settings->settings().sync();
+    EXPECT_EQ(raw.value(QStringLiteral("3.2.0/Geometry/List")).toInt(), dragged);
+    SplitterWindow second;
+    manager.addSplitter(second.splitter, 0, QStringLiteral("Geometry/List"), SplitterGeometryManager::NOT_KEPT);
+    manager.restoreGeometry(*settings);
+    EXPECT_EQ(second.splitter->sizes().at(0), dragged);
+}
+
 TEST(InformationPopupButton, IsEnabledExactlyWhileItHasAText)
 {
     InformationPopupButton button;

@@ -380,7 +380,9 @@ Browser::Browser(const EditingContext& editing, const WorkspaceServices& workspa
 {
     setObjectName(QStringLiteral("browser"));
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
+    // Free to grow sideways, so that the splitter beside the plan gives it the width the user
+    // drags it to (a fixed one stops at its size hint); it keeps the least width it is given.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     setAutoFillBackground(true);
 
     m_pageGroup = new QActionGroup(this);

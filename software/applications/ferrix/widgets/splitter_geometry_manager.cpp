@@ -58,6 +58,8 @@ void SplitterGeometryManager::restoreGeometry(VersionedSettings& settings)
 
 void SplitterGeometryManager::applySize(QSplitter* splitter, const Entry& entry)
 {
+    if (entry.size < 0)
+        return;
     const int extent = splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height();
     const int room = extent - splitter->handleWidth();
     // A laid-out splitter shares out what the list lacks by weight, so it is given the
@@ -88,8 +90,10 @@ bool SplitterGeometryManager::eventFilter(QObject* watched, QEvent* event)
 
 void SplitterGeometryManager::saveGeometry(VersionedSettings& settings)
 {
-    for (const auto& [splitter, entry] : m_entries)
-        settings.setValue(entry.settingsKey, entry.size);
+    for (const auto& [splitter, entry] : m_entries) {
+        if (entry.size >= 0)
+            settings.setValue(entry.settingsKey, entry.size);
+    }
 }
 
 const SplitterGeometryManager::Entry* SplitterGeometryManager::entry(const QSplitter* splitter) const

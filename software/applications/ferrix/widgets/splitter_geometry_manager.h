@@ -24,6 +24,10 @@ public:
         int size = 0;
     };
 
+    // The default size of a splitter whose panes size themselves until the user drags the
+    // handle: nothing is applied to it, nor stored, until then.
+    static constexpr int NOT_KEPT = -1;
+
     static SplitterGeometryManager& instance();
 
     // Registers the splitter once; a second registration is ignored, so the first key and

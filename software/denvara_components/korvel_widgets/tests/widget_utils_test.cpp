@@ -43,6 +43,37 @@ TEST(WindowPlacement, RectangleOnAMissingScreenMovesToThePrimaryScreen)
     EXPECT_EQ(kept, partly);
 }
 
+// A rectangle kept from a larger screen: shrunk where larger than the available area, moved
+// only as far as brings it inside, and left alone where it lies inside already.
+TEST(WindowPlacement, RectangleIsFittedIntoTheScreenItLiesOn)
+{
+    const QRect area = availableArea();
+    struct Row
+    {
+        const char* what;
+        QRect given;
+        QRect fitted;
+    };
+    const Row rows[] = {
+        {"inside", QRect(area.topLeft() + QPoint(10, 20), QSize(200, 100)),
+         QRect(area.topLeft() + QPoint(10, 20), QSize(200, 100))},
+        {"reaching past the right and the bottom", QRect(area.bottomRight() - QPoint(99, 49), QSize(200, 100)),
+         QRect(area.bottomRight() - QPoint(199, 99), QSize(200, 100))},
+        {"above and left of the area", QRect(area.topLeft() - QPoint(30, 40), QSize(200, 100)),
+         QRect(area.topLeft(), QSize(200, 100))},
+        {"larger than the area, placed inside it", QRect(area.topLeft() + QPoint(120, 60), area.size() + QSize(276, 92)),
+         area},
+        {"wider only", QRect(area.topLeft() + QPoint(5, 7), QSize(area.width() + 500, 90)),
+         QRect(area.left(), area.top() + 7, area.width(), 90)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QRect rect = row.given;
+        fitRectIntoScreen(rect);
+        EXPECT_EQ(rect, row.fitted);
+    }
+}
+
 TEST(ToolTipWithShortcut, Cases)
 {
     struct Row

@@ -73,6 +73,29 @@ TEST_F(WindowGeometryTest, APositionOnAScreenThatIsGoneIsCentredOnThePrimaryScre
     EXPECT_EQ(QRect(window.pos(), window.size()).center(), available().center());
 }
 
+// A window kept from a larger screen (1300 x 860 at 120, 60 beside this screen's smaller
+// area) comes back whole inside the area it opens on.
+TEST_F(WindowGeometryTest, AWindowKeptFromALargerScreenIsFittedToTheAvailableArea)
+{
+    const QRect area = available();
+    const QSize larger = area.size() + QSize(276, 92);
+    raw.setValue(QStringLiteral("2.1.0/Geometry/Main/Position"), area.topLeft() + QPoint(120, 60));
+    raw.setValue(QStringLiteral("2.1.0/Geometry/Main/Size"), larger);
+    auto settings = open();
+    QWidget window;
+    settings->restoreWindowGeometry(&window, QStringLiteral("Main"), QRect(0, 0, 100, 100));
+    EXPECT_EQ(QRect(window.pos(), window.size()), area);
+
+    // One that fits the area but reaches past its right and bottom edges keeps its size.
+    raw.setValue(QStringLiteral("2.1.0/Geometry/Main/Position"), area.bottomRight() - QPoint(99, 49));
+    raw.setValue(QStringLiteral("2.1.0/Geometry/Main/Size"), QSize(300, 200));
+    auto again = open();
+    QWidget moved;
+    again->restoreWindowGeometry(&moved, QStringLiteral("Main"), QRect(0, 0, 100, 100));
+    EXPECT_EQ(moved.size(), QSize(300, 200));
+    EXPECT_EQ(moved.pos(), area.bottomRight() - QPoint(299, 199));
+}
+
 TEST_F(WindowGeometryTest, AMaximisedWindowIsMaximisedAgainAndKeepsItsNormalRectangle)
 {
     raw.setValue(QStringLiteral("2.0.0/Geometry/Main/Maximised"), true);

@@ -1,21 +1,28 @@
-// The main window's layout as the user leaves it: the window's place and size and the
-// splitters between the plan, the browser and the bottom panel come back at the next start
-// after the program ended through Exit; the panes shown before an editor opened are there
-// after it closes; the timeline editor fits the window on a small screen and at double size;
-// the bottom panel keeps its height whichever tab shows.
+// The main window's layout as the user leaves it: the window's place and size, the
+// splitters between the plan, the browser and the bottom panel, the Patch tab's universe
+// list, the timeline's track names and the bottom tab come back at the next start after the
+// program ended through Exit, and a window kept from a larger screen fits a smaller one; the
+// panes shown before an editor opened are there after it closes; the timeline editor fits
+// the window on a small screen and at double size, and shows its properties pane on the
+// least window; a pane that made way comes when its toggle is turned on; the bottom panel
+// keeps its height whichever tab shows.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
+#include <QtCore/QRect>
 #include <QtCore/QTemporaryDir>
 
+#include <QtGui/QScreen>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
@@ -28,8 +35,11 @@
 #include "tests/app/scene_editor_test_support.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "korvel_widgets/canvas/plan_view.h"
+#include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "ru_dev/plan/plan_fixture.h"
 #include "widgets/context_widget.h"
+#include "widgets/scene/presets/preset_template_editor_widget.h"
+#include "widgets/scene/scene_editor_properties_widget.h"
 #include "widgets/scene/timeline/timeline_context_widget.h"
 #include "widgets/scene/timeline/timeline_element_time_widget.h"
 #include "widgets/scene/timeline/timeline_rows_widget.h"
@@ -38,24 +48,30 @@
 namespace window_layout_gui_test {
 namespace {
 
-// The window's frame position and size, the browser's width and the bottom panel's height,
-// as a run of the program reports them.
+// What a run of the program reports: the window's frame position and size, the browser's
+// width, the bottom panel's height, the universe list's width, the bottom tab's index and
+// the timeline's track names' width (what is kept), then the window's frame and the
+// screen's available area.
 struct Layout
 {
-    std::array<int, 6> values{};
+    static constexpr size_t KEPT = 9;
+    std::array<int, 17> values{};
     bool valid = false;
 
-    std::string text() const
+    std::string text(size_t count = KEPT) const
     {
         std::string out;
-        for (int value : values)
-            out += std::to_string(value) + " ";
+        for (size_t i = 0; i < count; ++i)
+            out += std::to_string(values[i]) + " ";
         return out;
     }
+    QRect frame() const { return QRect(values[9], values[10], values[11], values[12]); }
+    QRect available() const { return QRect(values[13], values[14], values[15], values[16]); }
 };
 
 // Runs of the program, each a process of its own, sharing one user's folders (home,
-// configuration and the rest) that belong to the test alone.
+// configuration and the rest) that belong to the test alone, each on a screen of the size
+// the run is given (in device pixels).
 class ProgramRuns
 {
 public:
@@ -68,13 +84,30 @@ public:
     }
 
     // A run with the arguments; the layout it wrote, invalid when the run failed.
-    Layout run(const QStringList& arguments, std::string& failure)
+    Layout run(const QStringList& arguments, const QSize& screen, std::string& failure)
     {
         const QString file = m_folder.filePath(QStringLiteral("layout-%1.txt").arg(++m_runs));
         QStringList all = arguments;
         all.insert(1, file);
         QProcess process;
-        process.setProcessEnvironment(environment());
+        QProcessEnvironment environment = this->environment();
+        // The offscreen platform's screen, as its configuration file describes it.
+        const QString screenFile = m_folder.filePath(QStringLiteral("screen-%1.json").arg(m_runs));
+        {
+            QFile config(screenFile);
+            const QByteArray text = QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, "
+                                                   "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
+                                                   "\"logicalBaseDpi\": 96}]}")
+                                        .arg(screen.width())
+                                        .arg(screen.height())
+                                        .toUtf8();
+            if (!config.open(QIODevice::WriteOnly) || config.write(text) != text.size()) {
+                failure = "the screen's configuration was not written";
+                return {};
+            }
+        }
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screenFile);
+        process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ferrix_window_layout_child"), all);
         // Far beyond a start of the program and the steps of the run.
@@ -119,7 +152,6 @@ private:
         };
         for (const auto& [variable, folder] : folders)
             environment.insert(QString::fromLatin1(variable), m_folder.filePath(QString::fromLatin1(folder)));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), m_scale);
         return environment;
     }
@@ -129,37 +161,50 @@ private:
     int m_runs = 0;
 };
 
-// One user's runs at a scale: the layout the program starts with, the one the user arranges
-// before Exit (in logical pixels: the window's x, y, width and height, the browser's width,
-// the bottom panel's height), and the one the next start shows.
+QStringList arrangement(const std::array<int, Layout::KEPT>& values)
+{
+    QStringList arrange{QStringLiteral("arrange")};
+    for (int value : values)
+        arrange << QString::number(value);
+    return arrange;
+}
+
+const QSize largeScreen(1600, 1000);
+const QSize smallScreen(1024, 768);
+
+// One user's runs at a scale on a 1600 x 1000 screen: the layout the program starts with,
+// the one the user arranges before Exit (in logical pixels: the window's x, y, width and
+// height, the browser's width, the bottom panel's height, the Patch tab's universe list's
+// width, the bottom tab and the timeline's track names' width), and the one the next start
+// shows.
 TEST(WindowLayoutGuiTest, TheLayoutLeftAtExitIsTheOneTheNextStartShows)
 {
     struct Row
     {
         const char* scale;
-        std::array<int, 6> arranged;
+        std::array<int, Layout::KEPT> arranged;
     };
     const Row rows[] = {
-        {"1", {40, 30, 1200, 900, 330, 300}},
-        // A 1600 x 1000 screen at double size.
-        {"2", {20, 16, 800, 500, 220, 150}},
+        {"1", {40, 30, 1200, 900, 420, 300, 250, 3, 230}},
+        // The screen at double size is 800 x 500: the window and its frame within it.
+        {"2", {10, 10, 780, 440, 290, 150, 210, 1, 170}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("scale ") + row.scale);
         ProgramRuns runs{QString::fromLatin1(row.scale)};
         std::string failure;
-        const Layout first = runs.run({QStringLiteral("report")}, failure);
+        const Layout first = runs.run({QStringLiteral("report")}, largeScreen, failure);
         ASSERT_TRUE(first.valid) << failure;
 
-        QStringList arrange{QStringLiteral("arrange")};
-        for (int value : row.arranged)
-            arrange << QString::number(value);
-        const Layout arranged = runs.run(arrange, failure);
+        const Layout arranged = runs.run(arrangement(row.arranged), largeScreen, failure);
         ASSERT_TRUE(arranged.valid) << failure;
         // Each part of the layout differs from the first start's, so that each shows whether
-        // it came back.
-        for (size_t i = 0; i < arranged.values.size(); ++i)
+        // it came back; the browser is wider than it can be from its own size alone.
+        for (size_t i = 0; i < Layout::KEPT; ++i)
             EXPECT_NE(arranged.values[i], first.values[i]) << "part " << i << " of " << arranged.text();
+        EXPECT_EQ(arranged.values[4], row.arranged[4]) << "the browser dragged wider";
+        EXPECT_EQ(arranged.values[6], row.arranged[6]) << "the universe list dragged wider";
+        EXPECT_EQ(arranged.values[8], row.arranged[8]) << "the track names dragged wider";
         {
             QSettings stored(runs.settingsFile(), QSettings::IniFormat);
             bool anyGeometry = false;
@@ -168,12 +213,42 @@ TEST(WindowLayoutGuiTest, TheLayoutLeftAtExitIsTheOneTheNextStartShows)
             EXPECT_TRUE(anyGeometry) << "no window size among " << stored.allKeys().join(QLatin1Char(' ')).toStdString();
         }
 
-        const Layout next = runs.run({QStringLiteral("report")}, failure);
+        const Layout next = runs.run({QStringLiteral("report")}, largeScreen, failure);
         ASSERT_TRUE(next.valid) << failure;
         EXPECT_EQ(next.text(), arranged.text()) << "the first start showed " << first.text();
     }
 }
 
+// A window left at Exit larger than the screen the next start finds (1300 x 860 at 120, 60
+// from a 1600 x 1000 screen, then a 1024 x 768 one) comes back whole inside the screen's
+// available area, frame and all; a start on the large screen again keeps what still fits.
+TEST(WindowLayoutGuiTest, AWindowKeptFromALargerScreenFitsTheSmallerOne)
+{
+    struct Row
+    {
+        const char* scale;
+        std::array<int, Layout::KEPT> arranged;
+    };
+    const Row rows[] = {
+        {"1", {120, 60, 1300, 860, 300, 220, 220, 1, 200}},
+        {"2", {10, 10, 780, 440, 270, 150, 200, 3, 160}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("scale ") + row.scale);
+        ProgramRuns runs{QString::fromLatin1(row.scale)};
+        std::string failure;
+        const Layout arranged = runs.run(arrangement(row.arranged), largeScreen, failure);
+        ASSERT_TRUE(arranged.valid) << failure;
+        ASSERT_TRUE(arranged.available().contains(arranged.frame())) << arranged.text(17);
+
+        const Layout small = runs.run({QStringLiteral("report")}, smallScreen, failure);
+        ASSERT_TRUE(small.valid) << failure;
+        EXPECT_TRUE(small.available().contains(small.frame())) << small.text(17);
+        EXPECT_LT(small.available().width() - small.frame().width(), 5) << "as wide as the screen lets it be: "
+                                                                         << small.text(17);
+        EXPECT_EQ(small.values[7], row.arranged[7]) << "the bottom tab";
+    }
+}
 
 using namespace walkthrough_gui_driver;
 
@@ -270,6 +345,166 @@ TEST_F(WindowLayoutEditorGuiTest, TheTimelineEditorFitsTheWindowWithAPresetChose
         }
         editorPane->elementTimeScroller()->ensureWidgetVisible(times->timeEditor(0), 0);
         settle();
+    }
+}
+
+// The widget brought into sight as the user brings it: each scroll area round it, the
+// innermost first, scrolled to it; then whether it shows whole.
+::testing::AssertionResult reachable(QWidget* widget, const char* what)
+{
+    if (!widget || !widget->isVisible())
+        return ::testing::AssertionFailure() << what << " not shown";
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = dynamic_cast<SemiScrollArea*>(up)) {
+            area->ensureWidgetVisible(widget, 0);
+            settle();
+        } else if (auto* scroller = qobject_cast<QScrollArea*>(up); scroller && scroller->widget()) {
+            // The whole widget, where the area's own call brings only a field's cursor.
+            const QRect where(widget->mapTo(scroller->widget(), QPoint(0, 0)), widget->size());
+            const QSize room = scroller->viewport()->size();
+            for (auto [bar, from, to, extent] :
+                 {std::tuple{scroller->horizontalScrollBar(), where.left(), where.right(), room.width()},
+                  std::tuple{scroller->verticalScrollBar(), where.top(), where.bottom(), room.height()}}) {
+                if (to >= bar->value() + extent)
+                    bar->setValue(to - extent + 1);
+                if (from < bar->value())
+                    bar->setValue(from);
+            }
+            settle();
+        }
+        if (up->isWindow())
+            break;
+    }
+    return shownWhole(widget, what);
+}
+
+// The window as small as it lets itself be made, but for a height: as wide as the plan
+// beside the properties pane where the screen has room (the offscreen screen at double size
+// has less, and the window then is as narrow as the 1500 x 940 window at double
+// size or narrower).
+void leastWindow(int height)
+{
+    window().resize(750, height);
+    settleEditor();
+}
+
+// On the least window at a low height (the 470 logical pixels at double size) the
+// timeline editor shows its properties pane, the Properties toggle on: the timeline's Name
+// and Length and the chosen preset's parameters are reached there, Release in the element
+// fields below; where the window is narrower than the plan beside the pane, the page
+// scrolls sideways to it, and the browser made way.
+TEST_F(WindowLayoutEditorGuiTest, TheTimelineEditorShowsItsPropertiesOnTheLeastWindow)
+{
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
+    const QSize kept = window().size();
+    const auto sizeAgain = qScopeGuard([kept] {
+        window().resize(kept);
+        settleEditor();
+    });
+    preferences->setValue(ZelvoPreferences::BrowserVisible, true);
+    preferences->setValue(ZelvoPreferences::PropertiesVisible, false);
+    leastWindow(470);
+    const int least = window().minimumWidth();
+    EXPECT_GE(least, std::min(window().screen()->availableGeometry().width() - 16,
+                              window().browserSplitter()->widget(0)->minimumSizeHint().width()
+                                  + window().propertiesPane()->width()))
+        << "the window's least width holds the plan beside the pane";
+
+    editor()->editScene(int32_t(m_scene));
+    settleEditor();
+    ASSERT_EQ(editor()->currentSceneId(), m_scene);
+    saveForReview(QStringLiteral("timeline_editor_least_window"));
+    ASSERT_TRUE(window().propertiesPane()->isVisible());
+    EXPECT_TRUE(preferences->action(ZelvoPreferences::PropertiesVisible)->isChecked());
+    auto* page = window().propertiesPane()->findChild<SceneEditorPropertiesWidget*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(reachable(page->nameEdit(), "Name"));
+    EXPECT_TRUE(reachable(page->lengthEdit(), "Length"));
+
+    ASSERT_NO_FATAL_FAILURE(addTheFirstPresetAt(5000, 0, true));
+    settleEditor();
+    {
+        // Pictured in both themes, the one found put back after.
+        const QVariant themeBefore = preferences->value(ZelvoPreferences::Theme);
+        const auto themeAgain = qScopeGuard([&] {
+            preferences->setValue(ZelvoPreferences::Theme, themeBefore);
+            settleEditor();
+        });
+        for (const char* theme : {"dark", "light"}) {
+            preferences->setValue(ZelvoPreferences::Theme, QString::fromLatin1(theme));
+            settleEditor();
+            helper_gui_driver::picture(QStringLiteral("timeline_editor_least_window_preset"));
+        }
+    }
+    ASSERT_TRUE(window().propertiesPane()->isVisible());
+    int parameters = 0;
+    for (QWidget* field : page->presetEditor()->findChildren<QWidget*>()) {
+        if (!field->isVisible() || field->focusPolicy() == Qt::NoFocus || qobject_cast<QScrollArea*>(field)
+            || qobject_cast<QScrollBar*>(field) || !field->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+            continue;
+        ++parameters;
+        EXPECT_TRUE(reachable(field, field->metaObject()->className()));
+    }
+    EXPECT_GT(parameters, 0) << "the preset shows its parameters";
+    TimelineContextWidget* editorPane = timelineEditor();
+    ASSERT_NE(editorPane, nullptr);
+    TimelineElementTimeWidget* times = editorPane->elementTimeWidget();
+    const char* names[] = {"Start", "End", "Length", "Fade", "Release"};
+    for (int id = 0; id < TimelineElementTimeWidget::TIME_ROWS; ++id)
+        EXPECT_TRUE(reachable(times->timeEditor(id), names[id]));
+    if (least >= window().browserSplitter()->widget(0)->minimumSizeHint().width() + window().propertiesPane()->width()) {
+        EXPECT_FALSE(pagesScroll()) << "a window as wide as its least width holds the pane";
+    }
+    ASSERT_NO_FATAL_FAILURE(clickCentre(visibleButtonOf(editor()->cancelAction())));
+    settleEditor();
+}
+
+// A pane that made way for room comes when the user turns its toggle on, and stays, also
+// where it does not fit beside the plan even alone: the page then scrolls sideways to it.
+TEST_F(WindowLayoutEditorGuiTest, APaneThatMadeWayComesWhenItsToggleIsTurnedOn)
+{
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
+    preferences->setValue(ZelvoPreferences::PropertiesVisible, true);
+    preferences->setValue(ZelvoPreferences::BrowserVisible, true);
+    // Shown last, the browser stays where both do not fit.
+    preferences->setValue(ZelvoPreferences::BrowserVisible, false);
+    settleEditor();
+    preferences->setValue(ZelvoPreferences::BrowserVisible, true);
+    const QSize kept = window().size();
+    const auto sizeAgain = qScopeGuard([kept] {
+        window().resize(kept);
+        settleEditor();
+    });
+    // As narrow as the window lets itself be, and, where the screen lets it be narrower than
+    // the plan beside the pane (at double size), narrower still.
+    for (int width : {window().minimumWidth(), 512}) {
+        SCOPED_TRACE(std::to_string(width) + " wide");
+        window().resize(width, 600);
+        settleEditor();
+        if (window().width() != width)
+            continue;
+        QAction* toggle = preferences->action(ZelvoPreferences::PropertiesVisible);
+        ASSERT_FALSE(window().propertiesPane()->isVisible()) << "the pane made way for the browser";
+        ASSERT_FALSE(toggle->isChecked());
+        QWidget* button = window().canvasToolBar()->widgetForAction(toggle);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NO_FATAL_FAILURE(clickCentre(button));
+        settleEditor();
+        EXPECT_TRUE(window().propertiesPane()->isVisible());
+        EXPECT_TRUE(toggle->isChecked());
+        EXPECT_FALSE(window().browser()->isVisible()) << "the browser made way instead";
+        saveForReview(QStringLiteral("properties_toggled_%1").arg(width));
+        // The pane the user turned on stays through the next layout and resize.
+        window().resize(width, 620);
+        settleEditor();
+        EXPECT_TRUE(window().propertiesPane()->isVisible());
+        // Showing the browser again puts it back, the pane making way.
+        preferences->setValue(ZelvoPreferences::BrowserVisible, false);
+        settleEditor();
+        ASSERT_NO_FATAL_FAILURE(clickCentre(window().canvasToolBar()->widgetForAction(
+            preferences->action(ZelvoPreferences::BrowserVisible))));
+        settleEditor();
+        EXPECT_TRUE(window().browser()->isVisible());
     }
 }
 
@@ -408,3 +643,4 @@ TEST_F(WindowLayoutPanelGuiTest, TheBottomPanelKeepsItsHeightAcrossItsTabs)
 
 } // namespace
 } // namespace window_layout_gui_test
+

@@ -47,6 +47,7 @@
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "korvel_widgets/util/widget_utils.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/theme_test_support.h"
 #include "widgets/plan_item_visibility_mask_action.h"
@@ -404,8 +405,12 @@ TEST_F(ZelvoGuiTest, AWindowStoredOnADetachedMonitorComesUpOnThePrimaryScreen)
     VersionedSettings::instance().setValue(QStringLiteral("Geometry/ZelvoGui/Size"), QSize(500, 400));
     auto other = anotherWindow();
     other->buildContent();
-    EXPECT_EQ(other->size(), QSize(500, 400));
-    EXPECT_EQ(QRect(other->pos(), other->size()).center(), available().center());
+    // Fitted to the screen where it is the smaller (the offscreen one at double size).
+    EXPECT_EQ(other->size(), QSize(500, 400).boundedTo(available().size()));
+    EXPECT_TRUE(available().contains(QRect(other->pos(), other->size())));
+    if (available().width() >= 500 && available().height() >= 400) {
+        EXPECT_EQ(QRect(other->pos(), other->size()).center(), available().center());
+    }
     forget(std::move(other));
     clearStoredGeometry();
 }
@@ -467,16 +472,26 @@ TEST_F(ZelvoGuiTest, GeometryAndSplittersAreKeptFromOneWindowToTheNext)
     EXPECT_EQ(VersionedSettings::instance().value(QString::fromLatin1(ZelvoGui::CONTEXT_SPLITTER_KEY)).toInt(),
               contextHeight);
 
+    EXPECT_EQ(VersionedSettings::instance().value(QStringLiteral("Geometry/ZelvoGui/Position")).toPoint(), where);
+    EXPECT_EQ(VersionedSettings::instance().value(QStringLiteral("Geometry/ZelvoGui/Size")).toSize(), size);
+
+    // The test's screen is smaller than the window was: the next one comes back fitted into
+    // its available area (the run as the user starts it, on a screen as large as the window,
+    // is the window layout test's), the splitters with the sizes the drags gave them.
+    QRect fitted(where, size);
+    fitRectIntoScreen(fitted);
+    ASSERT_TRUE(available().contains(fitted));
     auto second = anotherWindow();
     second->buildContent();
     second->onProjectActivated();
-    EXPECT_EQ(second->pos(), where);
-    EXPECT_EQ(second->size(), size);
+    EXPECT_EQ(QRect(second->pos(), second->size()), fitted);
     second->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(second.get()));
     QCoreApplication::processEvents();
-    EXPECT_EQ(second->browserSplitter()->sizes().at(1), browserWidth);
-    EXPECT_EQ(second->contextSplitter()->sizes().at(1), contextHeight);
+    ASSERT_NE(splitters.entry(second->browserSplitter()), nullptr);
+    EXPECT_EQ(splitters.entry(second->browserSplitter())->size, browserWidth);
+    ASSERT_NE(splitters.entry(second->contextSplitter()), nullptr);
+    EXPECT_EQ(splitters.entry(second->contextSplitter())->size, contextHeight);
     forget(std::move(second));
     clearStoredGeometry();
     preferences->setValue(ZelvoPreferences::BrowserVisible, browserWasVisible);

@@ -124,6 +124,8 @@ PatchWidget::PatchWidget(const EditingContext& editing, const DeviceServices& de
     m_splitter->setStretchFactor(1, 1);
     // Wide enough for a universe's full name ("DMX universe 12", "Local DMX universe 1").
     m_splitter->setSizes({int(Korvel::dpiScaled(170)), 0});
+    // Only a drag by the user moves the handle this way.
+    connect(m_splitter, &QSplitter::splitterMoved, this, &PatchWidget::keepUniverseColumnAsSized);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +155,7 @@ void PatchWidget::showEvent(QShowEvent* event)
 
 void PatchWidget::fitUniverseColumn()
 {
-    if (!isVisible())
+    if (!isVisible() || m_columnSizedByUser)
         return;
     QList<int> sizes = m_splitter->sizes();
     if (sizes.size() != 2)

@@ -52,6 +52,9 @@ public:
     PatchUsageWidget* usageLabel() const { return m_usageLabel; }
     QAction* discoverAction() const { return m_discoverAction; }
     QSplitter* splitter() const { return m_splitter; }
+    // The universe column has the width the user gave it (by a drag now, or kept from an
+    // earlier run): it no longer widens by itself to fit the names.
+    void keepUniverseColumnAsSized() { m_columnSizedByUser = true; }
 
     // The title and subtitle of the assign-controller helper's welcome page; the title is
     // the same when an upload asks for a controller.
@@ -69,7 +72,8 @@ private:
     void onUniverseChanged(Archive::ObjectId universeId);
     void onUniverseNameChanged(Archive::ObjectId universeId);
     void updateDiscoverTexts(Archive::ObjectId universeId);
-    // Widens the universe column to show every name whole; never narrows it.
+    // Widens the universe column to show every name whole, until the user sizes it; never
+    // narrows it.
     void fitUniverseColumn();
     void discover();
     // True when the project's controller has a device assigned, after offering to assign one.
@@ -83,5 +87,6 @@ private:
     QAction* m_discoverAction;
     PatchUniverseListView* m_universes;
     QSplitter* m_splitter;
+    bool m_columnSizedByUser = false;
     HelperRunner m_helperRunner;
 };

@@ -1,18 +1,27 @@
 // The program as a user starts it, for the window tests that follow what it keeps from one
 // run to the next: one run arranges the main window and ends through Exit, a later run
 // reports the window it opened with. Each run is a process of its own, started by the test
-// with the user's folders pointed into a folder of the test's.
+// with the user's folders pointed into a folder of the test's (and, by the test, on a screen
+// of the size it chooses).
 //
 //   window_layout_child arrange <file> <x> <y> <width> <height> <browser width> <panel height>
+//                               <universe list width> <bottom tab> <track names width>
 //   window_layout_child report <file>
 //
-// "arrange" opens a new project, shows the browser instead of the properties pane, places and sizes the window, drags the
-// two splitter handles until the browser and the bottom panel have the sizes given (as near
-// as the panes let them come), writes the layout it then has to the file and ends the
-// program with the Exit action, as the File menu's entry does. "report" opens a new project
-// and writes the layout it opened with. A layout is one line: the window's x, y, width and
-// height, the browser's width and the bottom panel's height. The exit code is 0 when the run
-// did what it was told.
+// "arrange" opens a new project, shows the browser instead of the properties pane, places and
+// sizes the window, drags the two splitter handles until the browser and the bottom panel
+// have the sizes given, turns the bottom panel to Patch and drags the handle beside its
+// universe list until the list has the width given, opens a timeline scene in the editor
+// and drags the handle beside its track names until they have the width given (each as
+// near as the panes let them come) and leaves the editor with Cancel, chooses the bottom tab
+// given (its index: 0 Home, 1 Patch, 2 Control, 3 Network), writes the layout it then has to
+// the file and ends the program with the Exit action, as the File menu's entry does.
+// "report" opens a new project and writes the layout it opened with; it turns the panel to
+// Patch to measure the list, and back, and opens a timeline to measure its track names. A
+// layout is one line: the window's x, y, width and height, the browser's width, the bottom
+// panel's height, the universe list's width, the bottom tab's index, the track names'
+// width, then the window's frame (x, y, width, height) and the screen's available area (x,
+// y, width, height). The exit code is 0 when the run did what it was told.
 
 #include <functional>
 
@@ -23,18 +32,30 @@
 #include <QtCore/QStringList>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtGui/QScreen>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QTabBar>
 
 #include "app/program_entry.h"
 #include "app/zelvo_app.h"
 #include "app/zelvo_app_engine.h"
 #include "app/zelvo_gui.h"
+#include "appengine/scene_editor.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "output/space_location.h"
+#include "scenes/scene.h"
+#include "tests/scene_command_members.h"
+#include "widgets/scene/scene_editor_context_widget.h"
+#include "widgets/scene/timeline/timeline_context_widget.h"
 #include "appengine/walkthrough/walkthrough.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_machine.h"
 #include "commands/operations/zelvo_project_initialiser.h"
 #include "tests/controller_comms_test_settings.h"
 #include "interface/interface_constants.h"
+#include "widgets/context_widget.h"
+#include "widgets/patch/patch_widget.h"
+#include "widgets/zelvo_tab_widget.h"
 
 namespace {
 
@@ -61,26 +82,45 @@ bool settleUntil(const std::function<bool()>& condition)
     return true;
 }
 
-int paneSize(QSplitter* splitter)
+int paneSize(QSplitter* splitter, int pane = 1)
 {
     const QList<int> sizes = splitter->sizes();
-    return sizes.size() == 2 ? sizes[1] : -1;
+    return sizes.size() == 2 ? sizes[pane] : -1;
 }
 
-// The handle between the splitter's two panes dragged, as by the user, until the second
-// pane has the size (or as near as the panes' least sizes let it come).
-void dragHandle(QSplitter* splitter, int wanted)
+// The handle between the splitter's two panes dragged, as by the user, until the pane has
+// the size (or as near as the panes' least sizes let it come).
+void dragHandle(QSplitter* splitter, int wanted, int pane = 1)
 {
     QSplitterHandle* handle = splitter->handle(1);
     const bool horizontal = splitter->orientation() == Qt::Horizontal;
-    const int by = paneSize(splitter) - wanted;
-    const QPoint from = handle->rect().center();
+    const int by = pane == 1 ? paneSize(splitter, 1) - wanted : wanted - paneSize(splitter, 0);
+    // The pointer's way in the splitter, which stays where the handle moves under it.
+    const QPoint from = handle->mapTo(splitter, handle->rect().center());
     const QPoint to = from + (horizontal ? QPoint(by, 0) : QPoint(0, by));
-    QTest::mousePress(handle, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(handle, from + (to - from) * i / 4);
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFrom(splitter, from));
+    for (int i = 1; i <= 4; ++i) {
+        QTest::mouseMove(handle, handle->mapFrom(splitter, from + (to - from) * i / 4));
+        deliverPosted();
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFrom(splitter, to));
     deliverPosted();
+}
+
+ZelvoTabWidget* bottomTabs(ZelvoGui& window)
+{
+    return window.contextWidget()->selectionContext()->tabWidget();
+}
+
+// The bottom panel's tab clicked as the user clicks it; false when there is no such tab.
+bool clickTab(ZelvoGui& window, int index)
+{
+    ZelvoTabWidget* tabs = bottomTabs(window);
+    QTabBar* bar = tabs->tabBar();
+    if (index < 0 || index >= bar->count())
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    return settleUntil([tabs, index] { return tabs->indexOf(tabs->currentWidget()) == index; });
 }
 
 // A new project open in the shown window, its project page laid out.
@@ -96,26 +136,71 @@ bool openNewProject(ZelvoApp& app)
     return settleUntil([window] { return window->contextSplitter()->isVisible(); });
 }
 
-// The window's frame position (what a move places), its size and the two panes' sizes.
-bool writeLayout(ZelvoGui& window, const QString& file)
+// A new timeline scene open in the editor, its pane laid out; null when it did not open.
+TimelineContextWidget* openTimeline(ZelvoApp& app)
 {
-    const QString line = QStringLiteral("%1 %2 %3 %4 %5 %6\n")
-                             .arg(window.pos().x())
-                             .arg(window.pos().y())
-                             .arg(window.width())
-                             .arg(window.height())
-                             .arg(paneSize(window.browserSplitter()))
-                             .arg(paneSize(window.contextSplitter()));
+    ZelvoAppEngine& engine = *app.engine();
+    auto* create = new CreateSceneCommand(Scene::Timeline, SpaceLocation(0, QPointF(200, 200)), false,
+                                          engine.editingContext(), scene_command_test::sceneCommandMembersOf(engine));
+    if (!engine.editingContext().undoManager()->push(create))
+        return nullptr;
+    SceneEditor* editor = engine.editingContext().sceneEditor();
+    editor->editScene(int32_t(create->sceneId()));
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine.editingContext().stateMachine());
+    auto* scenes = qobject_cast<SceneEditorContextWidget*>(app.mainWindow()->contextWidget()->sceneEditorContext());
+    TimelineContextWidget* timeline = scenes ? scenes->timelinePage() : nullptr;
+    if (!timeline || !settleUntil([timeline] { return timeline->isVisible() && timeline->splitter()->width() > 0; }))
+        return nullptr;
+    return timeline;
+}
+
+// The editor left with Cancel, as its button does, and the selection's panel back.
+bool leaveTimeline(ZelvoApp& app)
+{
+    SceneEditor* editor = app.engine()->editingContext().sceneEditor();
+    editor->cancelAction()->trigger();
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(app.engine()->editingContext().stateMachine());
+    ZelvoGui* window = app.mainWindow();
+    return settleUntil([editor, window] {
+        return editor->currentSceneId() == Archive::INVALID_OBJECT
+               && window->contextWidget()->selectionContext()->isVisible();
+    });
+}
+
+// The layout the window shows, with the universe list measured on the Patch tab; the tab
+// shown before is chosen again.
+bool writeLayout(ZelvoGui& window, const QString& file, int trackNames)
+{
+    ZelvoTabWidget* tabs = bottomTabs(window);
+    const int tab = tabs->indexOf(tabs->currentWidget());
+    QSplitter* universes = window.contextWidget()->selectionContext()->patchWidget()->splitter();
+    if (!clickTab(window, 1) || !settleUntil([universes] { return universes->isVisible(); }))
+        return false;
+    const int universeList = paneSize(universes, 0);
+    if (!clickTab(window, tab))
+        return false;
+    const QRect frame = window.frameGeometry();
+    const QRect available = window.screen()->availableGeometry();
+    QString line;
+    for (int value : {window.pos().x(), window.pos().y(), window.width(), window.height(),
+                      paneSize(window.browserSplitter()), paneSize(window.contextSplitter()), universeList, tab,
+                      trackNames, frame.x(), frame.y(), frame.width(), frame.height(), available.x(), available.y(),
+                      available.width(), available.height()})
+        line += QString::number(value) + QLatin1Char(' ');
+    line += QLatin1Char('\n');
     QFile out(file);
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(line.toUtf8()) == line.toUtf8().size();
 }
 
 bool arrange(ZelvoApp& app, const QString& file, const QStringList& numbers)
 {
-    if (numbers.size() != 6 || !openNewProject(app))
+    constexpr int COUNT = 9;
+    if (numbers.size() != COUNT || !openNewProject(app))
         return false;
-    int values[6] = {};
-    for (int i = 0; i < 6; ++i) {
+    int values[COUNT] = {};
+    for (int i = 0; i < COUNT; ++i) {
         bool ok = false;
         values[i] = numbers[i].toInt(&ok);
         if (!ok)
@@ -133,7 +218,18 @@ bool arrange(ZelvoApp& app, const QString& file, const QStringList& numbers)
         return false;
     dragHandle(window->browserSplitter(), values[4]);
     dragHandle(window->contextSplitter(), values[5]);
-    if (!writeLayout(*window, file))
+    TimelineContextWidget* timeline = openTimeline(app);
+    if (!timeline)
+        return false;
+    dragHandle(timeline->splitter(), values[8], 0);
+    const int trackNames = paneSize(timeline->splitter(), 0);
+    if (!leaveTimeline(app))
+        return false;
+    QSplitter* universes = window->contextWidget()->selectionContext()->patchWidget()->splitter();
+    if (!clickTab(*window, 1) || !settleUntil([universes] { return universes->isVisible(); }))
+        return false;
+    dragHandle(universes, values[6], 0);
+    if (!clickTab(*window, values[7]) || !writeLayout(*window, file, trackNames))
         return false;
     // Nothing was edited that the question about unsaved changes would ask for.
     app.setProjectModified(false);
@@ -143,7 +239,17 @@ bool arrange(ZelvoApp& app, const QString& file, const QStringList& numbers)
 
 bool report(ZelvoApp& app, const QString& file)
 {
-    if (!openNewProject(app) || !writeLayout(*app.mainWindow(), file))
+    if (!openNewProject(app))
+        return false;
+    // The track names measured first: the editor leaves the bottom panel on a tab of its own
+    // choosing, and the tab the start showed is what the report tells.
+    ZelvoTabWidget* tabs = bottomTabs(*app.mainWindow());
+    const int tab = tabs->indexOf(tabs->currentWidget());
+    TimelineContextWidget* timeline = openTimeline(app);
+    if (!timeline)
+        return false;
+    const int trackNames = paneSize(timeline->splitter(), 0);
+    if (!leaveTimeline(app) || !clickTab(*app.mainWindow(), tab) || !writeLayout(*app.mainWindow(), file, trackNames))
         return false;
     app.setProjectModified(false);
     KorvelApp::exitAction->trigger();
@@ -178,7 +284,7 @@ int main(int argc, char** argv)
             markWalkthroughSeen(*app.engine()->helpServices().walkthroughSettings(),
                                 InterfaceConstants::guiTourWalkthroughId);
         const QString role = arguments.first();
-        if (role == QLatin1String("arrange") && arguments.size() == 8)
+        if (role == QLatin1String("arrange") && arguments.size() == 11)
             done = arrange(app, arguments[1], arguments.mid(2));
         else if (role == QLatin1String("report") && arguments.size() == 2)
             done = report(app, arguments[1]);

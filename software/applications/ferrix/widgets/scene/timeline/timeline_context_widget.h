@@ -36,6 +36,11 @@ public:
     TimescaleWidget* timescaleWidget() const { return m_timescale; }
     TimelineElementTimeWidget* elementTimeWidget() const { return m_times; }
     SemiScrollArea* elementTimeScroller() const { return m_timesArea; }
+    // The handle between the row headers and the element area.
+    QSplitter* splitter() const { return m_splitter; }
+    // The row headers have the width the user gave them (by a drag now, or kept from an
+    // earlier run): they no longer follow their names.
+    void keepHeadersAsSized() { m_headersSizedByUser = true; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -69,7 +69,8 @@ public:
     // stored value the default rectangle holds; an empty default is the widget's size hint
     // (1024 x 768 at 96 dpi when it has none) fitted onto the screen of the reference
     // widget (else the widget's parent). A rectangle on no attached screen is centred on
-    // the primary one, and a child window that would lie off its parent's screen is
+    // the primary one; one larger than its screen's available area, or reaching past it, is
+    // fitted into that area; and a child window that would lie off its parent's screen is
     // centred on the parent.
     void restoreWindowGeometry(QWidget* widget, const QString& name, const QRect& defaultRect,
                                QWidget* referenceWidget = nullptr);

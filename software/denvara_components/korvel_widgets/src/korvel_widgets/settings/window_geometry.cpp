@@ -43,6 +43,9 @@ void VersionedSettings::restoreWindowGeometry(QWidget* widget, const QString& na
         rect.moveTopLeft(position);
 
     ensureRectOnScreen(rect);
+    // Kept from a larger screen (or another arrangement of screens), the window is fitted to
+    // the screen it now opens on, so that no part of it lies out of reach.
+    fitRectIntoScreen(rect);
     widget->move(rect.topLeft());
     widget->resize(rect.size());
 

@@ -32,6 +32,32 @@ void ensureRectOnScreen(QRect& rect)
         rect.moveCenter(primary->availableGeometry().center());
 }
 
+void fitRectIntoScreen(QRect& rect)
+{
+    const QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestOverlap = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect overlap = screen->availableGeometry().intersected(rect);
+        const qint64 area = qint64(overlap.width()) * overlap.height();
+        if (!overlap.isEmpty() && area > bestOverlap) {
+            best = screen;
+            bestOverlap = area;
+        }
+    }
+    if (!best)
+        return;
+    const QRect available = best->availableGeometry();
+    rect.setSize(rect.size().boundedTo(available.size()));
+    if (rect.right() > available.right())
+        rect.moveRight(available.right());
+    if (rect.bottom() > available.bottom())
+        rect.moveBottom(available.bottom());
+    if (rect.left() < available.left())
+        rect.moveLeft(available.left());
+    if (rect.top() < available.top())
+        rect.moveTop(available.top());
+}
+
 void loadApplicationFont(const QString& filePath)
 {
     QFile file(filePath);

@@ -18,6 +18,11 @@ void fitRectToScreen(QRect& rect, QWidget* widget);
 // Leaves a rectangle that meets some screen alone; one that meets none is centred on
 // the primary screen with its size kept.
 void ensureRectOnScreen(QRect& rect);
+// Fits the rectangle into the available geometry of the screen it overlaps most (the
+// primary screen when it overlaps none): shrunk to that area where larger, then moved just
+// as far as brings it whole inside, so that a window kept from a larger screen shows all
+// of itself on a smaller one.
+void fitRectIntoScreen(QRect& rect);
 // Adds a font file to the application's fonts; a missing or unreadable file is skipped.
 void loadApplicationFont(const QString& filePath);
 // Gives the action the tool tip "text   shortcut" (the action's own shortcut, else the
