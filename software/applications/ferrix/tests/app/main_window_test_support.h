@@ -30,6 +30,7 @@
 #include "fixture_library/fixture_library.h"
 #include "groups/space.h"
 #include "io/archive_project.h"
+#include "io/working_folder.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
@@ -397,9 +398,11 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// What lies in the folder that holds every working folder.
+// What lies in the folder that holds every working folder, once the removals of the earlier
+// folders that past opens handed to the thread pool have ended.
 inline QStringList dataFolderEntries()
 {
+    WorkingFolder::waitForEarlierFoldersRemoved();
     return QDir(walkthrough_gui_driver::app().project()->workingFolderRoot())
         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
