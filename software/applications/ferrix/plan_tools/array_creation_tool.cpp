@@ -209,6 +209,7 @@ void ArrayCreationTool::mousePressed(QGraphicsSceneMouseEvent* event)
 
 void ArrayCreationTool::mouseMoved(QGraphicsSceneMouseEvent* event)
 {
+    m_active->setBoard(m_scene ? m_scene->sceneRect() : QRectF());
     m_active->mouseMoved(event);
     syncCursor();
 }

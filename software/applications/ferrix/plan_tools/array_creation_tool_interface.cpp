@@ -1,5 +1,6 @@
 #include "plan_tools/array_creation_tool_interface.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QtGui/QGuiApplication>
@@ -148,9 +149,20 @@ void ArrayCreationToolInterface::mousePressed(QGraphicsSceneMouseEvent* event)
     m_undoFramework.commitAndComplete();
 }
 
+int ArrayCreationToolInterface::fixtureLimit() const
+{
+    const ArrayCreationToolPropertyModel* model = arrayModel();
+    const ErrorStatus* status = model ? model->errorStatus() : nullptr;
+    return status && status->capacity() > 0 ? status->capacity() : 0;
+}
+
 void ArrayCreationToolInterface::mouseMoved(QGraphicsSceneMouseEvent* event)
 {
-    const QPointF p = event->scenePos();
+    QPointF p = event->scenePos();
+    // Drawn or resized, the array stops at the board's edge however far the pointer goes.
+    if ((m_mode == Drawing || m_mode == Resizing) && m_board.isValid())
+        p = QPointF(std::clamp(p.x(), m_board.left(), m_board.right()),
+                    std::clamp(p.y(), m_board.top(), m_board.bottom()));
     switch (m_mode) {
     case Drawing:
         drawTo(p);
@@ -303,8 +315,16 @@ void RectangularArrayCreationToolInterface::drawTo(const QPointF& point)
                 return roundedIndex((d + half) / pitch);
             return 0;
         };
-        const int i = indexOf(dx, h.width(), step.width());
-        const int j = indexOf(dy, h.height(), step.height());
+        int i = indexOf(dx, h.width(), step.width());
+        int j = indexOf(dy, h.height(), step.height());
+        // Never more fixtures than the project can take: the columns first, then as many
+        // rows as those leave room for.
+        if (const int limit = fixtureLimit(); limit > 0) {
+            const int columns = std::min(std::abs(i) + 1, limit);
+            const int rows = std::min(std::abs(j) + 1, std::max(1, limit / columns));
+            i = (columns - 1) * (i < 0 ? -1 : 1);
+            j = (rows - 1) * (j < 0 ? -1 : 1);
+        }
         if (i != m_columnIndex || j != m_rowIndex) {
             const int columns = std::abs(i) + 1;
             const int rows = std::abs(j) + 1;
@@ -351,10 +371,18 @@ void RectangularArrayCreationToolInterface::resizeTo(const QPointF& point)
         moved.setTop(p.y());
     if (edges & 4)
         moved.setBottom(p.y());
-    const int columns =
+    int columns =
         std::max(1, c0 + (step.width() > 0 ? roundedIndex((moved.width() - r.width()) / step.width()) : 0));
-    const int rows =
+    int rows =
         std::max(1, r0 + (step.height() > 0 ? roundedIndex((moved.height() - r.height()) / step.height()) : 0));
+    // A resize that would pass the fixtures the project can take keeps the count it had
+    // along the edge that grows.
+    if (const int limit = fixtureLimit(); limit > 0 && qint64(columns) * rows > limit && qint64(c0) * r0 <= limit) {
+        if (columns > c0)
+            columns = std::max(c0, limit / std::max(1, rows));
+        if (qint64(columns) * rows > limit)
+            rows = std::max(1, limit / std::max(1, columns));
+    }
     PropertyChangeBatch batch(*model);
     batch.stageValue(SizeProperty, QSize(columns, rows));
     QPointF shift(step.width() * (columns - c0) * 0.5, step.height() * (rows - r0) * 0.5);
@@ -440,7 +468,10 @@ void CircularArrayCreationToolInterface::drawTo(const QPointF& point)
     {
         PropertyChangeBatch batch(*model);
         batch.stageValue(RadiusProperty, d);
-        batch.stageValue(ColumnsProperty, double(float(M_PI)) / alpha);
+        double count = double(float(M_PI)) / alpha;
+        if (const int limit = fixtureLimit(); limit > 0 && std::isfinite(count))
+            count = std::min(count, double(limit));
+        batch.stageValue(ColumnsProperty, count);
         batch.stageValue(DirectionProperty, point.x() < c.x() ? int(Anticlockwise) : int(Clockwise));
     }
     showResizeIndicator(point, 15);

@@ -16,6 +16,8 @@
 #include "appengine/zelvo_state_change_event.h"
 #include "archive/typed_access.h"
 #include "canvas/zelvo_plan_scene.h"
+#include "commands/space_commands.h"
+#include "korvel_widgets/commands/undo_manager.h"
 #include "fixture_library/fixture_library.h"
 #include "groups/space.h"
 #include "output/fixture_instance.h"
@@ -28,6 +30,7 @@
 #include "widgets/fixture_property_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/zelvo_plan_view.h"
+#include "appengine/zelvo_preferences.h"
 
 namespace plan_edge_drag_gui_test {
 namespace {
@@ -256,6 +259,116 @@ TEST_F(PlanEdgeDragGuiTest, AnArrayPaintedAcrossSpacesPutsEachFixtureInTheSpaceI
     EXPECT_EQ(box->currentData(Qt::UserRole + 1).toUInt(), uint(right));
     EXPECT_FALSE(box->currentText().isEmpty());
     saveForReview(QStringLiteral("array_fixture_in_the_right_space"));
+}
+
+// With the properties pane hidden, or shown beforehand, at 1024 x 768 and 1600 x 1000, the
+// plan fitted: RGB chosen with + > Fixtures and an array dragged from inside the second space
+// 90 px right and 60 px down, and a space drawn the same way. The pane the array painter
+// opens as the drag turns into an array, and any other change of the layout, leave the plan's
+// point under the pointer where it was: the array follows the hand, small and inside its
+// space, whether the pane was shown or not, and a space begins where the press was.
+TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePointer)
+{
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
+    ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+    QWidget* port = view->viewport();
+    preferences->setValue(ZelvoPreferences::BrowserVisible, false);
+    for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        // A small screen at double size leaves a window of 512 x 384, where no side pane
+        // fits beside the plan at all.
+        if (window().width() < 2 * PropertiesWidget::panelWidth(window().style()))
+            continue;
+        // Two spaces side by side on the board.
+        const QRectF board = plan().sceneRect();
+        for (const double left : {0.1, 0.55}) {
+            const QRectF space(board.width() * left, board.height() * 0.3, board.width() * 0.35, board.height() * 0.4);
+            ASSERT_TRUE(engine().editingContext().undoManager()->push(new CreateSpaceCommand(
+                0, board.topLeft() + space.topLeft(), QPolygonF(QRectF(QPointF(), space.size())),
+                engine().editingContext(), engine().nextSpaceColour(), preferences)));
+        }
+        const Archive::ObjectId second = newestOf<Space>();
+        for (const bool paneShown : {false, true}) {
+            SCOPED_TRACE(std::string(paneShown ? "pane shown" : "pane hidden") + " at " +
+                         std::to_string(screen.width()));
+            preferences->setValue(ZelvoPreferences::PropertiesVisible, paneShown);
+            settle();
+            view->zoomToFit();
+            settle();
+            struct
+            {
+                const char* what;
+                bool array;
+            } tools[] = {{"an array", true}, {"a space", false}};
+            for (const auto& tool : tools) {
+                SCOPED_TRACE(tool.what);
+                if (tool.array) {
+                    ASSERT_NO_FATAL_FAILURE(main_window_test::openFixtureLibrary());
+                    ASSERT_NO_FATAL_FAILURE(main_window_test::clickFixtureLibraryRow(QStringLiteral("RGB")));
+                } else {
+                    clickCentre(window().findChild<QWidget*>(QStringLiteral("painterToolButton")));
+                    clickCentre(window().painterWidget()->findChild<QWidget*>(QStringLiteral("spacePainterButton")));
+                }
+                settle();
+                // The press where the user sees the second space once the tool is armed.
+                const QRectF inSecond = view->mapFromScene(plan().spaceItem(int32_t(second))->sceneBoundingRect())
+                                            .boundingRect();
+                const QPoint from = (inSecond.topLeft() + QPointF(inSecond.width() * 0.2, inSecond.height() * 0.3))
+                                        .toPoint();
+                // About 90 x 60 px at 1024 x 768: half the space's width, two fifths of its height.
+                const QPoint by(int(inSecond.width() * 0.5), int(inSecond.height() * 0.4));
+                hover(port, from);
+                QCursor::setPos(port->mapToGlobal(from));
+                settle();
+                const QPointF pressed = view->mapToScene(from);
+                // The hand moves on the screen, whatever the window does under it.
+                const QPoint onScreen = port->mapToGlobal(from);
+                QTest::mousePress(port, Qt::LeftButton, {}, from);
+                settle();
+                const double pixel = 1.0 / view->transform().m11();
+                for (int i = 1; i <= 8; ++i) {
+                    QTest::mouseMove(port, port->mapFromGlobal(onScreen + by * i / 8));
+                    settle();
+                    const QPointF under = view->mapToScene(port->mapFromGlobal(onScreen));
+                    ASSERT_NEAR(under.x(), pressed.x(), pixel) << "step " << i;
+                    ASSERT_NEAR(under.y(), pressed.y(), pixel) << "step " << i;
+                }
+                if (tool.array) {
+                    ASSERT_TRUE(machine->fixtureArrayPainter()->active());
+                    EXPECT_EQ(window().propertiesPane()->isVisible(), true) << "the array's settings show";
+                    const QSize grid = arrayTool().value(13).toSize();
+                    EXPECT_LT(grid.width() * grid.height(), 200) << grid.width() << " x " << grid.height();
+                    // The array spans the drag on the plan, to within one fixture's step.
+                    const QPointF reached = view->mapToScene(port->mapFromGlobal(onScreen + by));
+                    const QSizeF step = arrayTool().value(7).toSizeF() + arrayTool().value(16).toSizeF();
+                    const QPointF centre = arrayTool().value(12).toPointF();
+                    EXPECT_NEAR(centre.x(), (pressed.x() + reached.x()) / 2, step.width());
+                    EXPECT_NEAR(centre.y(), (pressed.y() + reached.y()) / 2, step.height());
+                    EXPECT_FALSE(arrayTool().errorStatus()->outsideSpace()) << "it stays inside its space";
+                    saveForReview(QStringLiteral("array_follows_the_hand_%1_%2")
+                                      .arg(paneShown ? QStringLiteral("pane_shown") : QStringLiteral("pane_hidden"))
+                                      .arg(screen.width()));
+                }
+                QTest::mouseRelease(port, Qt::LeftButton, {}, port->mapFromGlobal(onScreen + by));
+                settle();
+                if (!tool.array && newestOf<Space>() != second) {
+                    // The space drawn begins where the press was, on the grid's snap nearest it.
+                    const QRectF rect = plan().spaceItem(int32_t(newestOf<Space>()))->sceneBoundingRect();
+                    EXPECT_NEAR(rect.left(), pressed.x(), 2 * pixel + 100);
+                    EXPECT_NEAR(rect.top(), pressed.y(), 2 * pixel + 100);
+                    machine->postEvent(new ExitPainterEvent());
+                    settle();
+                    helper_gui_driver::projectHistory().undo();
+                }
+                endPainting();
+                settle();
+            }
+        }
+        // The next screen starts on the bare board.
+        helper_gui_driver::projectHistory().undo();
+        helper_gui_driver::projectHistory().undo();
+        settle();
+    }
 }
 
 } // namespace
