@@ -281,8 +281,11 @@ void PlanView::applyZoomToFit()
         }
         if (m_controller)
             m_controller->setCenter(r.center());
-        else
-            centerOn(r.center());
+        // A controller that has that centre already says nothing, yet the view may have moved
+        // off it (a resize keeps the scroll bars where they were).
+        m_suppressCentreSync = true;
+        centerOn(r.center());
+        m_suppressCentreSync = false;
         setTransformationAnchor(AnchorUnderMouse);
         m_applyingFit = false;
         m_fitted = true;
