@@ -371,5 +371,55 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
     }
 }
 
+// The board fitted in the view and an array dragged from its middle to far past the view's
+// corner and held while the view's auto-scroll ticks: the array ends at the board's edge,
+// never holds more fixtures than the project can take, and while it cannot be committed its
+// Commit is off and says why.
+TEST_F(PlanEdgeDragGuiTest, AnArrayDraggedPastTheBoardEndsAtItsEdge)
+{
+    ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+    for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
+        SCOPED_TRACE(screen.width());
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settle();
+        view->zoomToFit();
+        settle();
+        armArrayTool();
+        settle();
+        QWidget* port = view->viewport();
+        const QPoint from = onView(QPointF(0.5, 0.5));
+        const QPoint far = port->rect().bottomRight() + QPoint(200, 200);
+        pressAndDrag(from, far);
+        QCursor::setPos(port->mapToGlobal(far));
+        QTest::mouseMove(port, far);
+        settle();
+        AutoScrollController& scroll = view->autoScroll();
+        for (int ticks = 0; ticks < 1000 && scroll.isRunning(); ++ticks) {
+            scroll.tick();
+            settle();
+        }
+        ASSERT_TRUE(machine->fixtureArrayPainter()->active());
+        const QRectF board = plan().sceneRect();
+        const QSizeF step = arrayTool().value(7).toSizeF() + arrayTool().value(16).toSizeF();
+        const QSize grid = arrayTool().value(13).toSize();
+        const QPointF centre = arrayTool().value(12).toPointF();
+        const QPointF farCorner = centre + QPointF(grid.width() * step.width(), grid.height() * step.height()) / 2;
+        EXPECT_LE(farCorner.x(), board.right() + step.width()) << "the array ends at the board's right edge";
+        EXPECT_LE(farCorner.y(), board.bottom() + step.height()) << "the array ends at the board's bottom edge";
+        const int capacity = arrayTool().errorStatus()->capacity();
+        EXPECT_LE(grid.width() * grid.height(), std::max(1, capacity)) << "never more than the project can take";
+        QAction* commit = machine->fixtureArrayPainter()->commitAction();
+        const bool error = arrayTool().errorStatus()->tooManyFixtures() || arrayTool().errorStatus()->outsideSpace();
+        EXPECT_EQ(commit->isEnabled(), !error);
+        if (error) {
+            EXPECT_FALSE(commit->toolTip().isEmpty()) << "an off Commit says why";
+        }
+        saveForReview(QStringLiteral("array_dragged_past_the_board_%1").arg(screen.width()));
+        QTest::mouseRelease(port, Qt::LeftButton, {}, far);
+        settle();
+        endPainting();
+    }
+}
+
 } // namespace
 } // namespace plan_edge_drag_gui_test
