@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include "appengine/main_window_host.h"
+#include "stream/bitvector.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 
 class ArchiveObjectEvent;
@@ -178,8 +180,8 @@ private:
     void fitPanesSoon(bool giveBack = false);
     bool madeWay(uint id) const;
     // While an array is painted its settings show in the properties pane: the bottom panel
-    // gives the pane the height they need (down to its tabs and play controls) and the page
-    // scrolls to them.
+    // gives the pane the height they need from the page's top (down to its tabs and play
+    // controls), and the page shows from its top.
     void showArraySettings();
     // The bottom panel's height is free (down to its tabs and play controls) while the user
     // holds the boundary or has dragged it, and while an array's settings need the room;
@@ -187,6 +189,12 @@ private:
     void updatePanelFreedom();
     // A pane hidden for room that the user shows with its toggle.
     void onPaneToggled(uint id, bool checked);
+    // As a painter or an editor starts from the Select mode: the context (and with it the
+    // browser's page and the bottom panel's tab) and the selection the user had.
+    void noteBeforeMode();
+    // Back in the Select mode with the project as the mode found it (Cancel, or nothing
+    // made): that context and selection are given back. What a commit made stays selected.
+    void giveBackBeforeMode();
 
     ZelvoApp* m_application;
     const ServiceBundles* m_services;
@@ -239,6 +247,14 @@ private:
     // The bottom panel is lower than the user has it while an array's settings need the room.
     bool m_panelMadeWayForArray = false;
     bool m_panelHeldByHand = false;
+    struct BeforeMode
+    {
+        bool held = false;
+        int context = 0;
+        std::map<int32_t, bitvector> selection;
+        int historyIndex = -1;
+    };
+    BeforeMode m_beforeMode;
     bool m_built = false;
     // What setContentEnabled and setPaintingEnabled last said, for a project page made later.
     bool m_contentEnabled = true;

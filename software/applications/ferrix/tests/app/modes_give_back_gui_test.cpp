@@ -1,0 +1,131 @@
+// What the editors and painters give back as they end without a change: the panes, the
+// browser's page, the bottom panel's tab and the selection the user had before.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QtGui/QCursor>
+#include <QtTest/QTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStackedWidget>
+
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_preferences.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "scenes/scene.h"
+#include "tests/app/main_window_test_support.h"
+#include "tests/app/scene_editor_test_support.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "widgets/browser.h"
+#include "widgets/context_widget.h"
+#include "widgets/properties_widget.h"
+#include "widgets/zelvo_plan_view.h"
+
+namespace modes_give_back_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+// The scene editor's window test, whose edits are discarded unasked.
+class ModesGiveBackGuiTest : public scene_editor_test::SceneEditorWindowTest
+{
+};
+
+// A timeline selected on the browser's Scenes page, the bottom panel on Control: an array
+// painted with RGB from + > Fixtures and cancelled, spaces' painter finished before a space
+// is drawn, the timeline opened in the scene editor and cancelled. Each gives back the
+// browser's page, the bottom panel's tab and the selection as it gives back the panes, on a
+// large and a small screen. The array painter's page opens at its top.
+TEST_F(ModesGiveBackGuiTest, EveryModeLeftWithoutAChangeGivesBackWhatTheUserHad)
+{
+    const FixtureLibraryEntry* rgb = main_window_test::takeLibraryType(QStringLiteral("RGB"));
+    ASSERT_NE(rgb, nullptr);
+    const Archive::ObjectId timeline = makeScene(Scene::Timeline, QPointF(700, 300));
+    ASSERT_NE(timeline, Archive::INVALID_OBJECT);
+    settle();
+    auto* view = window().findChild<ZelvoPlanView*>();
+    ASSERT_NE(view, nullptr);
+    ZelvoSelectionManager* selection = engine().editingContext().selectionManager();
+    ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+    auto* browser = qobject_cast<Browser*>(window().browser());
+    ASSERT_NE(browser, nullptr);
+    SelectionContextWidget* bottom = window().contextWidget()->selectionContext();
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
+    preferences->setValue(ZelvoPreferences::BrowserVisible, true);
+    preferences->setValue(ZelvoPreferences::ToolsVisible, true);
+
+    const auto paintAnArrayAndCancel = [&] {
+        ASSERT_NO_FATAL_FAILURE(main_window_test::openFixtureLibrary());
+        ASSERT_NO_FATAL_FAILURE(main_window_test::clickFixtureLibraryRow(QStringLiteral("RGB")));
+        settle();
+        QWidget* port = view->viewport();
+        const QPoint from = port->rect().center();
+        hover(port, from);
+        QTest::mousePress(port, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 8; ++i) {
+            QTest::mouseMove(port, from + QPoint(90, 60) * i / 8);
+            settle();
+        }
+        QTest::mouseRelease(port, Qt::LeftButton, {}, from + QPoint(90, 60));
+        settle();
+        ASSERT_TRUE(machine->fixtureArrayPainter()->active());
+        // The array's page shows from its top: its heading and space row in sight.
+        auto* page = window().propertiesWidget()->arrayCreationPage();
+        ASSERT_NE(page, nullptr);
+        auto* area = window().propertiesWidget()->stack()->containerOf(page)->scrollArea();
+        EXPECT_EQ(area->verticalScrollBar()->value(), area->verticalScrollBar()->minimum())
+            << "the array's page opens at its top";
+        saveForReview(QStringLiteral("give_back_array_painted"));
+        clickCentre(visibleButtonOf(machine->fixtureArrayPainter()->cancelAction()));
+        settle();
+        QTest::keyClick(&window(), Qt::Key_Escape);
+        settle();
+    };
+    const auto finishSpacesUndrawn = [&] {
+        clickCentre(window().findChild<QWidget*>(QStringLiteral("painterToolButton")));
+        clickCentre(window().painterWidget()->findChild<QWidget*>(QStringLiteral("spacePainterButton")));
+        ASSERT_TRUE(machine->spacePainter()->active());
+        QTest::keyClick(&window(), Qt::Key_Escape);
+        settle();
+    };
+    const auto openTheTimelineAndCancel = [&] {
+        editor()->editScene(int32_t(timeline));
+        settleEditor();
+        ASSERT_TRUE(editor()->hasEditedScene());
+        clickCentre(visibleButtonOf(editor()->cancelAction()));
+        settleEditor();
+    };
+    const std::pair<const char*, std::function<void()>> modes[] = {
+        {"an array cancelled", paintAnArrayAndCancel},
+        {"spaces' painter finished", finishSpacesUndrawn},
+        {"the scene editor cancelled", openTheTimelineAndCancel},
+    };
+    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settle();
+        view->zoomToFit();
+        settle();
+        for (const auto& [what, leave] : modes) {
+            SCOPED_TRACE(std::string(what) + " at " + std::to_string(screen.width()));
+            // What the user had: the timeline chosen on the browser's Scenes page.
+            browser->showPageForContext(int(ZelvoContext::Scenes));
+            selection->selectScene(timeline, SelectionManager::SelectExclusive);
+            selection->publishChanges();
+            settle();
+            QWidget* page = browser->pages()->currentWidget();
+            QWidget* tab = bottom->tabWidget()->currentWidget();
+            ASSERT_EQ(tab, bottom->controlPage()) << "a scene selected shows Control";
+            ASSERT_NO_FATAL_FAILURE(leave());
+            ASSERT_TRUE(machine->select()->active());
+            EXPECT_EQ(browser->pages()->currentWidget(), page) << "the browser's page";
+            EXPECT_EQ(bottom->tabWidget()->currentWidget(), tab) << "the bottom panel's tab";
+            EXPECT_TRUE(selection->isSelected(Archive::ArrayId(48), timeline)) << "the timeline selected";
+            saveForReview(QStringLiteral("give_back_after_%1_%2").arg(QString::fromLatin1(what).replace(' ', '_')).arg(screen.width()));
+        }
+    }
+}
+
+} // namespace
+} // namespace modes_give_back_gui_test
