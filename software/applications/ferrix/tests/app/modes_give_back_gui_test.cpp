@@ -1,5 +1,6 @@
 // What the editors and painters give back as they end without a change: the panes, the
-// browser's page, the bottom panel's tab and the selection the user had before.
+// browser's page, the bottom panel's tab and the selection the user had before; and the plan
+// an editor narrows, fitted again.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,9 @@
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "canvas/zelvo_plan_scene.h"
+#include "commands/space_commands.h"
+#include "groups/space.h"
+#include "korvel_widgets/commands/undo_manager.h"
 #include "scenes/scene.h"
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/scene_editor_test_support.h"
@@ -124,6 +128,60 @@ TEST_F(ModesGiveBackGuiTest, EveryModeLeftWithoutAChangeGivesBackWhatTheUserHad)
             EXPECT_TRUE(selection->isSelected(Archive::ArrayId(48), timeline)) << "the timeline selected";
             saveForReview(QStringLiteral("give_back_after_%1_%2").arg(QString::fromLatin1(what).replace(' ', '_')).arg(screen.width()));
         }
+    }
+}
+
+// The browser shown and the plan fitted, a space at the board's right edge: the timeline
+// opened in the scene editor brings its panes beside the plan, and the plan is fitted again
+// into what is left, the space whole in sight; cancelled, the plan is fitted to the wider view.
+TEST_F(ModesGiveBackGuiTest, TheTimelineEditorRefitsThePlanItNarrows)
+{
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
+    preferences->setValue(ZelvoPreferences::BrowserVisible, true);
+    preferences->setValue(ZelvoPreferences::PropertiesVisible, false);
+    preferences->setValue(ZelvoPreferences::ToolsVisible, false);
+    const Archive::ObjectId timeline = makeScene(Scene::Timeline, QPointF(700, 300));
+    ASSERT_NE(timeline, Archive::INVALID_OBJECT);
+    ZelvoPlanScene& plan = *engine().canvasServices().planScene();
+    const QRectF board = plan.sceneRect();
+    const QRectF edge(board.right() - board.width() * 0.2, board.top() + board.height() * 0.3, board.width() * 0.2,
+                      board.height() * 0.4);
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(
+        new CreateSpaceCommand(0, edge.topLeft(), QPolygonF(QRectF(QPointF(), edge.size())), engine().editingContext(),
+                               engine().nextSpaceColour(), preferences)));
+    const Archive::ObjectId space = newestOf<Space>();
+    auto* view = window().findChild<ZelvoPlanView*>();
+    ASSERT_NE(view, nullptr);
+    QWidget* port = view->viewport();
+    const auto inSightWhole = [&](const char* when) -> ::testing::AssertionResult {
+        const QRectF shown = view->mapFromScene(plan.spaceItem(int32_t(space))->sceneBoundingRect()).boundingRect();
+        if (QRectF(port->rect()).adjusted(-1, -1, 1, 1).contains(shown))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << when << ": the space shows at " << shown.left() << ".." << shown.right()
+                                             << " in a view " << port->width() << " wide";
+    };
+    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        SCOPED_TRACE(screen.width());
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settle();
+        view->zoomToFit();
+        settle();
+        const int wide = port->width();
+        EXPECT_TRUE(inSightWhole("fitted"));
+        editor()->editScene(int32_t(timeline));
+        settleEditor();
+        ASSERT_TRUE(editor()->hasEditedScene());
+        // A small screen at double size leaves no room beside the plan: the panes make way.
+        if (window().width() >= 2 * PropertiesWidget::panelWidth(window().style())) {
+            EXPECT_LT(port->width(), wide) << "the editor's panes narrow the plan";
+        }
+        EXPECT_TRUE(inSightWhole("in the editor"));
+        saveForReview(QStringLiteral("timeline_editor_plan_refitted_%1").arg(screen.width()));
+        clickCentre(visibleButtonOf(editor()->cancelAction()));
+        settleEditor();
+        EXPECT_EQ(port->width(), wide);
+        EXPECT_TRUE(inSightWhole("after Cancel"));
+        EXPECT_TRUE(view->isFitted());
     }
 }
 
