@@ -12,14 +12,18 @@
 #include <QtWidgets/QScrollBar>
 
 #include "appengine/plan/geometry_cache.h"
+#include "appengine/scene_editor.h"
+#include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "archive/typed_access.h"
+#include "canvas/scene_painter.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "commands/space_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "fixture_library/fixture_library.h"
 #include "groups/space.h"
+#include "scenes/scene.h"
 #include "output/fixture_instance.h"
 #include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/fixture_painter.h"
@@ -36,6 +40,14 @@ namespace plan_edge_drag_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
+
+// The plan's click clock: each press a test makes comes long after the one before, so that
+// none is taken for the second of a double click.
+uint64_t gClickTime = 0;
+uint64_t clickTime()
+{
+    return gClickTime += 100000;
+}
 
 class PlanEdgeDragGuiTest : public WalkthroughWindowTest
 {
@@ -263,15 +275,19 @@ TEST_F(PlanEdgeDragGuiTest, AnArrayPaintedAcrossSpacesPutsEachFixtureInTheSpaceI
 
 // With the properties pane hidden, or shown beforehand, at 1024 x 768 and 1600 x 1000, the
 // plan fitted: RGB chosen with + > Fixtures and an array dragged from inside the second space
-// 90 px right and 60 px down, and a space drawn the same way. The pane the array painter
-// opens as the drag turns into an array, and any other change of the layout, leave the plan's
-// point under the pointer where it was: the array follows the hand, small and inside its
-// space, whether the pane was shown or not, and a space begins where the press was.
+// about 90 px right and 60 px down, a space drawn and a scene placed the same way. The pane the
+// array painter opens as the drag turns into an array, and any other change of the layout,
+// leave the plan's point under the pointer where it was: the array follows the hand, small
+// and inside its space, whether the pane was shown or not, a space begins where the press
+// was, and the scene a press places keeps under the hand as its editor's panes open.
 TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePointer)
 {
     ZelvoPreferences* preferences = engine().workspaceServices().preferences();
     ZelvoStateMachine* machine = engine().editingContext().stateMachine();
     QWidget* port = view->viewport();
+    plan().setClickClock(&clickTime);
+
+    const auto realClock = qScopeGuard([this] { plan().setClickClock(nullptr); });
     preferences->setValue(ZelvoPreferences::BrowserVisible, false);
     for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
         helper_gui_driver::resizeToScreen(screen.width(), screen.height());
@@ -295,19 +311,23 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
             settle();
             view->zoomToFit();
             settle();
-            struct
-            {
-                const char* what;
-                bool array;
-            } tools[] = {{"an array", true}, {"a space", false}};
-            for (const auto& tool : tools) {
-                SCOPED_TRACE(tool.what);
-                if (tool.array) {
+            enum Tool { Array, SpaceTool, SceneTool };
+            const std::pair<const char*, Tool> tools[] = {
+                {"an array", Array}, {"a space", SpaceTool}, {"a scene", SceneTool}};
+            for (const auto& [what, kind] : tools) {
+                SCOPED_TRACE(what);
+                const int history = helper_gui_driver::projectHistory().index();
+                if (kind == Array) {
+                    // The Add menu on its main page, whatever the scene placed before turned to.
+                    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Spaces);
+                    settle();
                     ASSERT_NO_FATAL_FAILURE(main_window_test::openFixtureLibrary());
                     ASSERT_NO_FATAL_FAILURE(main_window_test::clickFixtureLibraryRow(QStringLiteral("RGB")));
-                } else {
+                } else if (kind == SpaceTool) {
                     clickCentre(window().findChild<QWidget*>(QStringLiteral("painterToolButton")));
                     clickCentre(window().painterWidget()->findChild<QWidget*>(QStringLiteral("spacePainterButton")));
+                } else {
+                    engine().canvasServices().scenePainter()->setSceneType(Scene::Static);
                 }
                 settle();
                 // The press where the user sees the second space once the tool is armed.
@@ -333,7 +353,7 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
                     ASSERT_NEAR(under.x(), pressed.x(), pixel) << "step " << i;
                     ASSERT_NEAR(under.y(), pressed.y(), pixel) << "step " << i;
                 }
-                if (tool.array) {
+                if (kind == Array) {
                     ASSERT_TRUE(machine->fixtureArrayPainter()->active());
                     EXPECT_EQ(window().propertiesPane()->isVisible(), true) << "the array's settings show";
                     const QSize grid = arrayTool().value(13).toSize();
@@ -351,16 +371,29 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
                 }
                 QTest::mouseRelease(port, Qt::LeftButton, {}, port->mapFromGlobal(onScreen + by));
                 settle();
-                if (!tool.array && newestOf<Space>() != second) {
+                if (kind == SpaceTool && newestOf<Space>() != second) {
                     // The space drawn begins where the press was, on the grid's snap nearest it.
                     const QRectF rect = plan().spaceItem(int32_t(newestOf<Space>()))->sceneBoundingRect();
                     EXPECT_NEAR(rect.left(), pressed.x(), 2 * pixel + 100);
                     EXPECT_NEAR(rect.top(), pressed.y(), 2 * pixel + 100);
-                    machine->postEvent(new ExitPainterEvent());
-                    settle();
-                    helper_gui_driver::projectHistory().undo();
                 }
+                // The scene placed by the press opened in its editor, whose panes came with it.
+                SceneEditor* editor = engine().editingContext().sceneEditor();
+                if (kind == SceneTool && editor->hasEditedScene()) {
+                    editor->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+                    clickCentre(visibleButtonOf(editor->cancelAction()));
+                    settleEditor();
+                    editor->setAsker({});
+                }
+                if (kind == SceneTool)
+                    engine().canvasServices().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE);
+                if (kind != Array)
+                    machine->postEvent(new ExitPainterEvent());
                 endPainting();
+                settle();
+                // What the tool made goes again, for the next one.
+                while (helper_gui_driver::projectHistory().index() > history)
+                    helper_gui_driver::projectHistory().undo();
                 settle();
             }
         }
