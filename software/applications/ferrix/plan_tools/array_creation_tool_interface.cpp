@@ -158,11 +158,8 @@ int ArrayCreationToolInterface::fixtureLimit() const
 
 void ArrayCreationToolInterface::mouseMoved(QGraphicsSceneMouseEvent* event)
 {
-    QPointF p = event->scenePos();
     // Drawn or resized, the array stops at the board's edge however far the pointer goes.
-    if ((m_mode == Drawing || m_mode == Resizing) && m_board.isValid())
-        p = QPointF(std::clamp(p.x(), m_board.left(), m_board.right()),
-                    std::clamp(p.y(), m_board.top(), m_board.bottom()));
+    const QPointF p = m_mode == Drawing || m_mode == Resizing ? onBoard(event->scenePos()) : event->scenePos();
     switch (m_mode) {
     case Drawing:
         drawTo(p);
@@ -200,8 +197,18 @@ void ArrayCreationToolInterface::pointerLeft()
     m_mode = Idle;
 }
 
-void ArrayCreationToolInterface::beginFromPoint(const QPointF& point)
+QPointF ArrayCreationToolInterface::onBoard(const QPointF& point) const
 {
+    if (!m_board.isValid())
+        return point;
+    return QPointF(std::clamp(point.x(), m_board.left(), m_board.right()),
+                   std::clamp(point.y(), m_board.top(), m_board.bottom()));
+}
+
+void ArrayCreationToolInterface::beginFromPoint(const QPointF& at)
+{
+    // A drag that has already left the board by the time it becomes an array starts at its edge.
+    const QPointF point = onBoard(at);
     setFixturePainterPreviewVisible(false);
     if (m_mode == Drawing)
         m_undoFramework.initialise();

@@ -69,6 +69,8 @@ public:
     // past it (held at the view's edge while the view scrolls on) ends at its edge. Null
     // lets the drag go anywhere.
     void setBoard(const QRectF& board) { m_board = board; }
+    // The point moved onto the board, when one is set.
+    QPointF onBoard(const QPointF& point) const;
 
     virtual void rebuild() = 0;
     virtual uint32_t edgesAt(const QPointF& point) const = 0;

@@ -411,46 +411,68 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
 TEST_F(PlanEdgeDragGuiTest, AnArrayDraggedPastTheBoardEndsAtItsEdge)
 {
     ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+    // A space in the board's middle, for an array begun inside it.
+    const QRectF board = plan().sceneRect();
+    const QRectF middle(board.center() - QPointF(board.width() * 0.1, board.height() * 0.1),
+                        QSizeF(board.width() * 0.2, board.height() * 0.2));
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new CreateSpaceCommand(
+        0, middle.topLeft(), QPolygonF(QRectF(QPointF(), middle.size())), engine().editingContext(),
+        engine().nextSpaceColour(), engine().workspaceServices().preferences())));
+    const struct
+    {
+        const char* what;
+        QPointF from;
+        bool inSpace;
+    } drags[] = {{"from the bare board", QPointF(0.3, 0.3), false}, {"from inside a space", QPointF(0.5, 0.5), true}};
     for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
-        SCOPED_TRACE(screen.width());
         helper_gui_driver::resizeToScreen(screen.width(), screen.height());
         settle();
-        view->zoomToFit();
-        settle();
-        armArrayTool();
-        settle();
-        QWidget* port = view->viewport();
-        const QPoint from = onView(QPointF(0.5, 0.5));
-        const QPoint far = port->rect().bottomRight() + QPoint(200, 200);
-        pressAndDrag(from, far);
-        QCursor::setPos(port->mapToGlobal(far));
-        QTest::mouseMove(port, far);
-        settle();
-        AutoScrollController& scroll = view->autoScroll();
-        for (int ticks = 0; ticks < 1000 && scroll.isRunning(); ++ticks) {
-            scroll.tick();
+        for (const auto& drag : drags) {
+            SCOPED_TRACE(std::string(drag.what) + " at " + std::to_string(screen.width()));
+            view->zoomToFit();
             settle();
+            armArrayTool();
+            settle();
+            QWidget* port = view->viewport();
+            const QPoint from = onView(drag.from);
+            const QPoint far = port->rect().bottomRight() + QPoint(200, 200);
+            pressAndDrag(from, far);
+            QCursor::setPos(port->mapToGlobal(far));
+            QTest::mouseMove(port, far);
+            settle();
+            AutoScrollController& scroll = view->autoScroll();
+            for (int ticks = 0; ticks < 1000 && scroll.isRunning(); ++ticks) {
+                scroll.tick();
+                settle();
+            }
+            ASSERT_TRUE(machine->fixtureArrayPainter()->active());
+            const QSizeF step = arrayTool().value(7).toSizeF() + arrayTool().value(16).toSizeF();
+            const QSize grid = arrayTool().value(13).toSize();
+            const QPointF centre = arrayTool().value(12).toPointF();
+            const QPointF farCorner = centre + QPointF(grid.width() * step.width(), grid.height() * step.height()) / 2;
+            EXPECT_LE(farCorner.x(), board.right() + step.width()) << "the array ends at the board's right edge";
+            EXPECT_LE(farCorner.y(), board.bottom() + step.height()) << "the array ends at the board's bottom edge";
+            const int capacity = arrayTool().errorStatus()->capacity();
+            EXPECT_LE(grid.width() * grid.height(), std::max(1, capacity)) << "never more than the project can take";
+            // Begun inside the space, it reaches out of it: Commit is off and says why.
+            QAction* commit = machine->fixtureArrayPainter()->commitAction();
+            const FixtureArray::ErrorStatus& status = *arrayTool().errorStatus();
+            EXPECT_EQ(status.outsideSpace(), drag.inSpace);
+            EXPECT_EQ(commit->isEnabled(), !status.outsideSpace() && !status.tooManyFixtures());
+            if (!commit->isEnabled()) {
+                EXPECT_TRUE(plainTip(commit->toolTip()).contains(QStringLiteral("A fixture is outside the parent space.")))
+                    << plainTip(commit->toolTip()).toStdString();
+                QToolButton* button = visibleButtonOf(commit);
+                ASSERT_NE(button, nullptr);
+                EXPECT_FALSE(button->isEnabled()) << "the button shows it off";
+            }
+            saveForReview(QStringLiteral("array_dragged_past_the_board_%1_%2")
+                              .arg(drag.inSpace ? QStringLiteral("space") : QStringLiteral("board"))
+                              .arg(screen.width()));
+            QTest::mouseRelease(port, Qt::LeftButton, {}, far);
+            settle();
+            endPainting();
         }
-        ASSERT_TRUE(machine->fixtureArrayPainter()->active());
-        const QRectF board = plan().sceneRect();
-        const QSizeF step = arrayTool().value(7).toSizeF() + arrayTool().value(16).toSizeF();
-        const QSize grid = arrayTool().value(13).toSize();
-        const QPointF centre = arrayTool().value(12).toPointF();
-        const QPointF farCorner = centre + QPointF(grid.width() * step.width(), grid.height() * step.height()) / 2;
-        EXPECT_LE(farCorner.x(), board.right() + step.width()) << "the array ends at the board's right edge";
-        EXPECT_LE(farCorner.y(), board.bottom() + step.height()) << "the array ends at the board's bottom edge";
-        const int capacity = arrayTool().errorStatus()->capacity();
-        EXPECT_LE(grid.width() * grid.height(), std::max(1, capacity)) << "never more than the project can take";
-        QAction* commit = machine->fixtureArrayPainter()->commitAction();
-        const bool error = arrayTool().errorStatus()->tooManyFixtures() || arrayTool().errorStatus()->outsideSpace();
-        EXPECT_EQ(commit->isEnabled(), !error);
-        if (error) {
-            EXPECT_FALSE(commit->toolTip().isEmpty()) << "an off Commit says why";
-        }
-        saveForReview(QStringLiteral("array_dragged_past_the_board_%1").arg(screen.width()));
-        QTest::mouseRelease(port, Qt::LeftButton, {}, far);
-        settle();
-        endPainting();
     }
 }
 
