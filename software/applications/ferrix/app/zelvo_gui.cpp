@@ -77,6 +77,7 @@
 #include "property_models/group_property_model.h"
 #include "widgets/painter_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
+#include "appengine/scene_editor.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "widgets/browser.h"
@@ -355,14 +356,21 @@ void ZelvoGui::connectStates()
         if (m_painterWidget)
             PopoverWidget::closePopovers(m_painterWidget.data());
     });
-    // A painter turns the context to its own before its mode begins: what the user had is
-    // noted then; an editor, which leaves the context alone, as the Select mode ends.
+    // A painter turns the context to its own, and the scene editor the selection, before
+    // their modes begin: what the user had is noted then.
     if (ZelvoContextManager* contexts = m_services->workspaceServices().contextManager()) {
         connect(contexts, &ZelvoContextManager::toolStarting, this, [this, machine] {
             if (machine->select()->active())
                 noteBeforeMode();
         });
     }
+    if (SceneEditor* scenes = m_services->editingContext().sceneEditor()) {
+        connect(scenes, &SceneEditor::editAboutToBegin, this, [this, machine] {
+            if (machine->select()->active())
+                noteBeforeMode();
+        });
+    }
+    // Any other mode (the fixture order, a sampler) as the Select mode ends.
     connect(machine->select(), &QAbstractState::exited, this, [this] {
         if (!m_beforeMode.held)
             noteBeforeMode();
@@ -384,6 +392,7 @@ void ZelvoGui::noteBeforeMode()
         if (bits.any())
             m_beforeMode.selection.emplace(array, bits);
     }
+    m_beforeMode.activeSpace = selection->activeSpace();
     m_beforeMode.historyIndex = undo->baseStack()->index();
 }
 
@@ -404,8 +413,10 @@ void ZelvoGui::giveBackBeforeMode()
     same = same && std::all_of(kept.begin(), kept.end(), [selection](const auto& entry) {
                return selection->selection(entry.first) == entry.second;
            });
-    if (!same) {
+    if (!same || selection->activeSpace() != m_beforeMode.activeSpace) {
         selection->clearArray(-1);
+        // The space the user works in first: making it active clears the spaces' selection.
+        selection->setActiveSpace(m_beforeMode.activeSpace);
         for (const auto& [array, bits] : kept)
             selection->select(array, bits, SelectionManager::Select);
         selection->publishChanges();

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "appengine/main_window_host.h"
+#include "archive/archive_ids.h"
 #include "stream/bitvector.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 
@@ -252,6 +253,7 @@ private:
         bool held = false;
         int context = 0;
         std::map<int32_t, bitvector> selection;
+        Archive::ObjectId activeSpace = Archive::INVALID_OBJECT;
         int historyIndex = -1;
     };
     BeforeMode m_beforeMode;

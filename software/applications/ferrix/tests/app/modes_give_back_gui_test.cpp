@@ -37,7 +37,8 @@ class ModesGiveBackGuiTest : public scene_editor_test::SceneEditorWindowTest
 {
 };
 
-// A timeline selected on the browser's Scenes page, the bottom panel on Control: an array
+// A timeline selected on the browser's Scenes page (or a space on its Spaces page), the
+// bottom panel on Control: an array
 // painted with RGB from + > Fixtures and cancelled, spaces' painter finished before a space
 // is drawn, the timeline opened in the scene editor and cancelled. Each gives back the
 // browser's page, the bottom panel's tab and the selection as it gives back the panes, on a
@@ -101,32 +102,66 @@ TEST_F(ModesGiveBackGuiTest, EveryModeLeftWithoutAChangeGivesBackWhatTheUserHad)
         clickCentre(visibleButtonOf(editor()->cancelAction()));
         settleEditor();
     };
-    const std::pair<const char*, std::function<void()>> modes[] = {
-        {"an array cancelled", paintAnArrayAndCancel},
-        {"spaces' painter finished", finishSpacesUndrawn},
-        {"the scene editor cancelled", openTheTimelineAndCancel},
+    // A space beside the board's middle, where the array is not painted.
+    const QRectF board = engine().canvasServices().planScene()->sceneRect();
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new CreateSpaceCommand(
+        0, board.topLeft() + QPointF(board.width() * 0.05, board.height() * 0.05),
+        QPolygonF(QRectF(0, 0, board.width() * 0.2, board.height() * 0.2)), engine().editingContext(),
+        engine().nextSpaceColour(), preferences)));
+    const Archive::ObjectId space = newestOf<Space>();
+    const struct
+    {
+        const char* what;
+        ZelvoContext context;
+        Archive::ArrayId array;
+        Archive::ObjectId id;
+    } haves[] = {{"a timeline", ZelvoContext::Scenes, Scene::ARRAY_ID, timeline},
+                 {"a space", ZelvoContext::Spaces, Space::ARRAY_ID, space}};
+    const struct
+    {
+        const char* what;
+        std::function<void()> run;
+        bool opensTheTimeline;
+    } modes[] = {
+        {"an array cancelled", paintAnArrayAndCancel, false},
+        {"spaces' painter finished", finishSpacesUndrawn, false},
+        {"the scene editor cancelled", openTheTimelineAndCancel, true},
     };
     for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
         helper_gui_driver::resizeToScreen(screen.width(), screen.height());
         settle();
         view->zoomToFit();
         settle();
-        for (const auto& [what, leave] : modes) {
-            SCOPED_TRACE(std::string(what) + " at " + std::to_string(screen.width()));
-            // What the user had: the timeline chosen on the browser's Scenes page.
-            browser->showPageForContext(int(ZelvoContext::Scenes));
-            selection->selectScene(timeline, SelectionManager::SelectExclusive);
-            selection->publishChanges();
-            settle();
-            QWidget* page = browser->pages()->currentWidget();
-            QWidget* tab = bottom->tabWidget()->currentWidget();
-            ASSERT_EQ(tab, bottom->controlPage()) << "a scene selected shows Control";
-            ASSERT_NO_FATAL_FAILURE(leave());
-            ASSERT_TRUE(machine->select()->active());
-            EXPECT_EQ(browser->pages()->currentWidget(), page) << "the browser's page";
-            EXPECT_EQ(bottom->tabWidget()->currentWidget(), tab) << "the bottom panel's tab";
-            EXPECT_TRUE(selection->isSelected(Archive::ArrayId(48), timeline)) << "the timeline selected";
-            saveForReview(QStringLiteral("give_back_after_%1_%2").arg(QString::fromLatin1(what).replace(' ', '_')).arg(screen.width()));
+        for (const auto& had : haves) {
+            for (const auto& leave : modes) {
+                const char* what = leave.what;
+                // Left, the scene editor selects the scene it edited: what it gives back whole
+                // is that scene selected before it opened.
+                if (leave.opensTheTimeline && had.array != Scene::ARRAY_ID)
+                    continue;
+                SCOPED_TRACE(std::string(what) + " with " + had.what + " at " + std::to_string(screen.width()));
+                // What the user had, chosen on its page of the browser.
+                browser->showPageForContext(int(had.context));
+                if (had.array == Space::ARRAY_ID)
+                    selection->selectSpace(had.id, SelectionManager::SelectExclusive);
+                else
+                    selection->selectScene(had.id, SelectionManager::SelectExclusive);
+                selection->publishChanges();
+                settle();
+                QWidget* page = browser->pages()->currentWidget();
+                QWidget* tab = bottom->tabWidget()->currentWidget();
+                const Archive::ObjectId active = selection->activeSpace();
+                ASSERT_EQ(tab, bottom->controlPage()) << "a scene or a space selected shows Control";
+                ASSERT_NO_FATAL_FAILURE(leave.run());
+                ASSERT_TRUE(machine->select()->active());
+                EXPECT_EQ(browser->pages()->currentWidget(), page) << "the browser's page";
+                EXPECT_EQ(bottom->tabWidget()->currentWidget(), tab) << "the bottom panel's tab";
+                EXPECT_TRUE(selection->isSelected(had.array, had.id)) << "what was selected";
+                EXPECT_EQ(selection->activeSpace(), active) << "the space worked in";
+                saveForReview(QStringLiteral("give_back_after_%1_%2")
+                                  .arg(QString::fromLatin1(what).replace(' ', '_'))
+                                  .arg(screen.width()));
+            }
         }
     }
 }
