@@ -405,15 +405,13 @@ void ZelvoGui::giveBackBeforeMode()
     UndoManager* undo = m_services->editingContext().undoManager();
     if (!contexts || !selection || !undo || undo->baseStack()->index() != m_beforeMode.historyIndex)
         return;
-    const std::map<int32_t, bitvector> kept = std::move(m_beforeMode.selection);
-    m_beforeMode.selection.clear();
-    bool same = true;
-    for (const auto& [array, bits] : selection->selections())
-        same = same && (bits.any() ? kept.count(array) && kept.at(array) == bits : !kept.count(array));
-    same = same && std::all_of(kept.begin(), kept.end(), [selection](const auto& entry) {
-               return selection->selection(entry.first) == entry.second;
-           });
-    if (!same || selection->activeSpace() != m_beforeMode.activeSpace) {
+    const std::map<int32_t, bitvector> kept = std::exchange(m_beforeMode.selection, {});
+    std::map<int32_t, bitvector> now;
+    for (const auto& [array, bits] : selection->selections()) {
+        if (bits.any())
+            now.emplace(array, bits);
+    }
+    if (now != kept || selection->activeSpace() != m_beforeMode.activeSpace) {
         selection->clearArray(-1);
         // The space the user works in first: making it active clears the spaces' selection.
         selection->setActiveSpace(m_beforeMode.activeSpace);

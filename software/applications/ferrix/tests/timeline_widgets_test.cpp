@@ -259,7 +259,8 @@ TEST_F(TimelineWidgetsTest, TheCursorTimeReadsInBothThemes)
                 for (int px = int(box.left() * scale); px < int(box.right() * scale); ++px)
                     strongest = std::max(strongest, contrast(image.pixelColor(px, py), fill));
             EXPECT_GE(strongest, 3.0) << "the cursor's time against its box";
-            korvel::test::saveReviewPicture(image, QStringLiteral("timeline_cursor_time_%1_x%2").arg(name).arg(int(scale)));
+            korvel::test::saveReviewPicture(image,
+                                            QStringLiteral("timeline_cursor_time_%1_x%2").arg(name).arg(int(scale)));
         }
     }
     cursor->clear();

@@ -458,7 +458,8 @@ TEST_F(DrawnAndChosenGuiTest, AnArraysSettingsAreInSightWhileItIsPainted)
             SCOPED_TRACE(name);
             QWidget* field = arrays->gridPage()->findChild<QWidget*>(QLatin1String(name));
             ASSERT_NE(field, nullptr);
-            const bool room = field->mapTo(area->widget(), QPoint(0, field->height())).y() <= area->viewport()->height();
+            const int fieldBottom = field->mapTo(area->widget(), QPoint(0, field->height())).y();
+            const bool room = fieldBottom <= area->viewport()->height();
             if (room || std::string_view(name) == "gridColumns" || std::string_view(name) == "gridRows") {
                 EXPECT_TRUE(inSight(field));
             }

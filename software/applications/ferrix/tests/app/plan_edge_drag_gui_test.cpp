@@ -460,8 +460,9 @@ TEST_F(PlanEdgeDragGuiTest, AnArrayDraggedPastTheBoardEndsAtItsEdge)
             EXPECT_EQ(status.outsideSpace(), drag.inSpace);
             EXPECT_EQ(commit->isEnabled(), !status.outsideSpace() && !status.tooManyFixtures());
             if (!commit->isEnabled()) {
-                EXPECT_TRUE(plainTip(commit->toolTip()).contains(QStringLiteral("A fixture is outside the parent space.")))
-                    << plainTip(commit->toolTip()).toStdString();
+                const QString why = plainTip(commit->toolTip());
+                EXPECT_TRUE(why.contains(QStringLiteral("A fixture is outside the parent space.")))
+                    << why.toStdString();
                 QToolButton* button = visibleButtonOf(commit);
                 ASSERT_NE(button, nullptr);
                 EXPECT_FALSE(button->isEnabled()) << "the button shows it off";
