@@ -542,11 +542,11 @@ void PlanView::keyReleaseEvent(QKeyEvent* event)
 
 void PlanView::resizeEvent(QResizeEvent* event)
 {
-    // Read before Qt's handling sets the scroll bars' new ranges: the scene point under the
-    // pointer as the view stood.
     // A release the view never saw (another window took the pointer) ends the hold too.
     if (QGuiApplication::mouseButtons() == Qt::NoButton)
         m_pointerHeld = false;
+    // Read before Qt's handling sets the scroll bars' new ranges: the scene point under the
+    // pointer as the view stood.
     const bool held = m_pointerHeld && m_attachedScene;
     const QPointF heldPoint = held ? mapToScene(m_heldInViewport) : QPointF();
     m_suppressCentreSync = true;
