@@ -81,6 +81,8 @@
 #include "widgets/scene/scene_editor_context_widget.h"
 #include "widgets/scene/timeline/timeline_context_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
+#include "appengine/scene_editor.h"
+#include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "widgets/browser.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
@@ -358,6 +360,71 @@ void ZelvoGui::connectStates()
         if (m_painterWidget)
             PopoverWidget::closePopovers(m_painterWidget.data());
     });
+    // A painter turns the context to its own, and the scene editor the selection, before
+    // their modes begin: what the user had is noted then.
+    if (ZelvoContextManager* contexts = m_services->workspaceServices().contextManager()) {
+        connect(contexts, &ZelvoContextManager::toolStarting, this, [this, machine] {
+            if (machine->select()->active())
+                noteBeforeMode();
+        });
+    }
+    if (SceneEditor* scenes = m_services->editingContext().sceneEditor()) {
+        connect(scenes, &SceneEditor::editAboutToBegin, this, [this, machine] {
+            if (machine->select()->active())
+                noteBeforeMode();
+        });
+    }
+    // Any other mode (the fixture order, a sampler) as the Select mode ends.
+    connect(machine->select(), &QAbstractState::exited, this, [this] {
+        if (!m_beforeMode.held)
+            noteBeforeMode();
+    });
+    connect(machine->select(), &QAbstractState::entered, this, &ZelvoGui::giveBackBeforeMode);
+}
+
+void ZelvoGui::noteBeforeMode()
+{
+    ZelvoContextManager* contexts = m_services->workspaceServices().contextManager();
+    ZelvoSelectionManager* selection = m_services->editingContext().selectionManager();
+    UndoManager* undo = m_services->editingContext().undoManager();
+    if (!contexts || !selection || !undo || !m_projectOpen)
+        return;
+    m_beforeMode.held = true;
+    m_beforeMode.context = int(contexts->context());
+    m_beforeMode.selection.clear();
+    for (const auto& [array, bits] : selection->selections()) {
+        if (bits.any())
+            m_beforeMode.selection.emplace(array, bits);
+    }
+    m_beforeMode.activeSpace = selection->activeSpace();
+    m_beforeMode.historyIndex = undo->baseStack()->index();
+}
+
+void ZelvoGui::giveBackBeforeMode()
+{
+    if (!std::exchange(m_beforeMode.held, false))
+        return;
+    ZelvoContextManager* contexts = m_services->workspaceServices().contextManager();
+    ZelvoSelectionManager* selection = m_services->editingContext().selectionManager();
+    UndoManager* undo = m_services->editingContext().undoManager();
+    if (!contexts || !selection || !undo || undo->baseStack()->index() != m_beforeMode.historyIndex)
+        return;
+    const std::map<int32_t, bitvector> kept = std::exchange(m_beforeMode.selection, {});
+    std::map<int32_t, bitvector> now;
+    for (const auto& [array, bits] : selection->selections()) {
+        if (bits.any())
+            now.emplace(array, bits);
+    }
+    if (now != kept || selection->activeSpace() != m_beforeMode.activeSpace) {
+        selection->clearArray(-1);
+        // The space the user works in first: making it active clears the spaces' selection.
+        selection->setActiveSpace(m_beforeMode.activeSpace);
+        for (const auto& [array, bits] : kept)
+            selection->select(array, bits, SelectionManager::Select);
+        selection->publishChanges();
+    }
+    // The context last: the selection's own announcement may have turned it.
+    contexts->setContext(ZelvoContext(m_beforeMode.context));
 }
 
 void ZelvoGui::showPanesWhileActive(QAbstractState* state, std::vector<uint> ids)
@@ -946,11 +1013,13 @@ void ZelvoGui::showArraySettings()
     const QList<QWidget*> fields = page->paintingSettings();
     if (fields.isEmpty())
         return;
+    // From the page's top (its heading and the space) down to the last of the settings.
     QRect span;
     for (const QWidget* field : fields)
         span |= QRect(field->mapTo(area->widget(), QPoint()), field->size());
+    span.setTop(0);
     const int margin = style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing);
-    const int lack = span.height() + 2 * margin - area->viewport()->height();
+    const int lack = span.height() + margin - area->viewport()->height();
     QList<int> sizes = m_contextSplitter->sizes();
     if (lack > 0 && sizes.size() == 2) {
         m_panelMadeWayForArray = true;
@@ -966,15 +1035,9 @@ void ZelvoGui::showArraySettings()
             updatePanelFreedom();
         }
     }
-    // The page scrolls as little as shows them all, or from the first when they do not fit.
+    // The page opens at its top, as every page of the pane does.
     QScrollBar* bar = area->verticalScrollBar();
-    const int room = area->viewport()->height();
-    int value = bar->value();
-    if (span.bottom() + margin >= value + room)
-        value = span.bottom() + margin - room + 1;
-    if (span.top() - margin < value)
-        value = span.top() - margin;
-    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+    bar->setValue(bar->minimum());
 }
 
 void ZelvoGui::fitPanesSoon(bool giveBack)
@@ -1236,6 +1299,8 @@ void ZelvoGui::showOpenedProject()
 void ZelvoGui::onProjectDeactivated()
 {
     m_projectOpen = false;
+    // The ids belong to the project that went.
+    m_beforeMode = {};
     m_downloadProjectAction->setEnabled(bool(m_downloadProjectRunner));
     updateDownloadProjectTexts();
     m_saveForControllerAction->setEnabled(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -9,6 +10,8 @@
 #include <QWidget>
 
 #include "appengine/main_window_host.h"
+#include "archive/archive_ids.h"
+#include "stream/bitvector.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 
 class ArchiveObjectEvent;
@@ -198,8 +201,8 @@ private:
     // screen has room.
     void updateMinimumSize();
     // While an array is painted its settings show in the properties pane: the bottom panel
-    // gives the pane the height they need (down to its tabs and play controls) and the page
-    // scrolls to them.
+    // gives the pane the height they need from the page's top (down to its tabs and play
+    // controls), and the page shows from its top.
     void showArraySettings();
     // The bottom panel's height is free (down to its tabs and play controls) while the user
     // holds the boundary or has dragged it, and while an array's settings need the room;
@@ -207,6 +210,12 @@ private:
     void updatePanelFreedom();
     // A pane hidden for room that the user shows with its toggle.
     void onPaneToggled(uint id, bool checked);
+    // As a painter or an editor starts from the Select mode: the context (and with it the
+    // browser's page and the bottom panel's tab) and the selection the user had.
+    void noteBeforeMode();
+    // Back in the Select mode with the project as the mode found it (Cancel, or nothing
+    // made): that context and selection are given back. What a commit made stays selected.
+    void giveBackBeforeMode();
 
     ZelvoApp* m_application;
     const ServiceBundles* m_services;
@@ -271,6 +280,15 @@ private:
     QString m_lastProjectTab;
     // The first show fits the window's frame to the screen.
     bool m_frameFitted = false;
+    struct BeforeMode
+    {
+        bool held = false;
+        int context = 0;
+        std::map<int32_t, bitvector> selection;
+        Archive::ObjectId activeSpace = Archive::INVALID_OBJECT;
+        int historyIndex = -1;
+    };
+    BeforeMode m_beforeMode;
     bool m_built = false;
     // What setContentEnabled and setPaintingEnabled last said, for a project page made later.
     bool m_contentEnabled = true;

@@ -338,6 +338,8 @@ void SceneEditor::editScene(int32_t sceneId)
     const auto stored = Archive::get<Scene>(Archive::ObjectId(sceneId));
     if (!stored || stored->type == Scene::StaticContent || stored->type == Scene::Unset)
         return;
+    if (!m_editing)
+        emit editAboutToBegin();
     if (m_editing) {
         // The open edit ends through the same question as every other way out of the mode:
         // changes are never folded in or thrown away unasked.

@@ -226,6 +226,9 @@ public:
 signals:
     // INVALID_OBJECT when no scene is open.
     void currentSceneChanged(Archive::ObjectId sceneId);
+    // A scene is about to open while none is: the selection and the context are still the
+    // user's, for whoever gives them back when the editor is left.
+    void editAboutToBegin();
 
 private:
     void connectStates();

@@ -20,3 +20,9 @@ void ZelvoContextManager::setContext(ZelvoContext context)
         m_stateMachine->postEvent(new SwitchContextEvent());
     emit contextChanged(context);
 }
+
+void ZelvoContextManager::setToolContext(ZelvoContext context)
+{
+    emit toolStarting();
+    setContext(context);
+}

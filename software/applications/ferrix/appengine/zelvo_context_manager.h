@@ -39,9 +39,13 @@ public:
     // Nothing for the current context; otherwise stores it, posts a SwitchContextEvent to
     // the state machine and announces it.
     void setContext(ZelvoContext context);
+    // The same for a painter that starts: toolStarting is announced first, while the
+    // context, the panes and the selection are still as the user had them.
+    void setToolContext(ZelvoContext context);
 
 signals:
     void contextChanged(ZelvoContext context);
+    void toolStarting();
 
 private:
     QStateMachine* m_stateMachine;

@@ -110,10 +110,10 @@ void ScenePainter::setSceneType(uint8_t type)
     if (type == NO_SCENE_TYPE) {
         postEvent<DeactivateScenePainterEvent>();
     } else {
+        if (ZelvoContextManager* context = m.contextManager)
+            context->setToolContext(ZelvoContext::Scenes);
         if (ZelvoSelectionManager* selection = m.editing.selectionManager())
             selection->clearSelection(Scene::ARRAY_ID);
-        if (ZelvoContextManager* context = m.contextManager)
-            context->setContext(ZelvoContext::Scenes);
         postEvent<ActivateScenePainterEvent>();
     }
     emit sceneTypeChanged(m_sceneType);

@@ -119,7 +119,7 @@ void StationPainter::setStationModelKey(const QUuid& key)
         postEvent<DeactivateStationPainterEvent>();
     } else {
         if (ZelvoContextManager* context = m.contextManager)
-            context->setContext(ZelvoContext::Network);
+            context->setToolContext(ZelvoContext::Network);
         postEvent<ActivateStationPainterEvent>();
     }
     emit stationModelKeyChanged(m_stationModelKey);

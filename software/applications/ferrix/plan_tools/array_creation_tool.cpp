@@ -209,6 +209,7 @@ void ArrayCreationTool::mousePressed(QGraphicsSceneMouseEvent* event)
 
 void ArrayCreationTool::mouseMoved(QGraphicsSceneMouseEvent* event)
 {
+    m_active->setBoard(m_scene ? m_scene->sceneRect() : QRectF());
     m_active->mouseMoved(event);
     syncCursor();
 }
@@ -230,8 +231,10 @@ void ArrayCreationTool::beginFromFixturePainter(int32_t spaceId)
     const std::optional<QPointF> position = m_fixturePainter ? m_fixturePainter->trackedPosition() : std::nullopt;
     if (!position)
         return;
-    m_model->applyValue(GlobalPositionProperty, QPointF(std::round(position->x()), std::round(position->y())));
-    m_active->beginFromPoint(*position);
+    m_active->setBoard(m_scene ? m_scene->sceneRect() : QRectF());
+    const QPointF start = m_active->onBoard(*position);
+    m_model->applyValue(GlobalPositionProperty, QPointF(std::round(start.x()), std::round(start.y())));
+    m_active->beginFromPoint(start);
 }
 
 void ArrayCreationTool::setViewScale(double scale)

@@ -1,5 +1,6 @@
 #include "plan_tools/array_creation_tool_interface.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QtGui/QGuiApplication>
@@ -148,9 +149,17 @@ void ArrayCreationToolInterface::mousePressed(QGraphicsSceneMouseEvent* event)
     m_undoFramework.commitAndComplete();
 }
 
+int ArrayCreationToolInterface::fixtureLimit() const
+{
+    const ArrayCreationToolPropertyModel* model = arrayModel();
+    const ErrorStatus* status = model ? model->errorStatus() : nullptr;
+    return status && status->capacity() > 0 ? status->capacity() : 0;
+}
+
 void ArrayCreationToolInterface::mouseMoved(QGraphicsSceneMouseEvent* event)
 {
-    const QPointF p = event->scenePos();
+    // Drawn or resized, the array stops at the board's edge however far the pointer goes.
+    const QPointF p = m_mode == Drawing || m_mode == Resizing ? onBoard(event->scenePos()) : event->scenePos();
     switch (m_mode) {
     case Drawing:
         drawTo(p);
@@ -188,8 +197,18 @@ void ArrayCreationToolInterface::pointerLeft()
     m_mode = Idle;
 }
 
-void ArrayCreationToolInterface::beginFromPoint(const QPointF& point)
+QPointF ArrayCreationToolInterface::onBoard(const QPointF& point) const
 {
+    if (!m_board.isValid())
+        return point;
+    return QPointF(std::clamp(point.x(), m_board.left(), m_board.right()),
+                   std::clamp(point.y(), m_board.top(), m_board.bottom()));
+}
+
+void ArrayCreationToolInterface::beginFromPoint(const QPointF& at)
+{
+    // A drag that has already left the board by the time it becomes an array starts at its edge.
+    const QPointF point = onBoard(at);
     setFixturePainterPreviewVisible(false);
     if (m_mode == Drawing)
         m_undoFramework.initialise();
@@ -303,8 +322,16 @@ void RectangularArrayCreationToolInterface::drawTo(const QPointF& point)
                 return roundedIndex((d + half) / pitch);
             return 0;
         };
-        const int i = indexOf(dx, h.width(), step.width());
-        const int j = indexOf(dy, h.height(), step.height());
+        int i = indexOf(dx, h.width(), step.width());
+        int j = indexOf(dy, h.height(), step.height());
+        // Never more fixtures than the project can take: the columns first, then as many
+        // rows as those leave room for.
+        if (const int limit = fixtureLimit(); limit > 0) {
+            const int columns = std::min(std::abs(i) + 1, limit);
+            const int rows = std::min(std::abs(j) + 1, std::max(1, limit / columns));
+            i = (columns - 1) * (i < 0 ? -1 : 1);
+            j = (rows - 1) * (j < 0 ? -1 : 1);
+        }
         if (i != m_columnIndex || j != m_rowIndex) {
             const int columns = std::abs(i) + 1;
             const int rows = std::abs(j) + 1;
@@ -351,10 +378,18 @@ void RectangularArrayCreationToolInterface::resizeTo(const QPointF& point)
         moved.setTop(p.y());
     if (edges & 4)
         moved.setBottom(p.y());
-    const int columns =
+    int columns =
         std::max(1, c0 + (step.width() > 0 ? roundedIndex((moved.width() - r.width()) / step.width()) : 0));
-    const int rows =
+    int rows =
         std::max(1, r0 + (step.height() > 0 ? roundedIndex((moved.height() - r.height()) / step.height()) : 0));
+    // A resize that would pass the fixtures the project can take keeps the count it had
+    // along the edge that grows.
+    if (const int limit = fixtureLimit(); limit > 0 && qint64(columns) * rows > limit && qint64(c0) * r0 <= limit) {
+        if (columns > c0)
+            columns = std::max(c0, limit / std::max(1, rows));
+        if (qint64(columns) * rows > limit)
+            rows = std::max(1, limit / std::max(1, columns));
+    }
     PropertyChangeBatch batch(*model);
     batch.stageValue(SizeProperty, QSize(columns, rows));
     QPointF shift(step.width() * (columns - c0) * 0.5, step.height() * (rows - r0) * 0.5);
@@ -440,7 +475,10 @@ void CircularArrayCreationToolInterface::drawTo(const QPointF& point)
     {
         PropertyChangeBatch batch(*model);
         batch.stageValue(RadiusProperty, d);
-        batch.stageValue(ColumnsProperty, double(float(M_PI)) / alpha);
+        double count = double(float(M_PI)) / alpha;
+        if (const int limit = fixtureLimit(); limit > 0 && std::isfinite(count))
+            count = std::min(count, double(limit));
+        batch.stageValue(ColumnsProperty, count);
         batch.stageValue(DirectionProperty, point.x() < c.x() ? int(Anticlockwise) : int(Clockwise));
     }
     showResizeIndicator(point, 15);

@@ -65,6 +65,12 @@ public:
     Qt::CursorShape cursorShape() const { return m_cursorShape; }
     const QPointF& dragOffset() const { return m_dragOffset; }
     uint32_t dragEdges() const { return m_dragEdges; }
+    // The board the array is drawn and resized on, in scene coordinates: a drag that goes
+    // past it (held at the view's edge while the view scrolls on) ends at its edge. Null
+    // lets the drag go anywhere.
+    void setBoard(const QRectF& board) { m_board = board; }
+    // The point moved onto the board, when one is set.
+    QPointF onBoard(const QPointF& point) const;
 
     virtual void rebuild() = 0;
     virtual uint32_t edgesAt(const QPointF& point) const = 0;
@@ -93,6 +99,9 @@ protected:
     // Reports the union of the old and the new region and keeps the new one.
     void setRegion(const QRect& region);
     void rotateTo(const QPointF& point, Qt::KeyboardModifiers modifiers);
+    // How many fixtures the array may hold: as many as the project can still take, at least
+    // one; 0 when that is not known.
+    int fixtureLimit() const;
 
     ArrayOutlinePair& outline() const { return m_outline; }
     ArrayRotationHandle& handle() const { return m_handle; }
@@ -108,6 +117,7 @@ private:
     uint32_t m_dragEdges = 0;
     Qt::CursorShape m_cursorShape = Qt::ArrowCursor;
     bool m_cursorSet = false;
+    QRectF m_board;
     FixturePainter* m_fixturePainter;
     ArrayOutlinePair& m_outline;
     ArrayRotationHandle& m_handle;

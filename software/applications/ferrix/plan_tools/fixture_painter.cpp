@@ -392,7 +392,7 @@ void FixturePainter::endPolicy()
 
 void FixturePainter::startFromLibrary(FixtureModelKey key, bool dragging)
 {
-    m.contextManager->setContext(ZelvoContext::Fixtures);
+    m.contextManager->setToolContext(ZelvoContext::Fixtures);
     m.itemUnderMouse->clear();
     install(std::make_unique<FromLibraryFixturePainterPolicy>(m.editing(),
                                                               m_stateText, *this, key, dragging));
@@ -400,7 +400,7 @@ void FixturePainter::startFromLibrary(FixtureModelKey key, bool dragging)
 
 void FixturePainter::startFromPatch(int32_t fixtureId)
 {
-    m.contextManager->setContext(ZelvoContext::Fixtures);
+    m.contextManager->setToolContext(ZelvoContext::Fixtures);
     m.itemUnderMouse->clear();
     install(std::make_unique<FromPatchFixturePainterPolicy>(m.editing(),
                                                             m_stateText, *this, fixtureId));
@@ -408,7 +408,7 @@ void FixturePainter::startFromPatch(int32_t fixtureId)
 
 void FixturePainter::startClone(int32_t instanceId)
 {
-    m.contextManager->setContext(ZelvoContext::Fixtures);
+    m.contextManager->setToolContext(ZelvoContext::Fixtures);
     m.itemUnderMouse->clear();
     install(std::make_unique<CloneFixturePainterPolicy>(m.editing(),
                                                         m_stateText, *this, instanceId));
@@ -446,7 +446,7 @@ void FixturePainter::dragFromBrowser(QObject* source)
 {
     if (!m.selectionManager->isSelected(PAINTER_FIXTURE_ARRAY, Archive::INVALID_OBJECT))
         return;
-    m.contextManager->setContext(ZelvoContext::Fixtures);
+    m.contextManager->setToolContext(ZelvoContext::Fixtures);
     m.itemUnderMouse->clear();
     install(std::make_unique<FromBrowserFixturePainterPolicy>(m.editing(),
                                                               m_stateText, *this));
@@ -457,7 +457,7 @@ void FixturePainter::dragFromCanvas(const QPointF& origin, QObject* source)
 {
     if (!m.selectionManager->isSelected(PAINTER_INSTANCE_ARRAY, Archive::INVALID_OBJECT))
         return;
-    m.contextManager->setContext(ZelvoContext::Fixtures);
+    m.contextManager->setToolContext(ZelvoContext::Fixtures);
     m.itemUnderMouse->clear();
     install(std::make_unique<FromCanvasFixturePainterPolicy>(m.editing(),
                                                              m_stateText, *this, origin));

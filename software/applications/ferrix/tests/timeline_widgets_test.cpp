@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
@@ -19,6 +21,7 @@
 #include "appengine/simulation/simulator_state_machine.h"
 #include "appengine/timeline_element_painter.h"
 #include "appengine/zelvo_state_change_event.h"
+#include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_machine.h"
 #include "appengine/zelvo_timeline_el_editor.h"
 #include "appengine/zelvo_timeline_row_model.h"
@@ -209,6 +212,59 @@ protected:
 private:
     int m_rows;
 };
+
+// The relative luminance of a colour as contrast ratios weigh it.
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The time cursor's label in its box, at both scales, in the dark and the light theme: the
+// strongest text pixel stands out from the box as readable text does (at least 3 : 1).
+TEST_F(TimelineWidgetsTest, TheCursorTimeReadsInBothThemes)
+{
+    ZelvoPreferences* preferences = engine->workspaceServices().preferences();
+    const QVariant theme = preferences->value(ZelvoPreferences::Theme);
+    const auto asFound = qScopeGuard([&] { preferences->setValue(ZelvoPreferences::Theme, theme); });
+    TimeCursor* cursor = engine->simulationServices().timeCursor();
+    for (const QString& name : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        preferences->setValue(ZelvoPreferences::Theme, name);
+        QCoreApplication::processEvents();
+        TimescaleWidget ruler(scenes->timescale(), scenes->elementEditor(), cursor);
+        ruler.resize(600, ruler.minimumSizeHint().height());
+        scenes->timescale()->setRange(0, LENGTH);
+        cursor->setTime(milliseconds(LENGTH / 2), TimeCursor::SelectedTime);
+        const QFontMetricsF metrics(ruler.font());
+        const QColor fill = ruler.palette().color(QPalette::Window);
+        for (const qreal scale : {1.0, 2.0}) {
+            SCOPED_TRACE(name.toStdString() + " at " + std::to_string(int(scale)));
+            QImage image((QSizeF(ruler.size()) * scale).toSize(), QImage::Format_ARGB32);
+            image.setDevicePixelRatio(scale);
+            image.fill(fill);
+            ruler.render(&image);
+            // The box, as the widget lays it: centred on the cursor, above the major ticks.
+            const double base = ruler.height() - Korvel::dpiScaled(5);
+            const double x = ruler.width() / 2.0;
+            const QRect box = QRectF(x - 40, base - metrics.height() + 1, 80, metrics.height() - 2).toRect();
+            double strongest = 1;
+            for (int py = int(box.top() * scale); py < int(box.bottom() * scale); ++py)
+                for (int px = int(box.left() * scale); px < int(box.right() * scale); ++px)
+                    strongest = std::max(strongest, contrast(image.pixelColor(px, py), fill));
+            EXPECT_GE(strongest, 3.0) << "the cursor's time against its box";
+            korvel::test::saveReviewPicture(image,
+                                            QStringLiteral("timeline_cursor_time_%1_x%2").arg(name).arg(int(scale)));
+        }
+    }
+    cursor->clear();
+}
 
 TEST_F(TimelineWidgetsTest, RowHeadersRenderOnlyTheRowsInViewAndReuseThePixmapWhileScrolling)
 {

@@ -118,7 +118,7 @@ PainterWidget::PainterWidget(const EditingContext& editing, const WorkspaceServi
     // The canvas paints spaces in the spaces context, which must hold before the mode starts.
     connect(m_space, &StateAction::aboutToPostEvent, this, [this] {
         if (ZelvoContextManager* context = m_contextManager)
-            context->setContext(ZelvoContext::Spaces);
+            context->setToolContext(ZelvoContext::Spaces);
     });
     m_groups = showing(m_groupsPage);
     m_media = new QAction(this);

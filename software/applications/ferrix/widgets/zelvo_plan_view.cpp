@@ -20,6 +20,9 @@ ZelvoPlanView::ZelvoPlanView(const EditingContext& editing, ZelvoPlanScene* scen
     setResizeAnchor(QGraphicsView::NoAnchor);
     // The scrollable area: the canvas with one canvas width and height beyond every edge.
     setSceneRectMargins(2, 3.0);
+    // A plan the user fitted stays fitted as panes come and go beside it (an editor that
+    // opens its panes would otherwise cut a space off), until he zooms himself.
+    setFitFollowsResize(true);
     m_controller = new PlanTransformController(this);
     m_controller->setZoomRange(1, 100);
     m_controller->setZoomStops({1, 2, 5, 10, 20, 50, 100});

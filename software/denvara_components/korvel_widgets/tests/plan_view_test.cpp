@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 #include <QWheelEvent>
 
 #include "korvel_widgets/canvas/plan_scene.h"
@@ -244,6 +245,41 @@ TEST_F(PlanViewTest, AFittedPlanFollowsAResizeWhereAskedUntilZoomedOtherwise)
     // Fitted again, it follows again.
     std::tie(fitted, grown) = fitAfterResize(true, nothing);
     EXPECT_GT(grown, 1.8 * fitted);
+    view.setFitFollowsResize(false);
+}
+
+// A button held on the plan while the view changes size (a pane opens beside it as a tool
+// starts): the plan's point under the pointer stays under it, even where the margins round the
+// plan would not let the view scroll so far, and a fitted plan is not fitted again under the
+// hand. Released, the next change of size fits the plan again, centred.
+TEST_F(PlanViewTest, AHeldPointStaysUnderThePointerAsTheViewChangesSize)
+{
+    view.setSceneRectMargins(2, 3.0);
+    view.setFitFollowsResize(true);
+    view.resize(800, 300);
+    QCoreApplication::processEvents();
+    view.zoomToFit();
+    const double fitted = controller.zoom();
+    const QPoint at(560, 150);
+    QWidget* port = view.viewport();
+    QTest::mouseMove(port, at);
+    QTest::mousePress(port, Qt::LeftButton, {}, at);
+    const QPointF held = view.mapToScene(at);
+    for (const QSize size : {QSize(600, 300), QSize(600, 200), QSize(590, 180)}) {
+        view.resize(size);
+        QCoreApplication::processEvents();
+        const QPointF under = view.mapToScene(at);
+        EXPECT_NEAR(under.x(), held.x(), 1 / view.transform().m11()) << size.width() << " x " << size.height();
+        EXPECT_NEAR(under.y(), held.y(), 1 / view.transform().m11()) << size.width() << " x " << size.height();
+        EXPECT_EQ(controller.zoom(), fitted) << "no fit under the hand";
+    }
+    QTest::mouseRelease(port, Qt::LeftButton, {}, at);
+    view.resize(800, 300);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isFitted());
+    const QPointF middle = view.mapFromScene(scene.sceneRect().center());
+    EXPECT_NEAR(middle.x(), QRectF(port->rect()).center().x(), 1);
+    EXPECT_NEAR(middle.y(), QRectF(port->rect()).center().y(), 1);
     view.setFitFollowsResize(false);
 }
 

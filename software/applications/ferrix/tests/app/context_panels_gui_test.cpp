@@ -191,9 +191,10 @@ TEST_F(ContextPanelsGuiTest, ModePagesStackOverTheSelectionsPageAndLeaveInOrder)
     post(DeactivateFixtureSamplerEditorEvent::type());
     EXPECT_EQ(shownPage(), properties().sceneEditorPage()) << "back to the outer mode's page";
 
+    // Left with nothing changed, the editor gives back the selection it found.
     post(DeactivateSceneEditorEvent::type());
     ASSERT_TRUE(machine()->select()->active());
-    EXPECT_EQ(shownPage(), properties().controllerPage()) << "the current selection's page";
+    EXPECT_EQ(shownPage(), properties().fixturePage()) << "the page of the selection given back";
     EXPECT_EQ(properties().stack()->savedCount(), 0u);
 
     // The array painter's page, and the fixture order page.
@@ -205,7 +206,7 @@ TEST_F(ContextPanelsGuiTest, ModePagesStackOverTheSelectionsPageAndLeaveInOrder)
     post(zelvoStateEventType<ZelvoStateEventKind::ActivateFixtureOrderEditor>());
     EXPECT_EQ(shownPage(), properties().fixtureOrderPage());
     post(DeactivateFixtureOrderEditorEvent::type());
-    EXPECT_EQ(shownPage(), properties().controllerPage());
+    EXPECT_EQ(shownPage(), properties().fixturePage());
 }
 
 TEST_F(ContextPanelsGuiTest, TheSavedStackReturnsToWhatShowedAndFallsBackToTheLabel)

@@ -12,12 +12,18 @@
 #include <QtWidgets/QScrollBar>
 
 #include "appengine/plan/geometry_cache.h"
+#include "appengine/scene_editor.h"
+#include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "archive/typed_access.h"
+#include "canvas/scene_painter.h"
 #include "canvas/zelvo_plan_scene.h"
+#include "commands/space_commands.h"
+#include "korvel_widgets/commands/undo_manager.h"
 #include "fixture_library/fixture_library.h"
 #include "groups/space.h"
+#include "scenes/scene.h"
 #include "output/fixture_instance.h"
 #include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/fixture_painter.h"
@@ -28,11 +34,20 @@
 #include "widgets/fixture_property_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/zelvo_plan_view.h"
+#include "appengine/zelvo_preferences.h"
 
 namespace plan_edge_drag_gui_test {
 namespace {
 
 using namespace walkthrough_gui_driver;
+
+// The plan's click clock: each press a test makes comes long after the one before, so that
+// none is taken for the second of a double click.
+uint64_t gClickTime = 0;
+uint64_t clickTime()
+{
+    return gClickTime += 100000;
+}
 
 class PlanEdgeDragGuiTest : public WalkthroughWindowTest
 {
@@ -256,6 +271,210 @@ TEST_F(PlanEdgeDragGuiTest, AnArrayPaintedAcrossSpacesPutsEachFixtureInTheSpaceI
     EXPECT_EQ(box->currentData(Qt::UserRole + 1).toUInt(), uint(right));
     EXPECT_FALSE(box->currentText().isEmpty());
     saveForReview(QStringLiteral("array_fixture_in_the_right_space"));
+}
+
+// With the properties pane hidden, or shown beforehand, at 1024 x 768 and 1600 x 1000, the
+// plan fitted: RGB chosen with + > Fixtures and an array dragged from inside the second space
+// about 90 px right and 60 px down, a space drawn and a scene placed the same way. The pane the
+// array painter opens as the drag turns into an array, and any other change of the layout,
+// leave the plan's point under the pointer where it was: the array follows the hand, small
+// and inside its space, whether the pane was shown or not, a space begins where the press
+// was, and the scene a press places keeps under the hand as its editor's panes open.
+TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePointer)
+{
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
+    ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+    QWidget* port = view->viewport();
+    plan().setClickClock(&clickTime);
+
+    const auto realClock = qScopeGuard([this] { plan().setClickClock(nullptr); });
+    preferences->setValue(ZelvoPreferences::BrowserVisible, false);
+    for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        // A small screen at double size leaves a window of 512 x 384, where no side pane
+        // fits beside the plan at all.
+        if (window().width() < 2 * PropertiesWidget::panelWidth(window().style()))
+            continue;
+        // Two spaces side by side on the board.
+        const QRectF board = plan().sceneRect();
+        for (const double left : {0.1, 0.55}) {
+            const QRectF space(board.width() * left, board.height() * 0.3, board.width() * 0.35, board.height() * 0.4);
+            ASSERT_TRUE(engine().editingContext().undoManager()->push(new CreateSpaceCommand(
+                0, board.topLeft() + space.topLeft(), QPolygonF(QRectF(QPointF(), space.size())),
+                engine().editingContext(), engine().nextSpaceColour(), preferences)));
+        }
+        const Archive::ObjectId second = newestOf<Space>();
+        for (const bool paneShown : {false, true}) {
+            SCOPED_TRACE(std::string(paneShown ? "pane shown" : "pane hidden") + " at " +
+                         std::to_string(screen.width()));
+            preferences->setValue(ZelvoPreferences::PropertiesVisible, paneShown);
+            settle();
+            view->zoomToFit();
+            settle();
+            enum Tool { Array, SpaceTool, SceneTool };
+            const std::pair<const char*, Tool> tools[] = {
+                {"an array", Array}, {"a space", SpaceTool}, {"a scene", SceneTool}};
+            for (const auto& [what, kind] : tools) {
+                SCOPED_TRACE(what);
+                const int history = helper_gui_driver::projectHistory().index();
+                if (kind == Array) {
+                    // The Add menu on its main page, whatever the scene placed before turned to.
+                    engine().workspaceServices().contextManager()->setContext(ZelvoContext::Spaces);
+                    settle();
+                    ASSERT_NO_FATAL_FAILURE(main_window_test::openFixtureLibrary());
+                    ASSERT_NO_FATAL_FAILURE(main_window_test::clickFixtureLibraryRow(QStringLiteral("RGB")));
+                } else if (kind == SpaceTool) {
+                    clickCentre(window().findChild<QWidget*>(QStringLiteral("painterToolButton")));
+                    clickCentre(window().painterWidget()->findChild<QWidget*>(QStringLiteral("spacePainterButton")));
+                } else {
+                    engine().canvasServices().scenePainter()->setSceneType(Scene::Static);
+                }
+                settle();
+                // The press where the user sees the second space once the tool is armed.
+                const QRectF inSecond = view->mapFromScene(plan().spaceItem(int32_t(second))->sceneBoundingRect())
+                                            .boundingRect();
+                const QPoint from = (inSecond.topLeft() + QPointF(inSecond.width() * 0.2, inSecond.height() * 0.3))
+                                        .toPoint();
+                // About 90 x 60 px at 1024 x 768: half the space's width, two fifths of its height.
+                const QPoint by(int(inSecond.width() * 0.5), int(inSecond.height() * 0.4));
+                hover(port, from);
+                QCursor::setPos(port->mapToGlobal(from));
+                settle();
+                const QPointF pressed = view->mapToScene(from);
+                // The hand moves on the screen, whatever the window does under it.
+                const QPoint onScreen = port->mapToGlobal(from);
+                QTest::mousePress(port, Qt::LeftButton, {}, from);
+                settle();
+                const double pixel = 1.0 / view->transform().m11();
+                for (int i = 1; i <= 8; ++i) {
+                    QTest::mouseMove(port, port->mapFromGlobal(onScreen + by * i / 8));
+                    settle();
+                    const QPointF under = view->mapToScene(port->mapFromGlobal(onScreen));
+                    ASSERT_NEAR(under.x(), pressed.x(), pixel) << "step " << i;
+                    ASSERT_NEAR(under.y(), pressed.y(), pixel) << "step " << i;
+                }
+                if (kind == Array) {
+                    ASSERT_TRUE(machine->fixtureArrayPainter()->active());
+                    EXPECT_EQ(window().propertiesPane()->isVisible(), true) << "the array's settings show";
+                    const QSize grid = arrayTool().value(13).toSize();
+                    EXPECT_LT(grid.width() * grid.height(), 200) << grid.width() << " x " << grid.height();
+                    // The array spans the drag on the plan, to within one fixture's step.
+                    const QPointF reached = view->mapToScene(port->mapFromGlobal(onScreen + by));
+                    const QSizeF step = arrayTool().value(7).toSizeF() + arrayTool().value(16).toSizeF();
+                    const QPointF centre = arrayTool().value(12).toPointF();
+                    EXPECT_NEAR(centre.x(), (pressed.x() + reached.x()) / 2, step.width());
+                    EXPECT_NEAR(centre.y(), (pressed.y() + reached.y()) / 2, step.height());
+                    EXPECT_FALSE(arrayTool().errorStatus()->outsideSpace()) << "it stays inside its space";
+                    saveForReview(QStringLiteral("array_follows_the_hand_%1_%2")
+                                      .arg(paneShown ? QStringLiteral("pane_shown") : QStringLiteral("pane_hidden"))
+                                      .arg(screen.width()));
+                }
+                QTest::mouseRelease(port, Qt::LeftButton, {}, port->mapFromGlobal(onScreen + by));
+                settle();
+                if (kind == SpaceTool && newestOf<Space>() != second) {
+                    // The space drawn begins where the press was, on the grid's snap nearest it.
+                    const QRectF rect = plan().spaceItem(int32_t(newestOf<Space>()))->sceneBoundingRect();
+                    EXPECT_NEAR(rect.left(), pressed.x(), 2 * pixel + 100);
+                    EXPECT_NEAR(rect.top(), pressed.y(), 2 * pixel + 100);
+                }
+                // The scene placed by the press opened in its editor, whose panes came with it.
+                SceneEditor* editor = engine().editingContext().sceneEditor();
+                if (kind == SceneTool && editor->hasEditedScene()) {
+                    editor->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+                    clickCentre(visibleButtonOf(editor->cancelAction()));
+                    settleEditor();
+                    editor->setAsker({});
+                }
+                if (kind == SceneTool)
+                    engine().canvasServices().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE);
+                if (kind != Array)
+                    machine->postEvent(new ExitPainterEvent());
+                endPainting();
+                settle();
+                // What the tool made goes again, for the next one.
+                while (helper_gui_driver::projectHistory().index() > history)
+                    helper_gui_driver::projectHistory().undo();
+                settle();
+            }
+        }
+        // The next screen starts on the bare board.
+        helper_gui_driver::projectHistory().undo();
+        helper_gui_driver::projectHistory().undo();
+        settle();
+    }
+}
+
+// The board fitted in the view and an array dragged from its middle to far past the view's
+// corner and held while the view's auto-scroll ticks: the array ends at the board's edge,
+// never holds more fixtures than the project can take, and while it cannot be committed its
+// Commit is off and says why.
+TEST_F(PlanEdgeDragGuiTest, AnArrayDraggedPastTheBoardEndsAtItsEdge)
+{
+    ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+    // A space in the board's middle, for an array begun inside it.
+    const QRectF board = plan().sceneRect();
+    const QRectF middle(board.center() - QPointF(board.width() * 0.1, board.height() * 0.1),
+                        QSizeF(board.width() * 0.2, board.height() * 0.2));
+    ASSERT_TRUE(engine().editingContext().undoManager()->push(new CreateSpaceCommand(
+        0, middle.topLeft(), QPolygonF(QRectF(QPointF(), middle.size())), engine().editingContext(),
+        engine().nextSpaceColour(), engine().workspaceServices().preferences())));
+    const struct
+    {
+        const char* what;
+        QPointF from;
+        bool inSpace;
+    } drags[] = {{"from the bare board", QPointF(0.3, 0.3), false}, {"from inside a space", QPointF(0.5, 0.5), true}};
+    for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settle();
+        for (const auto& drag : drags) {
+            SCOPED_TRACE(std::string(drag.what) + " at " + std::to_string(screen.width()));
+            view->zoomToFit();
+            settle();
+            armArrayTool();
+            settle();
+            QWidget* port = view->viewport();
+            const QPoint from = onView(drag.from);
+            const QPoint far = port->rect().bottomRight() + QPoint(200, 200);
+            pressAndDrag(from, far);
+            QCursor::setPos(port->mapToGlobal(far));
+            QTest::mouseMove(port, far);
+            settle();
+            AutoScrollController& scroll = view->autoScroll();
+            for (int ticks = 0; ticks < 1000 && scroll.isRunning(); ++ticks) {
+                scroll.tick();
+                settle();
+            }
+            ASSERT_TRUE(machine->fixtureArrayPainter()->active());
+            const QSizeF step = arrayTool().value(7).toSizeF() + arrayTool().value(16).toSizeF();
+            const QSize grid = arrayTool().value(13).toSize();
+            const QPointF centre = arrayTool().value(12).toPointF();
+            const QPointF farCorner = centre + QPointF(grid.width() * step.width(), grid.height() * step.height()) / 2;
+            EXPECT_LE(farCorner.x(), board.right() + step.width()) << "the array ends at the board's right edge";
+            EXPECT_LE(farCorner.y(), board.bottom() + step.height()) << "the array ends at the board's bottom edge";
+            const int capacity = arrayTool().errorStatus()->capacity();
+            EXPECT_LE(grid.width() * grid.height(), std::max(1, capacity)) << "never more than the project can take";
+            // Begun inside the space, it reaches out of it: Commit is off and says why.
+            QAction* commit = machine->fixtureArrayPainter()->commitAction();
+            const FixtureArray::ErrorStatus& status = *arrayTool().errorStatus();
+            EXPECT_EQ(status.outsideSpace(), drag.inSpace);
+            EXPECT_EQ(commit->isEnabled(), !status.outsideSpace() && !status.tooManyFixtures());
+            if (!commit->isEnabled()) {
+                const QString why = plainTip(commit->toolTip());
+                EXPECT_TRUE(why.contains(QStringLiteral("A fixture is outside the parent space.")))
+                    << why.toStdString();
+                QToolButton* button = visibleButtonOf(commit);
+                ASSERT_NE(button, nullptr);
+                EXPECT_FALSE(button->isEnabled()) << "the button shows it off";
+            }
+            saveForReview(QStringLiteral("array_dragged_past_the_board_%1_%2")
+                              .arg(drag.inSpace ? QStringLiteral("space") : QStringLiteral("board"))
+                              .arg(screen.width()));
+            QTest::mouseRelease(port, Qt::LeftButton, {}, far);
+            settle();
+            endPainting();
+        }
+    }
 }
 
 } // namespace

@@ -177,7 +177,9 @@ void TimescaleWidget::paintEvent(QPaintEvent*)
         left = std::max(0.0, std::min(left, w - (textWidth + 2 * p)));
         painter.fillRect(QRectF(left, base - metrics.height(), textWidth + 2 * p, metrics.height()),
                          pal.color(QPalette::Window));
-        painter.setPen(pal.color(QPalette::ButtonText));
+        // The accent on the box's window colour reads in both themes; the text colour of a
+        // button is meant for the accent's own fill (white in the light theme, on near white).
+        painter.setPen(pal.color(QPalette::Button));
         painter.drawText(QPointF(left + p, base - metrics.descent()), text);
         painter.setPen(pal.color(QPalette::Text));
         painter.drawLine(QPointF(int(x), base), QPointF(int(x), h));

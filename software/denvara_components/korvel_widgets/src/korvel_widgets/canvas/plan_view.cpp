@@ -1,5 +1,8 @@
 #include "korvel_widgets/canvas/plan_view.h"
 
+#include <cmath>
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -10,6 +13,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QMoveEvent>
 #include <QWheelEvent>
 
 #include "korvel_widgets/canvas/plan_scene.h"
@@ -236,8 +240,12 @@ void PlanView::applySceneRectMargins()
         setSceneRect(r.x() - r.width(), r.y() - r.height(), m * r.width(), m * r.height());
         break;
     default:
+        // The view's own range, widened for a hold, goes back to the scene's.
+        if (m_sceneRectWidened)
+            setSceneRect(QRectF());
         break;
     }
+    m_sceneRectWidened = false;
 }
 
 // --- Zooming -----------------------------------------------------------------------------
@@ -273,8 +281,11 @@ void PlanView::applyZoomToFit()
         }
         if (m_controller)
             m_controller->setCenter(r.center());
-        else
-            centerOn(r.center());
+        // A controller that has that centre already says nothing, yet the view may have moved
+        // off it (a resize keeps the scroll bars where they were).
+        m_suppressCentreSync = true;
+        centerOn(r.center());
+        m_suppressCentreSync = false;
         setTransformationAnchor(AnchorUnderMouse);
         m_applyingFit = false;
         m_fitted = true;
@@ -425,8 +436,53 @@ void PlanView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void PlanView::notePointer(const QMouseEvent* event)
+{
+    m_heldGlobal = event->globalPosition();
+    m_heldInViewport = event->position().toPoint();
+    m_heldOrigin = viewport()->mapToGlobal(QPoint(0, 0));
+}
+
+void PlanView::keepHeldPointUnder(const QPointF& scenePoint)
+{
+    const QPoint now = viewport()->mapFromGlobal(m_heldGlobal).toPoint();
+    keepScenePointUnder(now, scenePoint);
+    const QPointF error = scenePoint - mapToScene(now);
+    const double pixel = 1.0 / std::max(1e-9, transform().m11());
+    if (std::abs(error.x()) > pixel || std::abs(error.y()) > pixel) {
+        // The margins round the plan do not reach that far for a viewport of this shape:
+        // the scroll range widens for as long as the hold lasts, and the next resize after it
+        // puts the margins back.
+        const QRectF shown = mapToScene(viewport()->rect()).boundingRect().translated(error);
+        setSceneRect(sceneRect().united(shown));
+        m_sceneRectWidened = true;
+        keepScenePointUnder(now, scenePoint);
+    }
+    m_heldInViewport = now;
+    m_heldOrigin = viewport()->mapToGlobal(QPoint(0, 0));
+}
+
+void PlanView::followMovedViewport()
+{
+    // Moved with a widget round it (the page scrolled, a bar above grew): the viewport's
+    // own events never said so.
+    if (m_pointerHeld && m_attachedScene && viewport()->mapToGlobal(QPoint(0, 0)) != m_heldOrigin)
+        keepHeldPointUnder(mapToScene(m_heldInViewport));
+}
+
+void PlanView::mousePressEvent(QMouseEvent* event)
+{
+    m_pointerHeld = true;
+    notePointer(event);
+    QGraphicsView::mousePressEvent(event);
+}
+
 void PlanView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_pointerHeld && event->buttons() != Qt::NoButton) {
+        followMovedViewport();
+        notePointer(event);
+    }
     if (event->buttons() != Qt::NoButton && dragMode() == NoDrag && m_attachedScene &&
         m_attachedScene->allowsAutoScroll(event->position()) && m_autoScroll.isNearEdge(event->position().toPoint()))
         m_autoScroll.start(AutoScrollController::Horizontal | AutoScrollController::Vertical);
@@ -435,8 +491,22 @@ void PlanView::mouseMoveEvent(QMouseEvent* event)
 
 void PlanView::mouseReleaseEvent(QMouseEvent* event)
 {
+    followMovedViewport();
     QGraphicsView::mouseReleaseEvent(event);
+    if (event->buttons() == Qt::NoButton)
+        m_pointerHeld = false;
     m_autoScroll.stop(AutoScrollController::Horizontal | AutoScrollController::Vertical);
+}
+
+void PlanView::moveEvent(QMoveEvent* event)
+{
+    // The viewport moved on the screen under a pointer that stands still.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        m_pointerHeld = false;
+    const QPointF held = m_pointerHeld && m_attachedScene ? mapToScene(m_heldInViewport) : QPointF();
+    QGraphicsView::moveEvent(event);
+    if (m_pointerHeld && m_attachedScene)
+        keepHeldPointUnder(held);
 }
 
 void PlanView::forwardAutoScroll(const QPoint& step)
@@ -472,10 +542,21 @@ void PlanView::keyReleaseEvent(QKeyEvent* event)
 
 void PlanView::resizeEvent(QResizeEvent* event)
 {
+    // A release the view never saw (another window took the pointer) ends the hold too.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        m_pointerHeld = false;
+    // Read before Qt's handling sets the scroll bars' new ranges: the scene point under the
+    // pointer as the view stood.
+    const bool held = m_pointerHeld && m_attachedScene;
+    const QPointF heldPoint = held ? mapToScene(m_heldInViewport) : QPointF();
     m_suppressCentreSync = true;
     QGraphicsView::resizeEvent(event);
     m_suppressCentreSync = false;
-    if (m_zoomToFitPending)
+    if (!held && m_sceneRectWidened)
+        applySceneRectMargins();
+    if (held && !m_zoomToFitPending && !m_pendingFitRect)
+        keepHeldPointUnder(heldPoint);
+    else if (m_zoomToFitPending)
         applyZoomToFit();
     else if (m_pendingFitRect)
         applyZoomToRect(*m_pendingFitRect);

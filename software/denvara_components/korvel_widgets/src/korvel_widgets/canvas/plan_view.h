@@ -40,7 +40,8 @@ public:
     double sceneRectMargin() const { return m_sceneRectMargin; }
     void setZoomToFitMargin(int pixels) { m_zoomToFitMargin = pixels; }
     // While on, a plan zoomed to fit is fitted again whenever the view changes size, until
-    // its zoom is changed otherwise (the user zooms in, say). Off by default.
+    // its zoom is changed otherwise (the user zooms in, say), except while a button is held
+    // on the plan. Off by default.
     void setFitFollowsResize(bool on) { m_fitFollowsResize = on; }
     // Whether the zoom is still the one the last zoom to fit set.
     bool isFitted() const { return m_fitted; }
@@ -55,8 +56,10 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -78,6 +81,13 @@ private:
     void applyZoomToRect(QRectF rect);
     bool handleGesture(QGestureEvent* event);
     void forwardAutoScroll(const QPoint& step);
+    // The pointer as the last event of a press or drag on the viewport left it.
+    void notePointer(const QMouseEvent* event);
+    // While a button is held on the plan the view may change its size or place under the
+    // pointer (a pane opens as a tool starts): the plan's point that was under the pointer
+    // is put back under it, so what is being drawn keeps to the hand.
+    void keepHeldPointUnder(const QPointF& scenePoint);
+    void followMovedViewport();
 
     int m_zoomToFitMargin = 5;
     AutoScrollController m_autoScroll;
@@ -96,4 +106,12 @@ private:
     QAction* m_zoomToFitAction;
     QPointer<PlanTransformController> m_controller;
     QShortcut* m_selectAllShortcut;
+    // A button is held on the viewport; where the pointer was then, on the screen and in
+    // the viewport.
+    bool m_pointerHeld = false;
+    QPointF m_heldGlobal;
+    QPoint m_heldInViewport;
+    QPoint m_heldOrigin;
+    // The scroll range was widened past the margins to keep a held point under the pointer.
+    bool m_sceneRectWidened = false;
 };

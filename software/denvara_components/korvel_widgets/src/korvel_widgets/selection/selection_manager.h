@@ -30,6 +30,8 @@ public:
     SelectionManager(const std::vector<std::pair<Archive::ArrayId, size_t>>& arrays, QObject* parent = nullptr);
 
     const Bits& selection(Archive::ArrayId arrayId) const;
+    // Every array's selection, for a caller that puts the whole selection back later.
+    const std::map<Archive::ArrayId, Bits>& selections() const { return m_selectedObjects; }
     // With INVALID_OBJECT: whether any object of the array is selected.
     bool isSelected(Archive::ArrayId arrayId, Archive::ObjectId objectId) const;
 
