@@ -1665,14 +1665,6 @@ TEST_F(ReplacementRefusalsGuiTest, AnOpenStoppedOnItsWayLeavesTheOpenProjectWhol
         withDatabaseVersion(contentOf(m_open.path), file(QStringLiteral("unpacked older")), ZelvoApp::ARCHIVE_VERSION - 1);
     ASSERT_FALSE(made.isEmpty());
     ASSERT_TRUE(replaceOnDisk(older, made));
-    const auto openRecent = [](const QString& path) {
-        app().recentFiles()->add(path);
-        for (QAction* action : window().openRecentMenu()->actions()) {
-            if (action->data().toString() == RecentFiles::normalisePath(path))
-                return action->trigger();
-        }
-        ADD_FAILURE() << "no recent entry for " << path.toStdString();
-    };
     struct Row
     {
         const char* what;
@@ -1725,7 +1717,7 @@ TEST_F(ReplacementRefusalsGuiTest, AnOpenStoppedOnItsWayLeavesTheOpenProjectWhol
         {"the open project's own file, gone, under Open Recent",
          [&] {
              ASSERT_TRUE(QFile::rename(m_open.path, m_open.path + QStringLiteral(".away")));
-             openRecent(m_open.path);
+             main_window_test::openRecent(m_open.path);
              deliverPosted();
              ASSERT_TRUE(QFile::rename(m_open.path + QStringLiteral(".away"), m_open.path));
          },

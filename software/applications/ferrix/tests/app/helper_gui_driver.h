@@ -20,6 +20,8 @@
 #include "app/zelvo_app.h"
 #include "app/zelvo_app_engine.h"
 #include "app/zelvo_gui.h"
+#include "appengine/services/workspace_services.h"
+#include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_machine.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "review_pictures.h"
@@ -269,6 +271,29 @@ inline void picture(const QString& name)
     const QString theme = QApplication::palette().window().color().lightness() > 128 ? QStringLiteral("light")
                                                                                    : QStringLiteral("dark");
     korvel::test::saveReviewPicture(&window(), kit_test::pictureName(name, theme));
+}
+
+// The window's picture in the dark theme and in the light one, switched through the program's
+// own preference and put back after; only when pictures are wanted.
+inline void pictureInBothThemes(const QString& name)
+{
+    if (korvel::test::reviewPictureFolder().isEmpty())
+        return;
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            deliverPosted();
+            QCoreApplication::processEvents();
+        }
+    };
+    ZelvoPreferences& preferences = *running_app::engine().workspaceServices().preferences();
+    const QVariant before = preferences.value(ZelvoPreferences::Theme);
+    for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        preferences.setValue(ZelvoPreferences::Theme, theme);
+        settle();
+        picture(name);
+    }
+    preferences.setValue(ZelvoPreferences::Theme, before);
+    settle();
 }
 
 // Runs open (a user's click that shows a helper of the type); drive runs once the helper is

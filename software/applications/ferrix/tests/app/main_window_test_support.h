@@ -52,6 +52,7 @@
 #include "widgets/fixture_library_widget.h"
 #include "widgets/landing/landing_widget.h"
 #include "widgets/painter_widget.h"
+#include "widgets/recent_file_menu.h"
 
 // What the main window's tests do through the window's menus and tool bars: a project saved,
 // closed and opened again from the File menu, the simulator's tool buttons clicked, the add
@@ -312,6 +313,19 @@ inline void reopenOnTheControlTab(ControlContextWidget*& control)
     walkthrough_gui_driver::clickControlTab();
     control = walkthrough_gui_driver::window().findChild<ControlContextWidget*>();
     ASSERT_NE(control, nullptr);
+}
+
+// File > Open Recent's entry of the file, made a recent file first, as the user picks it.
+inline void openRecent(const QString& path)
+{
+    walkthrough_gui_driver::app().recentFiles()->add(path);
+    for (QAction* action : walkthrough_gui_driver::window().openRecentMenu()->actions()) {
+        if (action->data().toString() == RecentFiles::normalisePath(path)) {
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no recent entry for " << path.toStdString();
 }
 
 // A click on the landing page's card of the project file, as a user opens a recent project.

@@ -152,14 +152,6 @@ protected:
 // instance opens the file.
 TEST_F(ProjectLockRoadsGuiTest, EveryRoadByWhichAFileBecomesTheOpenProjectHoldsItsLock)
 {
-    const auto openRecent = [](const QString& path) {
-        app().recentFiles()->add(path);
-        for (QAction* action : window().openRecentMenu()->actions()) {
-            if (action->data().toString() == RecentFiles::normalisePath(path))
-                return action->trigger();
-        }
-        ADD_FAILURE() << "no recent entry for " << path.toStdString();
-    };
     struct Road
     {
         const char* what;
@@ -205,7 +197,7 @@ TEST_F(ProjectLockRoadsGuiTest, EveryRoadByWhichAFileBecomesTheOpenProjectHoldsI
         {"a recent file",
          [&](const QString& path) {
              ASSERT_NO_FATAL_FAILURE(savedAndClosed(path));
-             openRecent(path);
+             main_window_test::openRecent(path);
              deliverPosted();
          },
          QString()},

@@ -607,23 +607,6 @@ void typeDateAndTab(SemiScrollArea* area, QDateEdit* field, const char* typed)
     date_time_edit_rows::settle();
 }
 
-// The picture in the dark theme and in the light one, switched through the program's own
-// preference and put back after; only when pictures are wanted.
-void pictureInBothThemes(const QString& name)
-{
-    if (korvel::test::reviewPictureFolder().isEmpty())
-        return;
-    ZelvoPreferences& preferences = *running_app::engine().workspaceServices().preferences();
-    const QVariant before = preferences.value(ZelvoPreferences::Theme);
-    for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
-        preferences.setValue(ZelvoPreferences::Theme, theme);
-        date_time_edit_rows::settle();
-        helper_gui_driver::picture(name);
-    }
-    preferences.setValue(ZelvoPreferences::Theme, before);
-    date_time_edit_rows::settle();
-}
-
 // The tip a refused date is said in, as it shows; null when none shows.
 QWidget* shownTip()
 {
@@ -758,13 +741,13 @@ TEST_F(ScheduleTypedValuesGuiTest, EachEndOfADateRangeTypedFromBothSidesIsTakenW
             }
             if (row.refused == endError && row.field == end.endDateField()) {
                 area->ensureWidgetVisible(endError, -1);
-                pictureInBothThemes(QStringLiteral("schedule_end_before_start_refused"));
+                helper_gui_driver::pictureInBothThemes(QStringLiteral("schedule_end_before_start_refused"));
                 helper_gui_driver::onSmallScreen(
                     [] { helper_gui_driver::picture(QStringLiteral("schedule_end_before_start_refused_small")); });
             }
             if (row.refused == untilError) {
                 area->ensureWidgetVisible(untilError, -1);
-                pictureInBothThemes(QStringLiteral("schedule_recurrence_end_refused"));
+                helper_gui_driver::pictureInBothThemes(QStringLiteral("schedule_recurrence_end_refused"));
             }
         }
         EXPECT_EQ(endError->text(), QStringLiteral("The event's end must be later than its start"));

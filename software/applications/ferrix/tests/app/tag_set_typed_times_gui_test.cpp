@@ -515,23 +515,6 @@ TEST_F(TagSetTypedTimesGuiTest, TheListsOffButtonsSayWhy)
     ASSERT_TRUE(drove);
 }
 
-// The picture in the dark theme and in the light one, switched through the program's own
-// preference and put back after; only when pictures are wanted.
-void pictureInBothThemes(const QString& name)
-{
-    if (korvel::test::reviewPictureFolder().isEmpty())
-        return;
-    ZelvoPreferences& preferences = *running_app::engine().workspaceServices().preferences();
-    const QVariant before = preferences.value(ZelvoPreferences::Theme);
-    for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
-        preferences.setValue(ZelvoPreferences::Theme, theme);
-        date_time_edit_rows::settle();
-        helper_gui_driver::picture(name);
-    }
-    preferences.setValue(ZelvoPreferences::Theme, before);
-    date_time_edit_rows::settle();
-}
-
 // An open period's opening and closing times, typed into from both sides in the running
 // window, the period closing on its opening day: each time was taken at every key (an hour
 // "1", then "13"), and a closing time before the opening was taken for a period of almost a
@@ -598,7 +581,7 @@ TEST_F(TagSetTypedTimesGuiTest, AnOpenPeriodsTimesTypedFromBothSidesAreTakenWhol
                     EXPECT_GE(times.refusal->mapTo(&times, QPoint(0, 0)).y(),
                               times.endTime->mapTo(&times, QPoint(0, times.endTime->height())).y())
                         << "under the times";
-                    pictureInBothThemes(QStringLiteral("open_period_closes_before_it_opens"));
+                    helper_gui_driver::pictureInBothThemes(QStringLiteral("open_period_closes_before_it_opens"));
                 }
             }
             clickCentre(helper.finishButton());
