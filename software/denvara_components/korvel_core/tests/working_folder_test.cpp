@@ -538,6 +538,55 @@ TEST_F(WorkingFolderTest, AReopenKilledOnItsWayLeavesNothingAsideAfterTheNextOpe
     running.removeEarlierFolder();
 }
 
+// A reopen killed while its unpacking wrote leaves, besides the earlier folder aside, the
+// fresh folder holding only the unpacking's half-written scratch folder. The next start puts
+// the earlier folder back whole, its database too, and the next open of the file unpacks it
+// afresh: neither leaves the scratch, which no later open would ever remove.
+TEST_F(WorkingFolderTest, WhatAKilledUnpackingWroteGoesAtTheNextStartOrOpen)
+{
+    saveProject();
+    {
+        TestFolder first(m_root, true);
+        ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
+        writeFile(first.folderPath() + QStringLiteral("/framearrays/kept.ffa"), "kept");
+    }
+    const std::map<QString, QByteArray> earlier = korvel::test::folderContent(expectedFolder());
+    const QString aside = m_root + QLatin1Char('.') + QFileInfo(expectedFolder()).fileName() + ".earlier-a1B2c3";
+    const QString scratch = expectedFolder() + QLatin1Char('/') + QLatin1String(FileArchive::SCRATCH_FOLDER_PREFIX);
+    const auto killedWhileUnpacking = [&] {
+        ASSERT_TRUE(QDir().rename(expectedFolder(), aside));
+        writeFile(scratch + QStringLiteral("Qw3rT7/archive.dolk/.pellix_project"), "db");
+        writeFile(scratch + QStringLiteral("Qw3rT7/resources/r.png"), "p");
+    };
+    const auto nothingOfTheKilledRunLeft = [&] {
+        EXPECT_EQ(foldersAside(m_root).join(QLatin1Char(' ')).toStdString(), "");
+        const QStringList hidden =
+            QDir(expectedFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).filter(QStringLiteral(".unpacking-"));
+        EXPECT_EQ(hidden.join(QLatin1Char(' ')).toStdString(), "");
+    };
+
+    ASSERT_NO_FATAL_FAILURE(killedWhileUnpacking());
+    {
+        TestFolder start(m_root);
+        start.afresh = {QStringLiteral("archive.dolk")};
+        start.recoverFoldersLeftAside();
+        WorkingFolder::waitForEarlierFoldersRemoved();
+    }
+    nothingOfTheKilledRunLeft();
+    EXPECT_EQ(korvel::test::folderContent(expectedFolder()), earlier) << "back in its place, its database too";
+
+    ASSERT_NO_FATAL_FAILURE(killedWhileUnpacking());
+    {
+        TestFolder reopen(m_root, true);
+        reopen.afresh = {QStringLiteral("archive.dolk")};
+        ASSERT_EQ(reopen.extract(m_projectFile, nullptr), WorkingFolder::Extracted) << reopen.errorText().toStdString();
+        reopen.removeEarlierFolder();
+        WorkingFolder::waitForEarlierFoldersRemoved();
+    }
+    nothingOfTheKilledRunLeft();
+    EXPECT_EQ(korvel::test::folderContent(expectedFolder()), earlier) << "unpacked afresh, the frame arrays taken on";
+}
+
 // A disk that cannot take what the file unpacks to: the open fails as this machine's
 // failure, with the system's error number and no reason that would call the file damaged,
 // and the earlier run's folder is back whole. Where a small filesystem can be mounted (as

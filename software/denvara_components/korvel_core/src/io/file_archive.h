@@ -86,6 +86,10 @@ public:
     // what it read in memory up to this many bytes; an archive that unpacks to more is
     // read a second time for the rest.
     static constexpr int64_t DEFAULT_MAX_HELD_BYTES = int64_t(128) << 20;
+    // The hidden folder inside the target into which an unpacking writes, named so and six
+    // letters or digits, moved into place when all is written. A process ended while it
+    // wrote leaves it behind: nothing else is ever named so.
+    static constexpr const char* SCRATCH_FOLDER_PREFIX = ".unpacking-";
 
     FileArchive();
     ~FileArchive();

@@ -478,7 +478,7 @@ bool FileArchive::unpackThroughScratch(const QString& folder, ProgressHandler* p
     // Written into a scratch folder inside the target and moved into place, by renames
     // within the folder, only when all is written: a failure on the way (a full disk, a
     // file that changed between two reads) leaves nothing behind.
-    QTemporaryDir scratch(root + QStringLiteral("/.unpacking-XXXXXX"));
+    QTemporaryDir scratch(root + QLatin1Char('/') + QLatin1String(SCRATCH_FOLDER_PREFIX) + QStringLiteral("XXXXXX"));
     const int scratchError = errno;
     bool ok = scratch.isValid();
     if (!ok)

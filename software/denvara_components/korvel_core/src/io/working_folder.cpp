@@ -297,6 +297,22 @@ bool holdsMoreThanItsLock(const QString& folderPath)
                        [](const QString& name) { return name != QLatin1String(WorkingFolder::LOCK_FILE_NAME); });
 }
 
+// Removes what an unpacking into the folder ended on its way (the process killed while it
+// wrote) left in its scratch folder: with the folder's lock held, no unpacking writes there,
+// and that half-written content is no part of any project. Left, it would make a folder
+// that holds nothing yet look unpacked, and the next open would take it on as the
+// program's own, so that it lay there for good.
+void removeUnpackingLeftOvers(const QString& folderPath)
+{
+    const QString prefix = QLatin1String(FileArchive::SCRATCH_FOLDER_PREFIX);
+    const QFileInfoList entries = QDir(folderPath).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (!entry.isSymLink() && name.startsWith(prefix) && name.size() == prefix.size() + 6)
+            FileSystem::removeRecursively(entry.absoluteFilePath(), false);
+    }
+}
+
 } // namespace working_folder_detail
 
 void WorkingFolder::discardFolder()
@@ -397,8 +413,9 @@ bool WorkingFolder::takeBackLeftAside(const QString& folderPath)
     // the lock held here, every folder aside for it is one that a run ended on its way left.
     const QFileInfoList entries =
         QDir(folder.absolutePath()).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    // Into a folder that holds nothing yet (the kill came before the unpacking wrote) the
-    // earlier one goes back whole, its database too.
+    working_folder_detail::removeUnpackingLeftOvers(folderPath);
+    // Into a folder that holds nothing yet (the kill came before the unpacking moved what it
+    // wrote into place) the earlier one goes back whole, its database too.
     QStringList skipped =
         working_folder_detail::holdsMoreThanItsLock(folderPath) ? unpackedAfresh() : QStringList();
     skipped.append(QLatin1String(LOCK_FILE_NAME));

@@ -1,7 +1,12 @@
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 
+#include <algorithm>
+
+#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTextEdit>
 
 namespace {
 
@@ -17,6 +22,52 @@ std::function<QStringList(const Korvel::FileDialogRequest&)>& fileDialogRunner()
     return runner;
 }
 
+// Keeps a box whose details are shown within its screen: the details open below the
+// words and buttons at a fixed height which, on a small screen at a large scale, took the
+// box past the screen's lower edge. Their field is then made only as tall as the screen
+// leaves (three lines at least: it scrolls), and the box is moved up into the screen.
+class DetailsWithinScreen : public QObject
+{
+public:
+    DetailsWithinScreen(QMessageBox& box, QTextEdit& details) : QObject(&box), m_box(box), m_details(details)
+    {
+        box.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_box && (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            && m_details.isVisible() && !m_fitting)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QScreen* screen = m_box.screen();
+        if (!screen)
+            return;
+        m_fitting = true;
+        const QRect available = screen->availableGeometry();
+        const int over = m_box.frameGeometry().height() - available.height();
+        const int least = m_details.fontMetrics().lineSpacing() * 3 + 2 * m_details.frameWidth();
+        if (over > 0 && m_details.height() > least) {
+            const int height = std::max(least, m_details.height() - over);
+            m_box.setFixedHeight(m_box.height() - (m_details.height() - height));
+            m_details.setFixedHeight(height);
+        }
+        const QRect frame = m_box.frameGeometry();
+        if (frame.bottom() > available.bottom())
+            m_box.move(m_box.x(), std::max(available.top(), m_box.y() - (frame.bottom() - available.bottom())));
+        m_fitting = false;
+    }
+
+    QMessageBox& m_box;
+    QTextEdit& m_details;
+    bool m_fitting = false;
+};
+
 } // namespace
 
 namespace Korvel {
@@ -27,6 +78,12 @@ void execMessageBox(QMessageBox& box)
         messageBoxRunner()(box);
     else
         box.exec();
+}
+
+void keepDetailsWithinScreen(QMessageBox& box)
+{
+    if (auto* details = box.findChild<QTextEdit*>())
+        new DetailsWithinScreen(box, *details);
 }
 
 void setMessageBoxRunner(std::function<void(QMessageBox&)> runner)

@@ -18,6 +18,9 @@ namespace Korvel {
 void execMessageBox(QMessageBox& box);
 // An empty function restores the modal exec().
 void setMessageBoxRunner(std::function<void(QMessageBox&)> runner);
+// Once its detailed text is set: while the box shows its details, it stays within its screen,
+// the details' field made only as tall as the screen leaves (three lines at least).
+void keepDetailsWithinScreen(QMessageBox& box);
 
 // One request for the platform's file dialog.
 struct FileDialogRequest
