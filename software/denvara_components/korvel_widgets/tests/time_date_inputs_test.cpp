@@ -599,7 +599,13 @@ TEST(SectionSelectingClicks, AValueIsSaidWhenItIsWholeNeverAPartOfIt)
         QSignalSpy said(edit, &QDateTimeEdit::dateTimeChanged);
         const QString typed = QString::fromLatin1(row.typed);
         for (int at = 0; at < typed.size(); ++at) {
-            QTest::keyClick(edit, typed.at(at).toLatin1());
+            // A capital as a keyboard types it: Shift pressed on its own first.
+            const bool capital = typed.at(at).isUpper();
+            if (capital)
+                QTest::keyPress(edit, Qt::Key_Shift);
+            QTest::keyClick(edit, typed.at(at).toLatin1(), capital ? Qt::ShiftModifier : Qt::NoModifier);
+            if (capital)
+                QTest::keyRelease(edit, Qt::Key_Shift, Qt::ShiftModifier);
             if (at + 1 < typed.size() || row.end != Nothing) {
                 EXPECT_EQ(said.count(), 0) << "after " << typed.left(at + 1).toStdString();
             }

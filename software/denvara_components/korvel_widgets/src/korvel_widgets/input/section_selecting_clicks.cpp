@@ -80,6 +80,27 @@ bool isDateSection(Section section)
         || section == QDateTimeEdit::YearSection;
 }
 
+// Keys that change what other keys type and type nothing themselves.
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Whether the edit's date sections can be typed in digits: a day shown by its name ("Mon")
 // is no number.
 bool takesDigitDates(const QDateTimeEdit* edit)
@@ -635,6 +656,10 @@ bool SectionSelectingClicks::eventFilter(QObject* watched, QEvent* event)
         if (edit->keyboardTracking())
             edit->setKeyboardTracking(false);
         const auto& key = *static_cast<QKeyEvent*>(event);
+        // A modifier pressed on its own (Shift before the "D" of "Dec", or before a digit on
+        // a keyboard that shifts them) is no key of the value and ends nothing being typed.
+        if (isModifierKey(key.key()))
+            return false;
         // An edit moved since by anything else (another edit, a click, code) is typed anew.
         if (m_typed && (m_typed->object != edit || edit->date() != m_typed->shown
                         || edit->currentSectionIndex() != m_typed->section))
