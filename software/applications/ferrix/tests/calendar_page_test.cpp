@@ -126,7 +126,10 @@ TEST_F(CalendarPageTest, AFreshViewStateOpensTheWeekOfTodayAtTheSmallestZoomWith
     EXPECT_EQ(page->viewTypeControl()->currentIndex(), int(CalendarPage::Week));
     EXPECT_EQ(page->currentDate(), QDate::currentDate());
     EXPECT_EQ(page->calendarWidget()->dateSelection()->selectedDate(), QDate::currentDate());
-    EXPECT_EQ(page->zoom().zoom(), 20.0);
+    // The smallest zoom of the size the week view takes, and nothing kept of it.
+    EXPECT_EQ(page->zoom().zoom(), page->zoom().minimumZoom());
+    EXPECT_FALSE(page->zoom().zoomOutAction()->isEnabled());
+    EXPECT_EQ(state()->scale, 0.0);
     EXPECT_EQ(page->dateActions().step(), DateMoveActions::Week);
     EXPECT_FALSE(page->eventFilterWidget()->tagSetModel()->index(0, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked);
     for (const Scheduling::Instance& instance : model().instancesByTime())

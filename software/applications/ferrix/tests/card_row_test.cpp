@@ -1,8 +1,13 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QIcon>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QStyleOptionViewItem>
@@ -107,6 +112,49 @@ TEST(CardRow, TileSizeStacksTitleIconAndSubtitle)
         const QSize size = ZelvoStyle::itemRowSize(tile);
         EXPECT_EQ(size.width(), int(std::ceil(std::max<double>(64, title.horizontalAdvance(tile.title)) + 48)));
         EXPECT_EQ(size.height(), int(std::ceil(40 + 2 * text + 18 + 20)));
+    });
+}
+
+// A tile given less height than it asks for (the Network tab's row of cards in a short pane
+// at double size) drew its picture over its title and subtitle; it now shrinks the picture
+// into the room between them, or shows none, and at its natural height shows it whole.
+TEST(CardRow, ATileShorterThanItAsksForKeepsItsPictureOffItsTexts)
+{
+    forEachTheme([](const QString& theme) {
+        QPixmap picture(64, 40);
+        picture.fill(QColor(255, 0, 255));
+        const auto pictureRows = [](const QImage& image) {
+            std::vector<int> rows;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (opaque(image.pixelColor(x, y)) == QColor(255, 0, 255)) {
+                        rows.push_back(y);
+                        break;
+                    }
+                }
+            }
+            return rows;
+        };
+        CardStyle tile = themedCard(CardStyle::Tile, QRectF(0, 0, 200, 200));
+        tile.flags = CardStyle::Decoration | CardStyle::DetailedText;
+        tile.icon = QIcon(picture);
+        tile.iconSize = picture.size();
+        tile.title = QStringLiteral("Vantix Control");
+        tile.subtitle = QStringLiteral("Vantix Control") + QChar(0x2028) + QStringLiteral("(Unassigned)");
+        const double text = std::max(2 * QFontMetricsF(tile.subtitleFont).height(), QFontMetricsF(tile.titleFont).height());
+        const int natural = ZelvoStyle::itemRowSize(tile).height();
+        for (const int height : {natural, natural - 30, natural - 55, int(2 * text + 20)}) {
+            SCOPED_TRACE(theme.toStdString() + " height " + std::to_string(height));
+            tile.rect = QRectF(0, 0, 200, height);
+            const std::vector<int> rows = pictureRows(renderCard(tile));
+            if (height == natural) {
+                ASSERT_EQ(rows.size(), 40U) << "the whole picture at the natural height";
+            }
+            if (rows.empty())
+                continue;
+            EXPECT_GE(rows.front(), int(10 + text)) << "under the title";
+            EXPECT_LE(rows.back(), int(std::ceil(height - 10 - text))) << "above the subtitle";
+        }
     });
 }
 

@@ -572,6 +572,11 @@ TEST(SectionSelectingClicks, AValueIsSaidWhenItIsWholeNeverAPartOfIt)
         {"a date's day and month, then a click on a button", "dd/MM/yyyy", "1/1", ClickOnAButton,
          QDateTime(QDate(2027, 1, 1), QTime(12, 0))},
         {"a date and time", "dd/MM/yyyy HH:mm", "1/2/2028 1705", Nothing, QDateTime(QDate(2028, 2, 1), QTime(17, 5))},
+        // The day typed before a month's name is no date of its own.
+        {"a date with its month by name", "d MMM yyyy", "1 Jan 2028", Nothing, QDateTime(QDate(2028, 1, 1), QTime(12, 0))},
+        {"a date whose day alone would be the date", "d MMM yyyy", "1 Dec 2027", Nothing,
+         QDateTime(QDate(2027, 12, 1), QTime(12, 0))},
+        {"a day and a month by name, then Tab", "d MMM yyyy", "31 Jan", Tab, QDateTime(QDate(2027, 1, 31), QTime(12, 0))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -594,7 +599,13 @@ TEST(SectionSelectingClicks, AValueIsSaidWhenItIsWholeNeverAPartOfIt)
         QSignalSpy said(edit, &QDateTimeEdit::dateTimeChanged);
         const QString typed = QString::fromLatin1(row.typed);
         for (int at = 0; at < typed.size(); ++at) {
-            QTest::keyClick(edit, typed.at(at).toLatin1());
+            // A capital as a keyboard types it: Shift pressed on its own first.
+            const bool capital = typed.at(at).isUpper();
+            if (capital)
+                QTest::keyPress(edit, Qt::Key_Shift);
+            QTest::keyClick(edit, typed.at(at).toLatin1(), capital ? Qt::ShiftModifier : Qt::NoModifier);
+            if (capital)
+                QTest::keyRelease(edit, Qt::Key_Shift, Qt::ShiftModifier);
             if (at + 1 < typed.size() || row.end != Nothing) {
                 EXPECT_EQ(said.count(), 0) << "after " << typed.left(at + 1).toStdString();
             }

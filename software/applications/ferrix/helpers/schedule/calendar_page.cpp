@@ -90,7 +90,22 @@ CalendarPage::CalendarPage(HelperWidget* helper, const HelperContext<WorkspaceSe
     m_zoom = std::make_unique<PlanTransformController>();
     m_zoom->setZoomStep(25);
     connect(m_zoom.get(), &PlanTransformController::zoomLevelChanged, this,
-            [this](double percent) { storeZoomLevel(percent); });
+            [this](double percent, PlanTransformController::ZoomOperation operation) {
+        // A zoom the user chose ends the following of the smallest; until then nothing is
+        // kept, so that the next opening again follows the smallest of its own size.
+        if (operation != PlanTransformController::ZoomSet)
+            m_followsSmallestZoom = false;
+        if (!m_followsSmallestZoom)
+            storeZoomLevel(percent);
+    });
+    // A calendar never zoomed shows the smallest zoom of the size its views take, which they
+    // learn only once they are laid out (a window smaller than the screen gives a smaller one).
+    connect(m_zoom.get(), &PlanTransformController::zoomRangeChanged, this, [this] {
+        if (!m_followsSmallestZoom || !m_viewTypeControl)
+            return;
+        m_zoom->setZoom(m_zoom->minimumZoom());
+        enableZoom(m_viewTypeControl->currentIndex());
+    });
     connect(m_zoom.get(), &PlanTransformController::zoomLevelChanged, this, [this] { storeScrollOfCurrentView(); });
     buildViews();
     buildLayout();
@@ -504,6 +519,7 @@ void CalendarPage::restoreViewState()
     refreshDateWidgets(date);
     m_modelViewHelper->setCurrentDate(date);
     applyViewType(type);
+    m_followsSmallestZoom = !state || state->scale <= 0;
     m_zoom->setZoom(state ? state->scale : 0);
     enableZoom(type);
     if (state) {

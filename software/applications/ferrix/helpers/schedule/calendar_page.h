@@ -143,6 +143,8 @@ private:
     QAction* m_deleteShortcutAction = nullptr;
     std::unique_ptr<DateMoveActions> m_dateActions;
     std::unique_ptr<PlanTransformController> m_zoom;
+    // Never zoomed by the user: the zoom stays the smallest as the views' size sets it.
+    bool m_followsSmallestZoom = true;
     std::unique_ptr<Scheduling::ModelViewHelper> m_modelViewHelper;
     std::unique_ptr<ScheduleColours> m_colours;
     std::unique_ptr<DeleteEventWidget> m_deleteChoices;

@@ -446,6 +446,19 @@ TEST_F(ScheduleTypedValuesGuiTest, TheCalendarsZoomSaysWhyFromTheFirstShowing)
     }
     EXPECT_TRUE(planTexts.contains(QStringLiteral("Zoom in"))) << planTexts.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(planTexts.contains(QStringLiteral("Zoom out"))) << planTexts.join(QLatin1Char(',')).toStdString();
+    // A window of the size the program first takes on a screen of 1600 x 1000, whose views
+    // learn their size after the zoom was first set: the calendar opened with Zoom out on,
+    // two presses above its smallest. Opened without a zoom, it keeps none for the next time.
+    window().resize(1030, 770);
+    const bool droveSmall = driveModalHelper<ScheduleHelper>(control->card(ControlContextWidget::ScheduleCard),
+                                                             [&](ScheduleHelper& helper) {
+        CalendarPage& calendar = *helper.calendarPage();
+        date_time_edit_rows::settle();
+        EXPECT_FALSE(calendar.zoom().zoomOutAction()->isEnabled()) << "the week opens at its smallest zoom";
+        EXPECT_TRUE(calendar.zoom().zoomInAction()->isEnabled());
+        clickCentre(helper.finishButton());
+    });
+    EXPECT_TRUE(droveSmall);
     // A window of 1600 x 1000 (whatever the scale), where the week shown whole is more than
     // the calendar's first zoom: it opens at its smallest.
     window().resize(1600, 1000);

@@ -162,13 +162,39 @@ void drawRowTexts(QPainter* painter, const CardStyle& card, const QColor& titleC
     }
 }
 
+// The icon of a tile in the room between its title and its subtitle. A tile given less
+// height than it asks for (a row of tiles in a short pane, at double size) shrinks its
+// picture to that room, and shows none where there is no room, rather than drawing it under
+// the texts.
+void drawTileIcon(QPainter* painter, const CardStyle& card, const QRectF& room)
+{
+    if (card.icon.isNull() || room.height() <= 0)
+        return;
+    const QIcon::State iconState = (card.state & QStyle::State_On) ? QIcon::On : QIcon::Off;
+    const QPixmap pixmap = card.icon.pixmap(card.iconSize, card.devicePixelRatio, iconMode(card), iconState);
+    if (pixmap.isNull())
+        return;
+    QSizeF size = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
+    if (size.height() > room.height())
+        size *= room.height() / size.height();
+    if (size.height() < scaled(12))
+        return;
+    const QSize drawn(qRound(size.width()), qRound(size.height()));
+    const double x = card.rect.x() + (card.rect.width() - drawn.width()) / 2;
+    const double y = room.y() + (room.height() - drawn.height()) / 2;
+    Korvel::drawPixmapScaled(painter, QRectF(QPointF(x, y), QSizeF(drawn)), pixmap);
+}
+
 // The title above the icon and the subtitle below it, both centred.
 void drawTile(QPainter* painter, const CardStyle& card, const QColor& titleColour, const QColor& subtitleColour)
 {
-    drawCardIcon(painter, card);
     const QRectF& r = card.rect;
     const double h =
         std::max(2 * QFontMetricsF(card.subtitleFont).height(), QFontMetricsF(card.titleFont).height());
+    // At the tile's natural height the room is the icon's own height.
+    const double above = scaled(10) + h + scaled(9);
+    const double below = card.has(CardStyle::DetailedText) ? above : scaled(10) + scaled(9);
+    drawTileIcon(painter, card, QRectF(r.x(), r.y() + above, r.width(), r.height() - above - below));
     const QRectF titleRect(r.x() + scaled(24), r.y() + scaled(10), r.width() - scaled(48), h);
     const QRectF drawn =
         drawElidedLine(painter, titleRect, card.title, card.titleFont, titleColour, card.elideMode, Qt::AlignCenter);

@@ -73,10 +73,13 @@ void PlanTransformController::zoomActual()
 
 void PlanTransformController::setZoomRange(double minimum, double maximum)
 {
+    const bool changed = minimum != m_minimumZoom || maximum != m_maximumZoom;
     m_minimumZoom = minimum;
     m_maximumZoom = maximum;
     setZoom(m_zoom, ZoomSet);
     updateActions();
+    if (changed)
+        emit zoomRangeChanged(minimum, maximum);
 }
 
 void PlanTransformController::setCenter(const QPointF& centre)

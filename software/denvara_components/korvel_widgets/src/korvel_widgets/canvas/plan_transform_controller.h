@@ -47,6 +47,9 @@ public:
 signals:
     void zoomLevelChanged(double percent, PlanTransformController::ZoomOperation operation);
     void centerChanged(QPointF centre);
+    // The range changed (a view's size gives it): a page that opens at the smallest zoom
+    // follows it there.
+    void zoomRangeChanged(double minimum, double maximum);
 
 private:
     void setZoom(double percent, ZoomOperation operation);

@@ -80,6 +80,27 @@ bool isDateSection(Section section)
         || section == QDateTimeEdit::YearSection;
 }
 
+// Keys that change what other keys type and type nothing themselves.
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Whether the edit's date sections can be typed in digits: a day shown by its name ("Mon")
 // is no number.
 bool takesDigitDates(const QDateTimeEdit* edit)
@@ -480,8 +501,9 @@ bool SectionSelectingClicks::typeDate(QDateTimeEdit* edit, const QKeyEvent& key)
         m_typed->object = edit;
         m_typed->announced = edit->date();
         // What Qt's own typing left in the edit's text (a month typed by name) is the date
-        // the digits go on from.
+        // the digits go on from; the date last said is the one its sections are said against.
         if (m_sections && m_sections->object == edit) {
+            m_typed->announced = m_sections->announced.date();
             const QSignalBlocker unsaid(edit);
             edit->interpretText();
         }
@@ -583,6 +605,25 @@ bool SectionSelectingClicks::takeTypedDate()
     return true;
 }
 
+bool SectionSelectingClicks::passTypedDateOn(QDateTimeEdit* edit)
+{
+    using namespace section_selecting_clicks_detail;
+    const ReadDate read = readTypedDate(edit, m_typed->first, m_typed->typed, m_typed->century(), true);
+    if (!refusalOf(edit, read, m_typed->before).isEmpty())
+        return false;
+    const QDate date = dateOf(read, m_typed->before);
+    const QDate announced = m_typed->announced;
+    const int first = m_typed->first;
+    m_typed.reset();
+    const bool fresh = !m_sections || m_sections->object != edit;
+    noteTyped(edit, first, std::max(read.section, first + 1), QString());
+    if (fresh)
+        m_sections->announced.setDate(announced);
+    const QSignalBlocker unsaid(edit);
+    edit->setDate(date);
+    return true;
+}
+
 bool SectionSelectingClicks::endTypedDate()
 {
     if (!m_typed)
@@ -615,6 +656,10 @@ bool SectionSelectingClicks::eventFilter(QObject* watched, QEvent* event)
         if (edit->keyboardTracking())
             edit->setKeyboardTracking(false);
         const auto& key = *static_cast<QKeyEvent*>(event);
+        // A modifier pressed on its own (Shift before the "D" of "Dec", or before a digit on
+        // a keyboard that shifts them) is no key of the value and ends nothing being typed.
+        if (isModifierKey(key.key()))
+            return false;
         // An edit moved since by anything else (another edit, a click, code) is typed anew.
         if (m_typed && (m_typed->object != edit || edit->date() != m_typed->shown
                         || edit->currentSectionIndex() != m_typed->section))
@@ -630,6 +675,15 @@ bool SectionSelectingClicks::eventFilter(QObject* watched, QEvent* event)
         const bool confirm = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
         // Any other key ends a date being typed (Return confirms it, a letter goes on by
         // name); a refused one keeps Return from confirming the date before it.
+        const QString text = key.text();
+        const bool plainLetter = text.size() == 1 && text.at(0).isLetter()
+                                 && !(key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        // Said whole only: the day typed before a month's name is no date of its own, and
+        // whoever listens (the other end of a range) would move for it.
+        if (m_typed && m_typed->refusal.isEmpty() && plainLetter && m_typed->edit() == edit && passTypedDateOn(edit)) {
+            noteTyped(edit, edit->currentSectionIndex(), edit->currentSectionIndex() + 1, text);
+            return false;
+        }
         if (m_typed && !endTypedDate()) {
             // Tab leaves a refused field, as it leaves a date taken: Qt's Tab would go on
             // through the sections of the date refused first.
@@ -641,7 +695,6 @@ bool SectionSelectingClicks::eventFilter(QObject* watched, QEvent* event)
         // itself would not say a date that went into it unsaid.
         if (confirm && m_sections)
             takeTypedSections();
-        const QString text = key.text();
         if (text.size() == 1 && text.at(0).isLetterOrNumber() && !edit->isReadOnly()
             && !(key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
             const int section = edit->currentSectionIndex();

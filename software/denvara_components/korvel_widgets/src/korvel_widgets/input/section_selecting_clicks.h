@@ -64,6 +64,10 @@ private:
     // Ends the date being typed (another key, a click, the focus gone), taking it or
     // refusing it; false when it was refused.
     bool endTypedDate();
+    // A letter after the digits goes on by name ("25 Dec 2027"): the date typed so far is
+    // shown but not said, and the whole date is said once Qt's own typing completes it.
+    // False when the digits so far are refused.
+    bool passTypedDateOn(QDateTimeEdit* edit);
 
     // The sections first to end - 1 of the edit typed, the keys the last of them holds.
     void noteTyped(QDateTimeEdit* edit, int first, int end, const QString& keys);
