@@ -1073,19 +1073,28 @@ void ZelvoGui::showEvent(QShowEvent* event)
 {
     TranslatableWidget<QWidget>::showEvent(event);
     updateMinimumSize();
+    fitFrameIntoScreen();
+    fitPanesToWidth(true);
+}
+
+void ZelvoGui::fitFrameIntoScreen()
+{
     // The stored place was fitted to the screen before the window had a frame: with its
     // title bar and borders known, the frame is fitted once more, so that the window's
-    // bottom and right edges stay on the screen too.
-    if (!std::exchange(m_frameFitted, true) && !isMaximized() && !isFullScreen()) {
-        const QRect frame = frameGeometry();
-        QRect fitted = frame;
-        fitRectIntoScreen(fitted);
-        if (fitted != frame) {
-            resize(fitted.size() - (frame.size() - size()));
-            move(fitted.topLeft());
-        }
+    // bottom and right edges stay on the screen too. A window manager adds the frame only
+    // after the window is shown, so until the frame is known each move or resize asks again.
+    if (m_frameFitted || !isVisible() || isMaximized() || isFullScreen())
+        return;
+    const QRect frame = frameGeometry();
+    if (frame.size() == size() && frame.topLeft() == geometry().topLeft())
+        return;
+    m_frameFitted = true;
+    QRect fitted = frame;
+    fitRectIntoScreen(fitted);
+    if (fitted != frame) {
+        resize(fitted.size() - (frame.size() - size()));
+        move(fitted.topLeft());
     }
-    fitPanesToWidth(true);
 }
 
 void ZelvoGui::updateMinimumSize()
@@ -1484,6 +1493,8 @@ bool ZelvoGui::event(QEvent* event)
     // Another screen has another room, and perhaps another scale.
     if (event->type() == QEvent::ScreenChangeInternal)
         updateMinimumSize();
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        fitFrameIntoScreen();
     return TranslatableWidget<QWidget>::event(event);
 }
 

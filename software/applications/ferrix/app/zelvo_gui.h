@@ -200,6 +200,7 @@ private:
     // The window is never narrower than the plan beside the properties pane, as far as its
     // screen has room.
     void updateMinimumSize();
+    void fitFrameIntoScreen();
     // While an array is painted its settings show in the properties pane: the bottom panel
     // gives the pane the height they need from the page's top (down to its tabs and play
     // controls), and the page shows from its top.

@@ -251,7 +251,8 @@ TEST_F(PlanViewTest, AFittedPlanFollowsAResizeWhereAskedUntilZoomedOtherwise)
 // A button held on the plan while the view changes size (a pane opens beside it as a tool
 // starts): the plan's point under the pointer stays under it, even where the margins round the
 // plan would not let the view scroll so far, and a fitted plan is not fitted again under the
-// hand. Released, the next change of size fits the plan again, centred.
+// hand. Released, the plan is fitted into the view it now has, and again at the next change
+// of size, centred.
 TEST_F(PlanViewTest, AHeldPointStaysUnderThePointerAsTheViewChangesSize)
 {
     view.setSceneRectMargins(2, 3.0);
@@ -274,12 +275,31 @@ TEST_F(PlanViewTest, AHeldPointStaysUnderThePointerAsTheViewChangesSize)
         EXPECT_EQ(controller.zoom(), fitted) << "no fit under the hand";
     }
     QTest::mouseRelease(port, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    const auto fittedAndCentred = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(view.isFitted());
+        const QRect shown = view.mapFromScene(scene.sceneRect()).boundingRect();
+        EXPECT_TRUE(port->rect().adjusted(-1, -1, 1, 1).contains(shown)) << "nothing of the plan cut off";
+        const QPointF middle = view.mapFromScene(scene.sceneRect().center());
+        EXPECT_NEAR(middle.x(), QRectF(port->rect()).center().x(), 1);
+        EXPECT_NEAR(middle.y(), QRectF(port->rect()).center().y(), 1);
+    };
+    EXPECT_LT(controller.zoom(), fitted) << "fitted into the smaller view as the hand lets go";
+    fittedAndCentred("released");
     view.resize(800, 300);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(view.isFitted());
-    const QPointF middle = view.mapFromScene(scene.sceneRect().center());
-    EXPECT_NEAR(middle.x(), QRectF(port->rect()).center().x(), 1);
-    EXPECT_NEAR(middle.y(), QRectF(port->rect()).center().y(), 1);
+    fittedAndCentred("resized after");
+
+    // A plan the user zoomed is left at his zoom when the hand lets go.
+    controller.zoomIn();
+    const double zoomed = controller.zoom();
+    QTest::mousePress(port, Qt::LeftButton, {}, at);
+    view.resize(600, 300);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(port, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller.zoom(), zoomed);
     view.setFitFollowsResize(false);
 }
 

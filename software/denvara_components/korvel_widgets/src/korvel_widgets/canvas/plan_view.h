@@ -96,6 +96,8 @@ private:
     bool m_fitFollowsResize = false;
     bool m_fitted = false;
     bool m_applyingFit = false;
+    // The view changed size while a button was held on the plan, and kept the plan under it.
+    bool m_resizedWhileHeld = false;
     std::optional<QRectF> m_pendingFitRect;
     double m_pinchStartZoom = 100;
     QTimer* m_centreSyncTimer;
