@@ -1,3 +1,6 @@
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -69,6 +72,30 @@ TEST(ModalDialogsTest, ABoxShowingItsDetailsStaysWithinItsScreen)
         ASSERT_FALSE(details->isVisible());
     }
     box.hide();
+}
+
+// Every box the program shows through its one runner keeps its details within its screen,
+// a box with no details is left as it is, and a box that asked for it already is not
+// watched twice.
+TEST(ModalDialogsTest, EveryBoxWithDetailsShownThroughTheRunnerKeepsThemWithinItsScreen)
+{
+    std::vector<int> watchers;
+    Korvel::setMessageBoxRunner([&](QMessageBox& box) {
+        watchers.push_back(int(box.findChildren<QObject*>(QStringLiteral("detailsWithinScreen"),
+                                                          Qt::FindDirectChildrenOnly)
+                                   .size()));
+    });
+    const std::shared_ptr<void> restore(nullptr, [](void*) { Korvel::setMessageBoxRunner({}); });
+    QMessageBox plain;
+    plain.setText(QStringLiteral("Saved."));
+    Korvel::execMessageBox(plain);
+    QMessageBox detailed;
+    detailed.setText(QStringLiteral("The project could not be saved."));
+    detailed.setDetailedText(QStringLiteral("The reason: the disk is full."));
+    Korvel::execMessageBox(detailed);
+    Korvel::keepDetailsWithinScreen(detailed);
+    Korvel::execMessageBox(detailed);
+    EXPECT_EQ(watchers, (std::vector<int>{0, 1, 1}));
 }
 
 } // namespace

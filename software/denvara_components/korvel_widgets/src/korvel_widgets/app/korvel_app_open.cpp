@@ -213,10 +213,8 @@ void KorvelApp::refuseFile(const QString& path, const QString& title, const QStr
         addParagraph(tr("The project that is open stays open as it was."));
     }
     box.setInformativeText(words);
-    if (!detailed.isEmpty()) {
+    if (!detailed.isEmpty())
         box.setDetailedText(detailed);
-        Korvel::keepDetailsWithinScreen(box);
-    }
     const bool offerSaveAs = ownFile || neverSaved;
     QPushButton* saveAs = offerSaveAs ? box.addButton(tr("Save As..."), QMessageBox::AcceptRole) : nullptr;
     box.setDefaultButton(box.addButton(offerSaveAs ? QMessageBox::Close : QMessageBox::Ok));

@@ -29,8 +29,11 @@ std::function<QStringList(const Korvel::FileDialogRequest&)>& fileDialogRunner()
 class DetailsWithinScreen : public QObject
 {
 public:
+    static constexpr const char* NAME = "detailsWithinScreen";
+
     DetailsWithinScreen(QMessageBox& box, QTextEdit& details) : QObject(&box), m_box(box), m_details(details)
     {
+        setObjectName(QLatin1String(NAME));
         box.installEventFilter(this);
     }
 
@@ -74,6 +77,9 @@ namespace Korvel {
 
 void execMessageBox(QMessageBox& box)
 {
+    // Every box whose details can be shown keeps them within its screen.
+    if (!box.detailedText().isEmpty())
+        keepDetailsWithinScreen(box);
     if (messageBoxRunner())
         messageBoxRunner()(box);
     else
@@ -82,6 +88,8 @@ void execMessageBox(QMessageBox& box)
 
 void keepDetailsWithinScreen(QMessageBox& box)
 {
+    if (box.findChild<QObject*>(QLatin1String(DetailsWithinScreen::NAME), Qt::FindDirectChildrenOnly))
+        return;
     if (auto* details = box.findChild<QTextEdit*>())
         new DetailsWithinScreen(box, *details);
 }
