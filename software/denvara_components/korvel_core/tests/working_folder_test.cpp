@@ -174,6 +174,16 @@ protected:
 
     QString expectedFolder() const { return m_root + WorkingFolder::folderName(m_projectFile, ProjectUuid); }
 
+    // The project saved and opened once, its working folder then holding a frame array that
+    // only the folder keeps, as an earlier run leaves it.
+    void saveAndOpenOnceKeepingAFrameArray()
+    {
+        saveProject();
+        TestFolder first(m_root, true);
+        ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
+        writeFile(first.folderPath() + QStringLiteral("/framearrays/kept.ffa"), "kept");
+    }
+
     // Writes the project file as a header followed by a tar.gz of the entries.
     void writeProjectOf(const std::vector<std::pair<QString, QByteArray>>& entries)
     {
@@ -438,12 +448,7 @@ QStringList foldersAside(const QString& root)
 // folder aside for a working folder that a running instance holds is left alone.
 TEST_F(WorkingFolderTest, AReopenKilledOnItsWayLeavesNothingAsideAfterTheNextOpenOrStart)
 {
-    saveProject();
-    {
-        TestFolder first(m_root, true);
-        ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
-        writeFile(first.folderPath() + QStringLiteral("/framearrays/kept.ffa"), "kept");
-    }
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenOnceKeepingAFrameArray());
     const std::map<QString, QByteArray> earlier = korvel::test::folderContent(expectedFolder());
     ASSERT_EQ(earlier.count(QStringLiteral("framearrays/kept.ffa")), 1u);
 
@@ -544,12 +549,7 @@ TEST_F(WorkingFolderTest, AReopenKilledOnItsWayLeavesNothingAsideAfterTheNextOpe
 // afresh: neither leaves the scratch, which no later open would ever remove.
 TEST_F(WorkingFolderTest, WhatAKilledUnpackingWroteGoesAtTheNextStartOrOpen)
 {
-    saveProject();
-    {
-        TestFolder first(m_root, true);
-        ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
-        writeFile(first.folderPath() + QStringLiteral("/framearrays/kept.ffa"), "kept");
-    }
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenOnceKeepingAFrameArray());
     const std::map<QString, QByteArray> earlier = korvel::test::folderContent(expectedFolder());
     const QString aside = m_root + QLatin1Char('.') + QFileInfo(expectedFolder()).fileName() + ".earlier-a1B2c3";
     const QString scratch = expectedFolder() + QLatin1Char('/') + QLatin1String(FileArchive::SCRATCH_FOLDER_PREFIX);
