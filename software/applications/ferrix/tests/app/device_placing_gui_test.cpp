@@ -67,23 +67,10 @@ protected:
     // The add panel's Devices card, then the row of the model, as the user chooses it.
     void chooseDeviceModel(const QString& name)
     {
-        clickCentre(window().findChild<QWidget*>(QStringLiteral("painterToolButton")));
-        QWidget* panel = window().painterWidget();
-        ASSERT_NE(panel, nullptr);
-        clickCentre(panel->findChild<QWidget*>(QStringLiteral("devicePainterButton")));
-        settle();
-        auto* library = panel->findChild<StationLibraryWidget*>();
+        ASSERT_NO_FATAL_FAILURE(main_window_test::openAddPanelCard("devicePainterButton"));
+        auto* library = window().painterWidget()->findChild<StationLibraryWidget*>();
         ASSERT_NE(library, nullptr);
-        QAbstractItemView* view = library->view();
-        ASSERT_TRUE(view->isVisible());
-        QModelIndex row;
-        for (int i = 0; i < view->model()->rowCount() && !row.isValid(); ++i) {
-            const QModelIndex index = view->model()->index(i, 0);
-            if (index.data(Qt::DisplayRole).toString() == name)
-                row = index;
-        }
-        ASSERT_TRUE(row.isValid()) << "the list offers " << name.toStdString();
-        clickCentre(view->viewport(), view->visualRect(row).center());
+        ASSERT_NO_FATAL_FAILURE(main_window_test::clickRowWhere(library->view(), Qt::DisplayRole, name));
         settle();
         ASSERT_FALSE(engine().canvasServices().stationPainter()->stationModelKey().isNull());
     }

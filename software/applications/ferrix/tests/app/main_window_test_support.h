@@ -281,6 +281,32 @@ inline void openFixtureLibrary()
     ASSERT_TRUE(painterPart("fixtureLibraryPage")->isVisible());
 }
 
+// The add panel opened with the + button and its card of the button's object name chosen,
+// as the user reaches a painter's list.
+inline void openAddPanelCard(const char* button)
+{
+    using walkthrough_gui_driver::clickCentre;
+    QWidget* add = walkthrough_gui_driver::window().findChild<QWidget*>(QStringLiteral("painterToolButton"));
+    ASSERT_NE(add, nullptr);
+    clickCentre(add);
+    ASSERT_NE(walkthrough_gui_driver::window().painterWidget(), nullptr);
+    clickCentre(painterPart(button));
+    for (int i = 0; i < 3; ++i) {
+        walkthrough_gui_driver::deliverPosted();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A click on the first row of a list whose data of the role is the value, as the user picks it.
+inline void clickRowWhere(QAbstractItemView* view, int role, const QVariant& value)
+{
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible());
+    const QModelIndexList found = view->model()->match(view->model()->index(0, 0), role, value, 1, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << "the list offers " << value.toString().toStdString();
+    walkthrough_gui_driver::clickCentre(view->viewport(), view->visualRect(found.first()).center());
+}
+
 // A click on the row of the type of the name in the add panel's fixture library, as the user
 // chooses a type there.
 inline void clickFixtureLibraryRow(const QString& name)

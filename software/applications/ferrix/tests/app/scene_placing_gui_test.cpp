@@ -45,25 +45,11 @@ protected:
     // plan inside the space, as the user places a scene.
     void placeWithThePainter(int32_t kind, const QPointF& at)
     {
-        QWidget* add = window().findChild<QWidget*>(QStringLiteral("painterToolButton"));
-        ASSERT_NE(add, nullptr);
-        clickCentre(add);
-        QWidget* panel = window().painterWidget();
-        ASSERT_NE(panel, nullptr);
-        clickCentre(panel->findChild<QWidget*>(QStringLiteral("scenePainterButton")));
-        settle();
-        auto* library = panel->findChild<SceneLibraryWidget*>();
+        ASSERT_NO_FATAL_FAILURE(main_window_test::openAddPanelCard("scenePainterButton"));
+        auto* library = window().painterWidget()->findChild<SceneLibraryWidget*>();
         ASSERT_NE(library, nullptr);
-        QAbstractItemView* view = library->view();
-        ASSERT_TRUE(view->isVisible());
-        QModelIndex row;
-        for (int i = 0; i < view->model()->rowCount() && !row.isValid(); ++i) {
-            const QModelIndex index = view->model()->index(i, 0);
-            if (index.data(SceneLibraryProxyModel::SceneTypeRole).toInt() == kind)
-                row = index;
-        }
-        ASSERT_TRUE(row.isValid()) << "the list offers kind " << kind;
-        clickCentre(view->viewport(), view->visualRect(row).center());
+        ASSERT_NO_FATAL_FAILURE(
+            main_window_test::clickRowWhere(library->view(), SceneLibraryProxyModel::SceneTypeRole, kind));
         settle();
         auto* canvas = window().findChild<PlanView*>();
         ASSERT_NE(canvas, nullptr);
