@@ -3,8 +3,10 @@
 // save with nothing changed. The project: 2,000 fixtures on 32 universes, 500 static
 // scenes of 6,000 elements each and 20 timelines, about 80 MB of database folder.
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,7 +36,10 @@
 #include "output/fixture_model.h"
 #include "output/parameter.h"
 #include "output/universe.h"
+#include "presets/structured_parameter_records.h"
+#include "core/image.h"
 #include "programming/lkel.h"
+#include "programming/look.h"
 #include "programming/timeline.h"
 #include "scenes/static_scene.h"
 #include "stream/korvel_core_types.h"
@@ -410,13 +415,12 @@ void BM_RepackUnchangedProject(benchmark::State& state)
 }
 BENCHMARK(BM_RepackUnchangedProject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
-// Refusing a small project (some 11 KB of project file) whose plan item masks' set gives
-// the count 0xFFFFFFF0 for its three items: unpacking it and loading its database until
-// the load refuses it. Its reader once took the count as it stood and read on past the end
-// of its stream until the count was done, 26 s (104 s in the ASan build) for this file;
-// every count is now checked against the bytes that follow, and the refusal must come well
-// within a second. refuse_s is the time of one open.
-void BM_RefuseAHugeCountInASmallProject(benchmark::State& state)
+// A small project of a universe, a static scene and the plan item masks' set (some 11 KB of
+// project file), saved with the database file of that name changed by damage (false when
+// what it damages is not there), then opened until the load refuses it, each iteration
+// once. refuse_s is the time of one open.
+void refuseADamagedSmallProject(benchmark::State& state, const std::function<void(StaticScene&)>& fillScene,
+                                const QString& damagedFile, const std::function<bool(QByteArray&)>& damage)
 {
     bench::registerProjectTypes();
     QTemporaryDir dir;
@@ -429,7 +433,7 @@ void BM_RefuseAHugeCountInASmallProject(benchmark::State& state)
         {
             Archive::EditContext context(database);
             Archive::create<Universe>(database);
-            Archive::create<StaticScene>(database);
+            fillScene(*Archive::create<StaticScene>(database));
             auto masks = Archive::ObjectPtr<PlanItemMaskState>::fromNewObject(new PlanItemMaskState());
             masks->maskedItems = {5, 6, 30};
             Archive::ObjectId id = PlanItemMaskState::OBJECT_ID;
@@ -438,21 +442,18 @@ void BM_RefuseAHugeCountInASmallProject(benchmark::State& state)
         }
         Archive::saveDatabase(database, 0);
         destroyProjectDatabase(database);
-        // The object's tag, the set's tag and its count of three.
-        QFile states(project.databaseFolder() + QStringLiteral("/user_interface_state.dolk"));
-        QByteArray bytes = states.open(QIODevice::ReadOnly) ? states.readAll() : QByteArray();
-        states.close();
-        const qsizetype at = bytes.indexOf(QByteArray::fromHex("0208" "0009" "00000003"));
-        if (at < 0) {
-            state.SkipWithError("the plan item masks' set is not in its file");
+        QFile damaged(project.databaseFolder() + QLatin1Char('/') + damagedFile);
+        QByteArray bytes = damaged.open(QIODevice::ReadOnly) ? damaged.readAll() : QByteArray();
+        damaged.close();
+        if (!damage(bytes)) {
+            state.SkipWithError("what is damaged is not in its file");
             return;
         }
-        qToBigEndian<quint32>(0xFFFFFFF0u, bytes.data() + at + 4);
-        if (!states.open(QIODevice::WriteOnly | QIODevice::Truncate) || states.write(bytes) != bytes.size()) {
+        if (!damaged.open(QIODevice::WriteOnly | QIODevice::Truncate) || damaged.write(bytes) != bytes.size()) {
             state.SkipWithError("the damaged file could not be written");
             return;
         }
-        states.close();
+        damaged.close();
         project.save(file, nullptr);
     }
     double refuseSeconds = 0;
@@ -487,7 +488,54 @@ void BM_RefuseAHugeCountInASmallProject(benchmark::State& state)
     state.counters["refuse_s"] = refuseSeconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["file_KB"] = double(QFileInfo(file).size()) / 1e3;
 }
+
+// The plan item masks' set giving the count 0xFFFFFFF0 for its three items. Its reader once
+// took the count as it stood and read on past the end of its stream until the count was
+// done, 26 s (104 s in the ASan build) for this file; every count is now checked against
+// the bytes that follow, and the refusal must come well within a second.
+void BM_RefuseAHugeCountInASmallProject(benchmark::State& state)
+{
+    refuseADamagedSmallProject(state, [](StaticScene&) {}, QStringLiteral("user_interface_state.dolk"),
+                               [](QByteArray& bytes) {
+                                   // The object's tag, the set's tag and its count of three.
+                                   const qsizetype at = bytes.indexOf(QByteArray::fromHex("0208" "0009" "00000003"));
+                                   if (at < 0)
+                                       return false;
+                                   qToBigEndian<quint32>(0xFFFFFFF0u, bytes.data() + at + 4);
+                                   return true;
+                               });
+}
 BENCHMARK(BM_RefuseAHugeCountInASmallProject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The static scene's particle system with its picture of 3 x 2 ARGB pixels made 23,040 x
+// 23,040 (2 GiB), its 24 bytes kept. Its reader once made the whole picture, zero-filled,
+// before it compared its size with the bytes that follow: 2 GiB more memory for each such
+// record, and a file can hold many. The size is now checked against the bytes that follow
+// before any pixel is made, so the refusal costs no more than that of a count.
+void BM_RefuseAHugeParticlePictureInASmallProject(benchmark::State& state)
+{
+    refuseADamagedSmallProject(
+        state,
+        [](StaticScene& scene) {
+            LookFragment particles;
+            particles.element.value.setKind(ParticleSystem::KIND);
+            Image& picture = particles.element.value.record<ParticleSystem>()->image;
+            picture = Image(3, 2, Image::FormatArgb32);
+            std::fill_n(picture.planeData(0), picture.planeSize(0), uint8_t(0x5A));
+            scene.look.appendFragment(particles);
+        },
+        QStringLiteral("static_scene.dolk"),
+        [](QByteArray& bytes) {
+            // Width, height, format 5 and the count of the pixels' bytes.
+            const qsizetype at = bytes.indexOf(QByteArray::fromHex("00000003" "00000002" "00000005" "00000018"));
+            if (at < 0)
+                return false;
+            qToBigEndian<quint32>(23040, bytes.data() + at);
+            qToBigEndian<quint32>(23040, bytes.data() + at + 4);
+            return true;
+        });
+}
+BENCHMARK(BM_RefuseAHugeParticlePictureInASmallProject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // Refusing a file whose archive holds one entry more than the unpack limit allows: every
 // entry is checked before anything is written, so the refusal costs one read of the

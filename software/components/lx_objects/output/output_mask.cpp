@@ -1,5 +1,6 @@
 #include "output/output_mask.h"
 
+#include <algorithm>
 #include <new>
 
 #include <QtCore/QVariant>
@@ -7,21 +8,9 @@
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 
-namespace output_mask_detail {
-
-// Height x rows padded to whole 32-bit words, one byte per pixel; 0 for an invalid size.
-quint64 imageByteCount(const QSize& size)
-{
-    if (size.width() <= 0 || size.height() <= 0)
-        return 0;
-    return quint64(size.height()) * ((quint64(size.width()) + 3) & ~quint64(3));
-}
-
-} // namespace output_mask_detail
-
 Image OutputMask::makeImage(const QSize& size)
 {
-    if (output_mask_detail::imageByteCount(size) == 0)
+    if (size.height() <= 0 || Image::rowBytes(size.width(), Image::FormatGrey8) == 0)
         return Image();
     Image image(size.width(), size.height(), Image::FormatGrey8);
     if (image.isNull())
@@ -44,8 +33,8 @@ void OutputMask::read(InStream& in)
     }
     const QSize size = in.contextValue(SIZE_CONTEXT_INDEX).toSize();
     // The size comes from the stream too: the bytes must be there before the image is made.
-    const quint64 byteCount = output_mask_detail::imageByteCount(size);
-    in.checkCount(byteCount);
+    const quint64 byteCount =
+        in.checkSize({quint64(std::max(size.height(), 0)), quint64(Image::rowBytes(size.width(), Image::FormatGrey8))});
     image = makeImage(size);
     if (byteCount > 0)
         in.readRaw(reinterpret_cast<char*>(image.planeData(0)), qint64(byteCount));

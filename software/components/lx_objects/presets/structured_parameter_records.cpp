@@ -1,5 +1,6 @@
 #include "presets/structured_parameter_records.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QtCore/QByteArray>
@@ -608,12 +609,19 @@ void ParticleSystem::readImage(InStream& in, Image& image)
     qint32 width = 0;
     qint32 height = 0;
     quint32 format = 0;
+    in >> width >> height >> format;
+    // The plane's bytes follow: a size they could not fill is refused before any pixel is
+    // made, so a short record cannot claim a picture of gigabytes.
+    const quint64 size = in.checkSize({quint64(std::max(height, 0)), quint64(Image::rowBytes(width, int32_t(format)))});
     QByteArray bytes;
-    in >> width >> height >> format >> bytes;
-    Image read(width, height, int32_t(format));
-    const int64_t size = read.planeSize(0);
+    in >> bytes;
     // Bytes that do not fill the plane exactly come from a damaged file: no image then.
-    if (read.isNull() || size <= 0 || size != bytes.size()) {
+    if (size == 0 || quint64(bytes.size()) != size) {
+        image = Image();
+        return;
+    }
+    Image read(width, height, int32_t(format));
+    if (read.isNull() || quint64(read.planeSize(0)) != size) {
         image = Image();
         return;
     }

@@ -182,7 +182,8 @@ struct ParticleSystem
     // The same without the TAG frame; the flag is stored from FLAG_FROM on.
     void readFields(InStream& in, uint16_t version);
     void writeFields(OutStream& out) const;
-    // The image as width, height, format and the first plane's bytes. Bytes of another
+    // The image as width, height, format and the first plane's bytes. A size whose plane
+    // is more than the stream still holds raises the stream's read error; bytes of another
     // length than the plane (or a size or format that gives none) leave the image empty.
     static void readImage(InStream& in, Image& image);
     static void writeImage(OutStream& out, const Image& image);

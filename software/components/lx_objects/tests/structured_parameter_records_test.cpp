@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include <QtCore/QVariant>
 
 #include "presets/structured_parameter_records.h"
+#include "stream/stream_errors.h"
 #include "parameter_layout_test_support.h"
 #include "preset_test_support.h"
 #include "stream_version_test_support.h"
@@ -642,6 +645,23 @@ TEST(StructuredParameterRecords, ParticleImages)
     EXPECT_TRUE(readImage(imageBytes(3, 2, Image::FormatArgb32, 30)).isNull()) << "long";
     EXPECT_TRUE(readImage(imageBytes(3, 2, Image::FormatYuv420, 24)).isNull()) << "a format with no packed plane";
     EXPECT_TRUE(readImage(imageBytes(0, 0, 0, 0)).isNull());
+    EXPECT_TRUE(readImage(imageBytes(-3, 2, Image::FormatArgb32, 24)).isNull()) << "a negative width";
+    // Grey rows are padded to whole words: 3 x 2 takes 8 bytes.
+    EXPECT_FALSE(readImage(imageBytes(3, 2, Image::FormatGrey8, 8)).isNull());
+    EXPECT_TRUE(readImage(imageBytes(3, 2, Image::FormatGrey8, 6)).isNull()) << "unpadded rows";
+
+    // A size whose pixels the stream could not hold is damage, refused before any of them is
+    // made: a short record cannot claim a picture of gigabytes.
+    for (const auto& [width, height] : {std::pair{23000, 23000}, {0x8000, 0x8000}, {8, 1}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        Image image = imageOf(1);
+        EXPECT_EQ(lx_objects_test::runtimeErrorText([&] {
+                      lx_objects_test::readBinary(imageBytes(width, height, Image::FormatArgb32, 24),
+                                                  currentStreamVersion,
+                                                  [&](InStream& in) { ParticleSystem::readImage(in, image); });
+                  }),
+                  StreamError::ReadingFromFile);
+    }
 
     // The empty image streams as zeros and an empty array.
     ParticleSystem empty;

@@ -363,6 +363,45 @@ TEST_F(StreamBinary, CountsAreBoundedByWhatFollows)
     });
 }
 
+// A size given as a product (a width times a height times the bytes of a pixel) is bounded
+// like a count, and a product that wraps past 64 bits is refused rather than taken for the
+// small number it wraps to.
+TEST_F(StreamBinary, SizesAreBoundedByWhatFollowsAndNeverWrap)
+{
+    stream_test::writeFileBytes(path(), withHeader(QByteArray(24, '\x5A')));
+    struct Row
+    {
+        const char* what;
+        quint64 first;
+        quint64 second;
+        quint64 third;
+        quint64 size; // of a size that passes
+        bool refused;
+    };
+    constexpr quint64 two32 = quint64(1) << 32;
+    const Row rows[] = {
+        {"3 x 2 x 4 bytes, all that follows", 3, 2, 4, 24, false},
+        {"24 x 1 x 1", 24, 1, 1, 24, false},
+        {"5 x 5 x 1: a byte more than follows", 5, 5, 1, 0, true},
+        {"a zero height with a huge width", 0, 0xFFFFFFFFFFFFFFFFull, 4, 0, false},
+        {"23,000 x 23,000 x 4 bytes", 23000, 23000, 4, 0, true},
+        {"2^32 x 2^32 x 1, which wraps to 0", two32, two32, 1, 0, true},
+        {"(2^32 + 1) x (2^32 - 1) x 1, which wraps to 2^64 - 1", two32 + 1, two32 - 1, 1, 0, true},
+        {"2^31 x 2^31 x 4, which wraps to 0 only with the last", two32 / 2, two32 / 2, 4, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        stream_test::readStream(Form::Binary, path(), [&](InStream& in) {
+            if (row.refused) {
+                EXPECT_EQ(stream_test::runtimeErrorText([&] { in.checkSize({row.first, row.second, row.third}); }),
+                          StreamError::ReadingFromFile);
+            } else {
+                EXPECT_EQ(in.checkSize({row.first, row.second, row.third}), row.size);
+            }
+        });
+    }
+}
+
 TEST_F(StreamBinary, PeekLeavesTheTagForOpen)
 {
     stream_test::writeFileBytes(path(), withHeader(QByteArray::fromHex("0033 0034")));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -30,6 +31,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "commands/space_commands.h"
+#include "core/image.h"
 #include "groups/group.h"
 #include "groups/space.h"
 #include "child_process_outcome.h"
@@ -41,7 +43,9 @@
 #include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "output/universe.h"
+#include "presets/structured_parameter_records.h"
 #include "programming/lkel.h"
+#include "programming/look.h"
 #include "project/project_file_header.h"
 #include "project_file_test_support.h"
 #include "scenes/static_scene.h"
@@ -456,7 +460,13 @@ protected:
             Archive::EditContext context(Archive::currentDatabase());
             Archive::create<Universe>(Archive::currentDatabase());
             Archive::create<Group>(Archive::currentDatabase());
-            Archive::create<StaticScene>(Archive::currentDatabase());
+            // The scene's look holds a particle system with a picture of 3 x 2 ARGB pixels.
+            LookFragment particles;
+            particles.element.value.setKind(ParticleSystem::KIND);
+            Image& picture = particles.element.value.record<ParticleSystem>()->image;
+            picture = Image(3, 2, Image::FormatArgb32);
+            std::fill_n(picture.planeData(0), picture.planeSize(0), uint8_t(0x5A));
+            Archive::create<StaticScene>(Archive::currentDatabase())->look.appendFragment(particles);
             auto masks = Archive::edit<PlanItemMaskState>(PlanItemMaskState::OBJECT_ID);
             if (!masks) {
                 auto created = Archive::ObjectPtr<PlanItemMaskState>::fromNewObject(new PlanItemMaskState());
@@ -496,6 +506,22 @@ QByteArray withAHugeMaskCount(const SmallProject& saved)
         return QByteArray();
     qToBigEndian<quint32>(0xFFFFFFF0u, bytes.data() + at + 4);
     return saved.with([&](auto& entries) { entries[std::size_t(saved.entry(QStringLiteral("user_interface_state.dolk")))].second = bytes; });
+}
+
+// The scene's particle system with its picture of 3 x 2 pixels made 23,040 x 23,040 (2 GiB
+// of ARGB pixels), its 24 bytes kept: a record of some forty bytes that once had the open
+// make the whole picture before it looked at them.
+QByteArray withAHugeParticlePicture(const SmallProject& saved)
+{
+    QByteArray bytes = saved.bytesOf(QStringLiteral("static_scene.dolk"));
+    // Width, height, format 5 and the count of the pixels' bytes.
+    const QByteArray picture = QByteArray::fromHex("00000003" "00000002" "00000005" "00000018");
+    const qsizetype at = bytes.indexOf(picture);
+    if (at < 0 || bytes.indexOf(picture, at + 1) >= 0)
+        return QByteArray();
+    qToBigEndian<quint32>(23040, bytes.data() + at);
+    qToBigEndian<quint32>(23040, bytes.data() + at + 4);
+    return saved.with([&](auto& entries) { entries[std::size_t(saved.entry(QStringLiteral("static_scene.dolk")))].second = bytes; });
 }
 
 // Files that open as if they were a project while what they should hold is gone, each
@@ -550,6 +576,8 @@ TEST_F(DamagedDatabaseFilesGuiTest, ADatabaseThatLostItsDataIsRefusedNamingTheFi
          damaged + "user_interface_state.dolk ends before its data do"},
         {"the plan item masks' count 0xFFFFFFF0, the file handed to the program", withAHugeMaskCount(saved),
          damaged + "user_interface_state.dolk ends before its data do", nullptr, true},
+        {"the particle system's picture made 23,040 x 23,040 pixels", withAHugeParticlePicture(saved),
+         damaged + "static_scene.dolk ends before its data do"},
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const Row& row : rows) {

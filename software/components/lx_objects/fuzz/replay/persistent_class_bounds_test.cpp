@@ -2,7 +2,10 @@
 // gives is bounded by the bytes that still follow, and a stream that ends early stops the
 // reader there: no input makes a reader loop, read or allocate beyond what its length
 // allows. Shown as one table over the registry, each type read from what a new object of
-// it writes, with every zero count in it made huge and with the bytes cut short.
+// it writes, with every zero count in it made huge and with the bytes cut short. A size
+// (a width times a height, a length times an element's size) is bounded the same way:
+// every small number in what a new or a filled object writes, alone and in pairs, is made
+// a size of gigabytes.
 //
 // How much work a read did is measured, not timed: the device counts the reads the stream
 // makes of it and the test's allocator the bytes the reader asks for, both against an
@@ -17,11 +20,16 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <QtCore/QBuffer>
+#include <QtCore/QtEndian>
 
+#include "archive/persistent_class.h"
 #include "archive/project_database.h"
+#include "core/image.h"
 #include "persistent_class_fuzz_input.h"
+#include "record_type_traits.h"
 
 namespace bounds_test {
 
@@ -147,9 +155,8 @@ const char* outcomeName(Outcome outcome)
     return "?";
 }
 
-Outcome readOnce(int32_t typeNumber, uint16_t version, QByteArray body)
+Outcome readOnce(Archive::ObjectBase& object, uint16_t version, QByteArray body)
 {
-    std::unique_ptr<Archive::ObjectBase> object(Archive::TypeRegistry::create(typeNumber));
     CountingDevice device(&body, FixedReads + ReadsPerByte * body.size());
     device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     BinaryInStream in;
@@ -161,7 +168,7 @@ Outcome readOnce(int32_t typeNumber, uint16_t version, QByteArray body)
     Outcome outcome = Outcome::Read;
     watching = true;
     try {
-        object->read(in);
+        object.read(in);
     } catch (const std::bad_alloc&) {
         outcome = Outcome::OtherError;
     } catch (const std::runtime_error&) {
@@ -175,6 +182,12 @@ Outcome readOnce(int32_t typeNumber, uint16_t version, QByteArray body)
     if (allowanceExceeded)
         return Outcome::TooMuchMemory;
     return outcome;
+}
+
+Outcome readOnce(int32_t typeNumber, uint16_t version, const QByteArray& body)
+{
+    std::unique_ptr<Archive::ObjectBase> object(Archive::TypeRegistry::create(typeNumber));
+    return readOnce(*object, version, body);
 }
 
 std::string caseName(const Archive::TypeRegistration& type, uint16_t version, const char* what)
@@ -211,6 +224,126 @@ TEST(PersistentClassBounds, AHugeCountAnywhereIsBoundedByTheStream)
                 }
             }
         }
+    }
+}
+
+// What a filled object writes, for the types whose new objects hold no size to damage: the
+// particle system with a picture of 3 x 2 ARGB pixels.
+std::vector<QByteArray> filledWritings(int32_t typeNumber)
+{
+    std::vector<QByteArray> writings;
+    if (typeNumber == Archive::valueTypeNumber<ParticleSystem>()) {
+        Archive::ValueObject<ParticleSystem> filled;
+        filled.value.image = Image(3, 2, Image::FormatArgb32);
+        std::fill_n(filled.value.image.planeData(0), filled.value.image.planeSize(0), uint8_t(0x5A));
+        writings.push_back(persistent_class_fuzz::written(filled));
+    }
+    return writings;
+}
+
+// A big-endian 32-bit number of 1 to 0xFFFF at that byte: what a width, a height, a length
+// or a plane count of a small object looks like.
+bool smallNumberAt(const QByteArray& bytes, qsizetype at)
+{
+    if (at < 0 || at + 4 > bytes.size())
+        return false;
+    const quint32 value = qFromBigEndian<quint32>(bytes.constData() + at);
+    return value != 0 && value <= 0xFFFF;
+}
+
+struct Damage
+{
+    std::string what;
+    QByteArray bytes;
+};
+
+// Every small 32-bit number made a size of gigabytes, alone (23,040 and 2^31 - 16) and
+// with the small number after it (23,040 x 23,040: a picture of 2 GiB in ARGB), and every
+// small 16-bit number made 0xFFF0.
+std::vector<Damage> sizeDamages(const QByteArray& written)
+{
+    constexpr quint32 side = 23040;
+    std::vector<Damage> damages;
+    const auto with = [&](std::string what, qsizetype at, std::initializer_list<quint32> values) {
+        QByteArray damaged = written;
+        qsizetype offset = at;
+        for (const quint32 value : values) {
+            qToBigEndian<quint32>(value, damaged.data() + offset);
+            offset += 4;
+        }
+        damages.push_back({std::move(what) + " at byte " + std::to_string(at), std::move(damaged)});
+    };
+    for (qsizetype at = 0; at + 2 <= written.size(); ++at) {
+        if (smallNumberAt(written, at)) {
+            with("a size of 23,040", at, {side});
+            with("a size of 2^31 - 16", at, {0x7FFFFFF0u});
+            if (smallNumberAt(written, at + 4))
+                with("two sizes of 23,040", at, {side, side});
+        }
+        const quint16 value16 = qFromBigEndian<quint16>(written.constData() + at);
+        if (value16 != 0 && value16 <= 0xFF) {
+            QByteArray damaged = written;
+            qToBigEndian<quint16>(0xFFF0, damaged.data() + at);
+            damages.push_back({"a 16-bit size of 0xFFF0 at byte " + std::to_string(at), std::move(damaged)});
+        }
+    }
+    return damages;
+}
+
+// Every small number in what a new object, or a filled one, writes is made a huge size in
+// turn, alone and beside the next: where it sizes something, the reader must refuse the
+// stream or read it within its allowance, and where it is some other field, read it as a
+// value.
+TEST(PersistentClassBounds, AHugeSizeAnywhereIsBoundedByTheStream)
+{
+    const auto& types = persistent_class_fuzz::creatableTypes();
+    ASSERT_FALSE(types.empty());
+    for (const Archive::TypeRegistration& type : types) {
+        std::unique_ptr<Archive::ObjectBase> object(Archive::TypeRegistry::create(type.typeNumber));
+        std::vector<QByteArray> writings = filledWritings(type.typeNumber);
+        writings.insert(writings.begin(), persistent_class_fuzz::written(*object));
+        for (const QByteArray& written : writings) {
+            const std::vector<Damage> damages = sizeDamages(written);
+            for (const uint16_t version : Versions) {
+                for (const Damage& damage : damages) {
+                    const Outcome outcome = readOnce(type.typeNumber, version, damage.bytes);
+                    EXPECT_TRUE(outcome == Outcome::Read || outcome == Outcome::Refused)
+                        << caseName(type, version, damage.what.c_str()) << " of " << written.size() << " bytes: "
+                        << outcomeName(outcome);
+                }
+            }
+        }
+    }
+}
+
+// The particle system's picture claiming 23,040 x 23,040 ARGB pixels (2 GiB) in a record
+// that holds 24 bytes of them is refused, within the memory its length allows.
+TEST(PersistentClassBounds, AParticlePictureLargerThanItsRecordIsRefused)
+{
+    persistent_class_fuzz::creatableTypes();
+    const std::vector<QByteArray> filled = filledWritings(Archive::valueTypeNumber<ParticleSystem>());
+    ASSERT_EQ(filled.size(), 1u);
+    // Width 3, height 2, format 5 and the 24 bytes of the pixels.
+    const QByteArray picture = QByteArray::fromHex("00000003" "00000002" "00000005" "00000018") + QByteArray(24, 0x5A);
+    const qsizetype at = filled[0].indexOf(picture);
+    ASSERT_GE(at, 0);
+    ASSERT_LT(filled[0].indexOf(picture, at + 1), 0);
+    for (const uint16_t version : {currentStreamVersion, uint16_t(89)}) {
+        SCOPED_TRACE(version);
+        QByteArray damaged = filled[0];
+        qToBigEndian<quint32>(23040, damaged.data() + at);
+        qToBigEndian<quint32>(23040, damaged.data() + at + 4);
+        EXPECT_EQ(readOnce(Archive::valueTypeNumber<ParticleSystem>(), version, damaged), Outcome::Refused);
+        // The picture's record alone, about forty bytes.
+        const QByteArray record = damaged.mid(at, picture.size());
+        class PictureOnly : public Archive::ObjectBase
+        {
+        public:
+            void read(InStream& in) override { ParticleSystem::readImage(in, image); }
+            Image image;
+        } pictureOnly;
+        EXPECT_EQ(readOnce(pictureOnly, version, record), Outcome::Refused);
+        EXPECT_LT(allocated.load(), std::size_t(1) << 20);
     }
 }
 
@@ -285,6 +418,39 @@ TEST(PersistentClassBounds, TheAllowancesCatchAnUncheckedCount)
     EXPECT_THROW(unchecked.read(in), std::bad_alloc);
     watching = false;
     EXPECT_TRUE(allowanceExceeded);
+}
+
+// ... and a reader that makes a picture of the size it read before it looks at the bytes
+// that should fill it: the damaged sizes find it, and the allocator tells.
+TEST(PersistentClassBounds, TheSizeDamagesCatchAnUncheckedSize)
+{
+    class Unchecked : public Archive::ObjectBase
+    {
+    public:
+        void read(InStream& in) override
+        {
+            qint32 width = 0;
+            qint32 height = 0;
+            in >> width >> height;
+            Image made(width, height, Image::FormatArgb32);
+            QByteArray bytes;
+            in >> bytes;
+            if (!made.isNull() && made.planeSize(0) == bytes.size())
+                image = made;
+        }
+        Image image;
+    };
+    const QByteArray written = QByteArray::fromHex("00000003" "00000002" "00000018") + QByteArray(24, 0x5A);
+    bool caught = false;
+    for (const Damage& damage : sizeDamages(written)) {
+        Unchecked unchecked;
+        if (readOnce(unchecked, currentStreamVersion, damage.bytes) == Outcome::TooMuchMemory)
+            caught = true;
+    }
+    EXPECT_TRUE(caught);
+    Unchecked whole;
+    EXPECT_EQ(readOnce(whole, currentStreamVersion, written), Outcome::Read);
+    EXPECT_FALSE(whole.image.isNull());
 }
 
 } // namespace

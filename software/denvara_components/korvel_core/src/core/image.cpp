@@ -42,13 +42,9 @@ Image::Image()
 Image::Image(int32_t width, int32_t height, int32_t format)
     : Image()
 {
-    const int bits = bitsPerPixel(format);
-    if (bits == 0 || width <= 0 || height <= 0 || height > image_detail::maxHeight)
+    const int64_t lineBytes = rowBytes(width, format);
+    if (lineBytes == 0 || height <= 0 || height > image_detail::maxHeight)
         return;
-    // The bit count of a row must leave room for padding it to a whole word.
-    if (int64_t(width) * bits - 1 > 0x7FFFFFDF)
-        return;
-    const int64_t lineBytes = packedBytesPerLine(width, bits);
     const int64_t byteCount = height * lineBytes;
     if (byteCount > image_detail::maxBytes)
         return;
@@ -137,6 +133,15 @@ int32_t Image::bytesPerLine(int index) const
 {
     const ImagePlane* found = plane(index);
     return found == nullptr ? 0 : found->bytesPerLine;
+}
+
+int64_t Image::rowBytes(int32_t width, int32_t format)
+{
+    const int bits = bitsPerPixel(format);
+    // The bit count of a row must leave room for padding it to a whole word.
+    if (bits == 0 || width <= 0 || int64_t(width) * bits - 1 > 0x7FFFFFDF)
+        return 0;
+    return packedBytesPerLine(width, bits);
 }
 
 int Image::planeCount() const

@@ -53,6 +53,12 @@ public:
     Image(const std::vector<uint8_t*>& planes, int32_t width, int32_t height,
           const std::vector<int32_t>& bytesPerLine, int32_t format);
 
+    // The bytes of one row of zero-filled pixels as the second constructor makes them (a
+    // packed format, padded to whole 32-bit words); 0 for another format or a width it
+    // refuses. What the bytes of an image read from outside are measured by before any
+    // pixel is made.
+    static int64_t rowBytes(int32_t width, int32_t format);
+
     // Null for a plane that does not exist. The pixels are shared by every copy.
     uint8_t* planeData(int plane) const;
     // Height × bytes per line for the packed formats; 0 for the planar formats, an

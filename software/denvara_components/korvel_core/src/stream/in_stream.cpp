@@ -64,6 +64,17 @@ void InStream::checkCount(quint64 count, quint64 minBytesEach) const
         StreamError::raise(StreamError::ReadingFromFile);
 }
 
+quint64 InStream::checkSize(std::initializer_list<quint64> factors) const
+{
+    quint64 size = 1;
+    for (const quint64 factor : factors) {
+        if (__builtin_mul_overflow(size, factor, &size))
+            StreamError::raise(StreamError::ReadingFromFile);
+    }
+    checkCount(size);
+    return size;
+}
+
 void InStream::enterTag()
 {
     if (++m_tagDepth > MAX_TAG_DEPTH)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -104,6 +105,13 @@ public:
         checkCount(quint64(count), minBytesEach);
         return count;
     }
+
+    // The bytes of a block whose size the stream gives as a product (a width times a height
+    // times the bytes of a pixel, a length times an element's size, planes times their
+    // bytes), checked as a count is before anything of that size is made: raises the
+    // stream's read error when the product overflows or is more than can still follow.
+    // Every size read from a stream goes through here.
+    quint64 checkSize(std::initializer_list<quint64> factors) const;
 
     // Framed values nest no deeper than this; a stream that claims more is damaged, and
     // following it would only exhaust the stack.
