@@ -415,8 +415,8 @@ void BM_RepackUnchangedProject(benchmark::State& state)
 }
 BENCHMARK(BM_RepackUnchangedProject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
-// A small project of a universe, a static scene and the plan item masks' set (some 11 KB of
-// project file), saved with the database file of that name changed by damage (false when
+// A small project of a universe, a static scene and the plan item masks' set (under a
+// kilobyte of project file), saved with the database file of that name changed by damage (false when
 // what it damages is not there), then opened until the load refuses it, each iteration
 // once. refuse_s is the time of one open.
 void refuseADamagedSmallProject(benchmark::State& state, const std::function<void(StaticScene&)>& fillScene,
