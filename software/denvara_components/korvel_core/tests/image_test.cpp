@@ -21,25 +21,29 @@ TEST(Image, AllocatingConstruction)
         int32_t format;
         bool null;
         int32_t bytesPerLine;
+        // What a reader measures the plane's bytes by before the image is made.
+        int64_t rowBytes;
     } cases[] = {
-        {"8-bit, 3 wide: rows padded to a word", 3, 2, 24, false, 4},
-        {"8-bit, 4 wide", 4, 2, 24, false, 4},
-        {"8-bit, 5 wide", 5, 1, 24, false, 8},
-        {"32-bit, 3 wide", 3, 2, 4, false, 12},
-        {"32-bit with alpha", 7, 3, 5, false, 28},
-        {"no width", 0, 5, 4, true, 0},
-        {"no height", 5, 0, 4, true, 0},
-        {"negative width", -1, 5, 4, true, 0},
-        {"negative height", 5, -1, 24, true, 0},
-        {"unknown format", 3, 3, 7, true, 0},
-        {"no format", 3, 3, 0, true, 0},
-        {"planar formats do not allocate", 3, 3, 25, true, 0},
-        {"too many rows", 1, 0x10000000, 24, true, 0},
-        {"a row too wide for its padding", 0x04000000, 1, 4, true, 0},
-        {"more than 2 GB in all", 65536, 65536, 4, true, 0},
+        {"8-bit, 3 wide: rows padded to a word", 3, 2, 24, false, 4, 4},
+        {"8-bit, 4 wide", 4, 2, 24, false, 4, 4},
+        {"8-bit, 5 wide", 5, 1, 24, false, 8, 8},
+        {"32-bit, 3 wide", 3, 2, 4, false, 12, 12},
+        {"32-bit with alpha", 7, 3, 5, false, 28, 28},
+        {"no width", 0, 5, 4, true, 0, 0},
+        {"no height", 5, 0, 4, true, 0, 20},
+        {"negative width", -1, 5, 4, true, 0, 0},
+        {"negative height", 5, -1, 24, true, 0, 8},
+        {"unknown format", 3, 3, 7, true, 0, 0},
+        {"no format", 3, 3, 0, true, 0, 0},
+        {"planar formats do not allocate", 3, 3, 25, true, 0, 0},
+        {"too many rows", 1, 0x10000000, 24, true, 0, 4},
+        {"the widest row, too many of them", 0x03FFFFFF, 9, 4, true, 0, 0x0FFFFFFC},
+        {"a row too wide for its padding", 0x04000000, 1, 4, true, 0, 0},
+        {"more than 2 GB in all", 65536, 65536, 4, true, 0, 262144},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
+        EXPECT_EQ(Image::rowBytes(row.width, row.format), row.rowBytes);
         const Image image(row.width, row.height, row.format);
         EXPECT_EQ(image.isNull(), row.null);
         if (row.null) {
