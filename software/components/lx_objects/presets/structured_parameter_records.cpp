@@ -620,8 +620,9 @@ void ParticleSystem::readImage(InStream& in, Image& image)
         image = Image();
         return;
     }
+    // Its plane is height times rowBytes, the size just checked; null past 2 GiB.
     Image read(width, height, int32_t(format));
-    if (read.isNull() || quint64(read.planeSize(0)) != size) {
+    if (read.isNull()) {
         image = Image();
         return;
     }

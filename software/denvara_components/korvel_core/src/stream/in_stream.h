@@ -110,7 +110,8 @@ public:
     // times the bytes of a pixel, a length times an element's size, planes times their
     // bytes), checked as a count is before anything of that size is made: raises the
     // stream's read error when the product overflows or is more than can still follow.
-    // Every size read from a stream goes through here.
+    // How every reader takes a size before it makes anything of it, as it takes a count
+    // through readCount.
     quint64 checkSize(std::initializer_list<quint64> factors) const;
 
     // Framed values nest no deeper than this; a stream that claims more is damaged, and
