@@ -4,10 +4,14 @@
 #include <string>
 #include <utility>
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QVariant>
 
 #include "presets/structured_parameter_records.h"
 #include "stream/stream_errors.h"
+#include "stream/text_in_stream.h"
+#include "stream/text_out_stream.h"
 #include "parameter_layout_test_support.h"
 #include "preset_test_support.h"
 #include "stream_version_test_support.h"
@@ -660,6 +664,35 @@ TEST(StructuredParameterRecords, ParticleImages)
                                                   currentStreamVersion,
                                                   [&](InStream& in) { ParticleSystem::readImage(in, image); });
                   }),
+                  StreamError::ReadingFromFile);
+    }
+
+    // The text form measures the size against what its file still holds as well.
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picture.dolkt"));
+        {
+            TextOutStream out(currentStreamVersion);
+            out.open(path);
+            Image picture(3, 2, Image::FormatArgb32);
+            ParticleSystem::writeImage(out, picture);
+            out.close();
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        for (const char* side : {"<int32>3</int32>", "<int32>2</int32>"}) {
+            ASSERT_EQ(text.count(QLatin1StringView(side)), 1) << side << " in " << text.toStdString();
+            text.replace(QLatin1StringView(side), QStringLiteral("<int32>23040</int32>"));
+        }
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        file.close();
+        TextInStream in;
+        in.open(path, currentStreamVersion);
+        Image image = imageOf(1);
+        EXPECT_EQ(lx_objects_test::runtimeErrorText([&] { ParticleSystem::readImage(in, image); }),
                   StreamError::ReadingFromFile);
     }
 
