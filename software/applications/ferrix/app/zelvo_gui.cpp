@@ -1092,8 +1092,11 @@ void ZelvoGui::fitFrameIntoScreen()
     QRect fitted = frame;
     fitRectIntoScreen(fitted);
     if (fitted != frame) {
-        resize(fitted.size() - (frame.size() - size()));
-        move(fitted.topLeft());
+        // Still the program's place: a window fitted to this screen keeps the user's own.
+        VersionedSettings::adjustPlacedWindow(this, [&] {
+            resize(fitted.size() - (frame.size() - size()));
+            move(fitted.topLeft());
+        });
     }
 }
 
@@ -1110,7 +1113,10 @@ void ZelvoGui::updateMinimumSize()
     // the window fits the screen and the page scrolls sideways to the pane.
     const QScreen* screen = this->screen();
     const int frame = frameGeometry().width() - width();
-    setMinimumWidth(screen ? std::min(least, screen->availableGeometry().width() - frame) : least);
+    // A window this grows is still where the program placed it, or where the user had it.
+    VersionedSettings::adjustPlacedWindow(this, [&] {
+        setMinimumWidth(screen ? std::min(least, screen->availableGeometry().width() - frame) : least);
+    });
 }
 
 void ZelvoGui::resizeEvent(QResizeEvent* event)

@@ -50,12 +50,12 @@ namespace {
 
 // What a run of the program reports: the window's frame position and size, the browser's
 // width, the bottom panel's height, the universe list's width, the bottom tab's index and
-// the timeline's track names' width (what is kept), then the window's frame and the
-// screen's available area.
+// the timeline's track names' width (what is kept), then the window's frame, the screen's
+// available area and whether the browser and the properties pane show.
 struct Layout
 {
     static constexpr size_t KEPT = 9;
-    std::array<int, 17> values{};
+    std::array<int, 19> values{};
     bool valid = false;
 
     std::string text(size_t count = KEPT) const
@@ -67,6 +67,9 @@ struct Layout
     }
     QRect frame() const { return QRect(values[9], values[10], values[11], values[12]); }
     QRect available() const { return QRect(values[13], values[14], values[15], values[16]); }
+    QRect window() const { return QRect(values[0], values[1], values[2], values[3]); }
+    bool browserShown() const { return values[17] != 0; }
+    bool propertiesShown() const { return values[18] != 0; }
 };
 
 // Runs of the program, each a process of its own, sharing one user's folders (home,
@@ -239,14 +242,79 @@ TEST(WindowLayoutGuiTest, AWindowKeptFromALargerScreenFitsTheSmallerOne)
         std::string failure;
         const Layout arranged = runs.run(arrangement(row.arranged), largeScreen, failure);
         ASSERT_TRUE(arranged.valid) << failure;
-        ASSERT_TRUE(arranged.available().contains(arranged.frame())) << arranged.text(17);
+        ASSERT_TRUE(arranged.available().contains(arranged.frame())) << arranged.text(19);
 
         const Layout small = runs.run({QStringLiteral("report")}, smallScreen, failure);
         ASSERT_TRUE(small.valid) << failure;
-        EXPECT_TRUE(small.available().contains(small.frame())) << small.text(17);
+        EXPECT_TRUE(small.available().contains(small.frame())) << small.text(19);
         EXPECT_LT(small.available().width() - small.frame().width(), 5) << "as wide as the screen lets it be: "
-                                                                         << small.text(17);
+                                                                         << small.text(19);
         EXPECT_EQ(small.values[7], row.arranged[7]) << "the bottom tab";
+    }
+}
+
+// What the user set on one screen comes back on it, whatever screen the runs between ended
+// on: a window only fitted to a smaller screen (1024 x 768, at the ordinary and at double
+// size) is not stored as his, one he moved and sized there is, for that screen. The panes
+// he had (the browser beside the plan) come back too, as far as the screen has room for
+// the plan beside them.
+TEST(WindowLayoutGuiTest, WhatTheUserSetOnAScreenComesBackOnIt)
+{
+    struct Row
+    {
+        const char* scale;
+        QRect onLarge; // set on the large screen, logical pixels, its frame within the screen
+        QRect onSmall; // set on the small one
+    };
+    const Row rows[] = {
+        {"1", QRect(300, 100, 1290, 850), QRect(40, 20, 900, 700)},
+        // At double size the large screen is 800 x 500 and the small one 512 x 384, where the
+        // window with its frame is as wide as the screen.
+        {"2", QRect(10, 10, 780, 440), QRect(0, 6, 510, 360)},
+    };
+    const auto rectText = [](const QRect& rect) {
+        return std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + " " + std::to_string(rect.width()) +
+               " x " + std::to_string(rect.height());
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("scale ") + row.scale);
+        ProgramRuns runs{QString::fromLatin1(row.scale)};
+        std::string failure;
+        const auto place = [&](const QRect& rect) {
+            return QStringList{QStringLiteral("place"), QString::number(rect.x()), QString::number(rect.y()),
+                               QString::number(rect.width()), QString::number(rect.height())};
+        };
+        const Layout set = runs.run(place(row.onLarge), largeScreen, failure);
+        ASSERT_TRUE(set.valid) << failure;
+        ASSERT_EQ(rectText(set.window()), rectText(row.onLarge)) << set.text(19);
+
+        // Started and ended twice on the small screen: fitted to it, each time from what
+        // the user set.
+        for (int run = 0; run < 2; ++run) {
+            const Layout small = runs.run({QStringLiteral("report")}, smallScreen, failure);
+            ASSERT_TRUE(small.valid) << failure;
+            EXPECT_TRUE(small.available().contains(small.frame())) << small.text(19);
+            EXPECT_LT(small.available().width() - small.frame().width(), 5) << small.text(19);
+            EXPECT_TRUE(small.browserShown() || small.propertiesShown() == false)
+                << "the properties pane in the browser's place: " << small.text(19);
+        }
+        const Layout large = runs.run({QStringLiteral("report")}, largeScreen, failure);
+        ASSERT_TRUE(large.valid) << failure;
+        EXPECT_EQ(rectText(large.window()), rectText(row.onLarge)) << "as set on the large screen";
+        EXPECT_TRUE(large.browserShown()) << large.text(19);
+        EXPECT_FALSE(large.propertiesShown()) << large.text(19);
+
+        // Moved and sized by the user on the small screen: kept for it, and the large one
+        // keeps its own.
+        const Layout setSmall = runs.run(place(row.onSmall), smallScreen, failure);
+        ASSERT_TRUE(setSmall.valid) << failure;
+        ASSERT_EQ(rectText(setSmall.window()), rectText(row.onSmall));
+        const Layout smallAgain = runs.run({QStringLiteral("report")}, smallScreen, failure);
+        ASSERT_TRUE(smallAgain.valid) << failure;
+        EXPECT_EQ(rectText(smallAgain.window()), rectText(row.onSmall)) << "as set on the small screen";
+        const Layout largeAgain = runs.run({QStringLiteral("report")}, largeScreen, failure);
+        ASSERT_TRUE(largeAgain.valid) << failure;
+        EXPECT_EQ(rectText(largeAgain.window()), rectText(row.onLarge)) << "as set on the large screen";
     }
 }
 
