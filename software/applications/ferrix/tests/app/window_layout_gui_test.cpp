@@ -136,6 +136,9 @@ public:
         return layout;
     }
 
+    // Later runs at another scale, on the same user's folders.
+    void setScale(const QString& scale) { m_scale = scale; }
+
     // The user's settings file, as the runs left it.
     QString settingsFile() const
     {
@@ -253,51 +256,60 @@ TEST(WindowLayoutGuiTest, AWindowKeptFromALargerScreenFitsTheSmallerOne)
     }
 }
 
-// What the user set on one screen comes back on it, whatever screen the runs between ended
-// on: a window only fitted to a smaller screen (1024 x 768, at the ordinary and at double
-// size) is not stored as his, one he moved and sized there is, for that screen. The panes
-// he had (the browser beside the plan) come back too, as far as the screen has room for
-// the plan beside them.
+// What the user set on one screen comes back on it, whatever screen and scale the runs
+// between ended on: a window only fitted to a smaller screen (1024 x 768, at the ordinary
+// and at double size) is not stored as his, one he moved and sized there is, for that
+// screen. The panes he had (the browser beside the plan, the properties pane hidden) come
+// back too, as far as the screen has room for the plan beside them.
 TEST(WindowLayoutGuiTest, WhatTheUserSetOnAScreenComesBackOnIt)
 {
     struct Row
     {
-        const char* scale;
-        QRect onLarge; // set on the large screen, logical pixels, its frame within the screen
-        QRect onSmall; // set on the small one
+        const char* scale; // of the runs that set the window
+        const char* other; // of the runs between, on the small screen
+        QRect onLarge;     // set on the large screen, logical pixels, its frame within the screen
+        QRect onSmall;     // set on the small one
     };
     const Row rows[] = {
-        {"1", QRect(300, 100, 1290, 850), QRect(40, 20, 900, 700)},
+        {"1", "2", QRect(300, 100, 1290, 850), QRect(40, 20, 900, 700)},
         // At double size the large screen is 800 x 500 and the small one 512 x 384, where the
         // window with its frame is as wide as the screen.
-        {"2", QRect(10, 10, 780, 440), QRect(0, 6, 510, 360)},
+        {"2", "1", QRect(10, 10, 780, 440), QRect(0, 6, 510, 360)},
     };
     const auto rectText = [](const QRect& rect) {
         return std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + " " + std::to_string(rect.width()) +
                " x " + std::to_string(rect.height());
     };
+    const auto place = [](const QRect& rect) {
+        return QStringList{QStringLiteral("place"), QString::number(rect.x()), QString::number(rect.y()),
+                           QString::number(rect.width()), QString::number(rect.height())};
+    };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string("scale ") + row.scale);
-        ProgramRuns runs{QString::fromLatin1(row.scale)};
+        SCOPED_TRACE(std::string("set at scale ") + row.scale);
+        const QString scale = QString::fromLatin1(row.scale);
+        ProgramRuns runs{scale};
         std::string failure;
-        const auto place = [&](const QRect& rect) {
-            return QStringList{QStringLiteral("place"), QString::number(rect.x()), QString::number(rect.y()),
-                               QString::number(rect.width()), QString::number(rect.height())};
-        };
         const Layout set = runs.run(place(row.onLarge), largeScreen, failure);
         ASSERT_TRUE(set.valid) << failure;
         ASSERT_EQ(rectText(set.window()), rectText(row.onLarge)) << set.text(19);
 
-        // Started and ended twice on the small screen: fitted to it, each time from what
-        // the user set.
-        for (int run = 0; run < 2; ++run) {
+        // Started and ended on the small screen at both scales: fitted to it, each time from
+        // what the user set.
+        for (const char* between : {row.scale, row.other, row.scale}) {
+            SCOPED_TRACE(std::string("on the small screen at scale ") + between);
+            runs.setScale(QString::fromLatin1(between));
             const Layout small = runs.run({QStringLiteral("report")}, smallScreen, failure);
             ASSERT_TRUE(small.valid) << failure;
             EXPECT_TRUE(small.available().contains(small.frame())) << small.text(19);
-            EXPECT_LT(small.available().width() - small.frame().width(), 5) << small.text(19);
-            EXPECT_TRUE(small.browserShown() || small.propertiesShown() == false)
-                << "the properties pane in the browser's place: " << small.text(19);
+            const QSize frame = small.frame().size() - small.window().size();
+            EXPECT_EQ(small.window().size(), row.onLarge.size().boundedTo(small.available().size() - frame))
+                << "as large as the screen lets what the user set be: " << small.text(19);
+            // The browser the user had, never the properties pane he had hidden in its place;
+            // at double size the screen leaves no room for a pane beside the plan.
+            EXPECT_FALSE(small.propertiesShown()) << "the properties pane in the browser's place: " << small.text(19);
+            EXPECT_EQ(small.browserShown(), between[0] == '1') << small.text(19);
         }
+        runs.setScale(scale);
         const Layout large = runs.run({QStringLiteral("report")}, largeScreen, failure);
         ASSERT_TRUE(large.valid) << failure;
         EXPECT_EQ(rectText(large.window()), rectText(row.onLarge)) << "as set on the large screen";
