@@ -1,7 +1,8 @@
 // The main window's layout as the user leaves it: the window's place and size, the
 // splitters between the plan, the browser and the bottom panel, the Patch tab's universe
 // list, the timeline's track names and the bottom tab come back at the next start after the
-// program ended through Exit, and a window kept from a larger screen fits a smaller one; the
+// program ended through Exit, a window kept from a larger screen fits a smaller one, and
+// what the user set on a screen (the window, the pane shown last) comes back on it; the
 // panes shown before an editor opened are there after it closes; the timeline editor fits
 // the window on a small screen and at double size, and shows its properties pane on the
 // least window; a pane that made way comes when its toggle is turned on; the bottom panel
@@ -327,6 +328,35 @@ TEST(WindowLayoutGuiTest, WhatTheUserSetOnAScreenComesBackOnIt)
         const Layout largeAgain = runs.run({QStringLiteral("report")}, largeScreen, failure);
         ASSERT_TRUE(largeAgain.valid) << failure;
         EXPECT_EQ(rectText(largeAgain.window()), rectText(row.onLarge)) << "as set on the large screen";
+    }
+}
+
+// Both side panes shown on the large screen, one turned on after the other: on the small
+// screen, where the plan has room beside one of them only, the one turned on last stays
+// (the pane the user showed last goes last, from one run to the next as within a run),
+// and on the large screen again both show.
+TEST(WindowLayoutGuiTest, ThePaneTheUserShowedLastStaysOnASmallerScreen)
+{
+    for (const bool browserLast : {true, false}) {
+        SCOPED_TRACE(browserLast ? "the browser shown last" : "the properties pane shown last");
+        ProgramRuns runs{QStringLiteral("1")};
+        std::string failure;
+        const Layout set = runs.run({QStringLiteral("place"), QStringLiteral("300"), QStringLiteral("100"),
+                                     QStringLiteral("1290"), QStringLiteral("850"),
+                                     browserLast ? QStringLiteral("browser") : QStringLiteral("properties")},
+                                    largeScreen, failure);
+        ASSERT_TRUE(set.valid) << failure;
+        ASSERT_TRUE(set.browserShown() && set.propertiesShown()) << set.text(19);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            const Layout small = runs.run({QStringLiteral("report")}, smallScreen, failure);
+            ASSERT_TRUE(small.valid) << failure;
+            EXPECT_EQ(small.browserShown(), browserLast) << small.text(19);
+            EXPECT_EQ(small.propertiesShown(), !browserLast) << small.text(19);
+        }
+        const Layout large = runs.run({QStringLiteral("report")}, largeScreen, failure);
+        ASSERT_TRUE(large.valid) << failure;
+        EXPECT_TRUE(large.browserShown() && large.propertiesShown()) << large.text(19);
     }
 }
 

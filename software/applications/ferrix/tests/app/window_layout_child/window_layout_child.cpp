@@ -6,7 +6,7 @@
 //
 //   window_layout_child arrange <file> <x> <y> <width> <height> <browser width> <panel height>
 //                               <universe list width> <bottom tab> <track names width>
-//   window_layout_child place <file> <x> <y> <width> <height>
+//   window_layout_child place <file> <x> <y> <width> <height> [browser | properties]
 //   window_layout_child report <file>
 //
 // "arrange" opens a new project, shows the browser instead of the properties pane, places and
@@ -18,7 +18,8 @@
 // given (its index: 0 Home, 1 Patch, 2 Control, 3 Network), writes the layout it then has to
 // the file and ends the program with the Exit action, as the File menu's entry does.
 // "place" opens a new project, shows the browser instead of the properties pane as
-// "arrange" does, places and sizes the window (and nothing else), writes the
+// "arrange" does (with a pane named, both, the one named turned on last), places and sizes
+// the window (and nothing else), writes the
 // layout (the track names' width 0) and ends through Exit. "report" opens a new project
 // and writes the layout it opened with; it turns the panel to Patch to measure the list,
 // and back, and opens a timeline to measure its track names. A
@@ -219,15 +220,22 @@ std::vector<int> numbersOf(const QStringList& numbers, int count)
 
 // A new project open with the browser beside the plan and the properties pane hidden (so
 // that a small window has room for the browser), the window moved and sized as the user
-// moves and sizes it.
-ZelvoGui* openAndPlace(ZelvoApp& app, const std::vector<int>& values)
+// moves and sizes it. With both panes (a pane's preference id) the properties pane shows
+// too, the pane named turned on after the other.
+ZelvoGui* openAndPlace(ZelvoApp& app, const std::vector<int>& values, uint bothPanes = 0)
 {
     if (values.size() < 4 || !openNewProject(app))
         return nullptr;
     ZelvoGui* window = app.mainWindow();
     ZelvoPreferences* preferences = app.engine()->workspaceServices().preferences();
+    const uint last = bothPanes ? bothPanes : uint(ZelvoPreferences::BrowserVisible);
+    const uint first = last == ZelvoPreferences::BrowserVisible ? ZelvoPreferences::PropertiesVisible
+                                                                 : ZelvoPreferences::BrowserVisible;
     preferences->setValue(ZelvoPreferences::PropertiesVisible, false);
-    preferences->setValue(ZelvoPreferences::BrowserVisible, true);
+    preferences->setValue(ZelvoPreferences::BrowserVisible, false);
+    if (bothPanes)
+        preferences->setValue(first, true);
+    preferences->setValue(last, true);
     window->move(values[0], values[1]);
     window->resize(values[2], values[3]);
     return window;
@@ -263,10 +271,10 @@ bool arrange(ZelvoApp& app, const QString& file, const QStringList& numbers)
 }
 
 // The window placed as the user places it, nothing else changed.
-bool place(ZelvoApp& app, const QString& file, const QStringList& numbers)
+bool place(ZelvoApp& app, const QString& file, const QStringList& numbers, uint bothPanes)
 {
     const std::vector<int> values = numbersOf(numbers, 4);
-    ZelvoGui* window = openAndPlace(app, values);
+    ZelvoGui* window = openAndPlace(app, values, bothPanes);
     if (!window)
         return false;
     const QSize wanted(values[2], values[3]);
@@ -327,7 +335,11 @@ int main(int argc, char** argv)
         if (role == QLatin1String("arrange") && arguments.size() == 11)
             done = arrange(app, arguments[1], arguments.mid(2));
         else if (role == QLatin1String("place") && arguments.size() == 6)
-            done = place(app, arguments[1], arguments.mid(2));
+            done = place(app, arguments[1], arguments.mid(2), 0);
+        else if (role == QLatin1String("place") && arguments.size() == 7 && arguments[6] == QLatin1String("browser"))
+            done = place(app, arguments[1], arguments.mid(2, 4), ZelvoPreferences::BrowserVisible);
+        else if (role == QLatin1String("place") && arguments.size() == 7 && arguments[6] == QLatin1String("properties"))
+            done = place(app, arguments[1], arguments.mid(2, 4), ZelvoPreferences::PropertiesVisible);
         else if (role == QLatin1String("report") && arguments.size() == 2)
             done = report(app, arguments[1]);
         return done ? 0 : FAILED;
