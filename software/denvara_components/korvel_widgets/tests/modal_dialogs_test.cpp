@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "review_shots.h"
 #include "test_app.h"
 
 namespace widgets_test {
@@ -148,6 +149,7 @@ TEST(ModalDialogsTest, ReturnPressesTheDefaultButtonWhileTheDetailsShow)
         bool activeSoon = false;
         bool focusOnToggle = false;
         bool okStaysDefault = false;
+        ::testing::AssertionResult picturesWritten = ::testing::AssertionSuccess();
         // Driven once the box runs, as the user meets it.
         QTimer::singleShot(0, &box, [&] {
             answered = true;
@@ -165,6 +167,9 @@ TEST(ModalDialogsTest, ReturnPressesTheDefaultButtonWhileTheDetailsShow)
                 }
             }
             detailsShown = details->isVisible() ? 1 : 0;
+            // For a person to look at: the default button marked while the details show.
+            if (!review_shots::folder().isEmpty() && &row == &rows[0])
+                picturesWritten = review_shots::saveLightAndDark(&box, QStringLiteral("refusal_box_details_shown"));
             focusOnToggle = QApplication::focusWidget() == toggle;
             okStaysDefault = ok->isDefault();
             QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
@@ -179,6 +184,7 @@ TEST(ModalDialogsTest, ReturnPressesTheDefaultButtonWhileTheDetailsShow)
         EXPECT_EQ(detailsShown, row.toggles % 2);
         EXPECT_TRUE(focusOnToggle) << "Return reaches the toggle first, as after the user's press";
         EXPECT_TRUE(okStaysDefault);
+        EXPECT_TRUE(picturesWritten);
         EXPECT_EQ(box.clickedButton(), ok) << "Return pressed "
                                            << (box.clickedButton() ? box.clickedButton()->text().toStdString()
                                                                    : std::string("nothing"));
