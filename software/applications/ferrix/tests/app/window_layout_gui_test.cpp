@@ -299,7 +299,9 @@ TEST(WindowLayoutGuiTest, WhatTheUserSetOnAScreenComesBackOnIt)
         for (const char* between : {row.scale, row.other, row.scale}) {
             SCOPED_TRACE(std::string("on the small screen at scale ") + between);
             runs.setScale(QString::fromLatin1(between));
-            const Layout small = runs.run({QStringLiteral("report")}, smallScreen, failure);
+            const Layout small = runs.run({QStringLiteral("report"),
+                                           QStringLiteral("restart_small_set_at_scale_%1").arg(scale)},
+                                          smallScreen, failure);
             ASSERT_TRUE(small.valid) << failure;
             EXPECT_TRUE(small.available().contains(small.frame())) << small.text(19);
             const QSize frame = small.frame().size() - small.window().size();
@@ -311,7 +313,7 @@ TEST(WindowLayoutGuiTest, WhatTheUserSetOnAScreenComesBackOnIt)
             EXPECT_EQ(small.browserShown(), between[0] == '1') << small.text(19);
         }
         runs.setScale(scale);
-        const Layout large = runs.run({QStringLiteral("report")}, largeScreen, failure);
+        const Layout large = runs.run({QStringLiteral("report"), QStringLiteral("restart_large")}, largeScreen, failure);
         ASSERT_TRUE(large.valid) << failure;
         EXPECT_EQ(rectText(large.window()), rectText(row.onLarge)) << "as set on the large screen";
         EXPECT_TRUE(large.browserShown()) << large.text(19);
@@ -349,7 +351,10 @@ TEST(WindowLayoutGuiTest, ThePaneTheUserShowedLastStaysOnASmallerScreen)
         ASSERT_TRUE(set.browserShown() && set.propertiesShown()) << set.text(19);
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(run);
-            const Layout small = runs.run({QStringLiteral("report")}, smallScreen, failure);
+            const Layout small = runs.run({QStringLiteral("report"),
+                                           QStringLiteral("restart_small_%1_shown_last")
+                                               .arg(browserLast ? QStringLiteral("browser") : QStringLiteral("properties"))},
+                                          smallScreen, failure);
             ASSERT_TRUE(small.valid) << failure;
             EXPECT_EQ(small.browserShown(), browserLast) << small.text(19);
             EXPECT_EQ(small.propertiesShown(), !browserLast) << small.text(19);

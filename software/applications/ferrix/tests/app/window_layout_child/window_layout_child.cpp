@@ -7,7 +7,7 @@
 //   window_layout_child arrange <file> <x> <y> <width> <height> <browser width> <panel height>
 //                               <universe list width> <bottom tab> <track names width>
 //   window_layout_child place <file> <x> <y> <width> <height> [browser | properties]
-//   window_layout_child report <file>
+//   window_layout_child report <file> [picture name]
 //
 // "arrange" opens a new project, shows the browser instead of the properties pane, places and
 // sizes the window, drags the two splitter handles until the browser and the bottom panel
@@ -22,7 +22,8 @@
 // the window (and nothing else), writes the
 // layout (the track names' width 0) and ends through Exit. "report" opens a new project
 // and writes the layout it opened with; it turns the panel to Patch to measure the list,
-// and back, and opens a timeline to measure its track names. A
+// and back, and opens a timeline to measure its track names; given a name, it first
+// pictures the window as it opened (when KORVEL_WIDGET_SHOTS names a folder). A
 // layout is one line: the window's x, y, width and height, the browser's width, the bottom
 // panel's height, the universe list's width, the bottom tab's index, the track names'
 // width, then the window's frame (x, y, width, height), the screen's available area (x,
@@ -34,6 +35,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
@@ -285,9 +287,33 @@ bool place(ZelvoApp& app, const QString& file, const QStringList& numbers, uint 
     return true;
 }
 
-bool report(ZelvoApp& app, const QString& file)
+// Pictures of the window as it opened, for a person to look at, in the dark and the light
+// theme, when KORVEL_WIDGET_SHOTS names a folder: "<name>_<theme>@<scale>x.png". The theme
+// the user had is chosen again after.
+bool picture(ZelvoApp& app, const QString& name)
 {
-    if (!openNewProject(app))
+    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
+    if (name.isEmpty() || folder.isEmpty())
+        return true;
+    ZelvoGui* window = app.mainWindow();
+    ZelvoPreferences* preferences = app.engine()->workspaceServices().preferences();
+    const QVariant before = preferences->value(ZelvoPreferences::Theme);
+    bool written = QDir().mkpath(folder);
+    for (const char* theme : {"dark", "light"}) {
+        preferences->setValue(ZelvoPreferences::Theme, QString::fromLatin1(theme));
+        deliverPosted();
+        const QString path = QDir(folder).filePath(
+            QStringLiteral("%1_%2@%3x.png").arg(name, QLatin1String(theme)).arg(window->devicePixelRatioF()));
+        written = written && window->grab().save(path);
+    }
+    preferences->setValue(ZelvoPreferences::Theme, before);
+    deliverPosted();
+    return written;
+}
+
+bool report(ZelvoApp& app, const QString& file, const QString& pictureName)
+{
+    if (!openNewProject(app) || !picture(app, pictureName))
         return false;
     // The track names measured first: the editor leaves the bottom panel on a tab of its own
     // choosing, and the tab the start showed is what the report tells.
@@ -340,8 +366,8 @@ int main(int argc, char** argv)
             done = place(app, arguments[1], arguments.mid(2, 4), ZelvoPreferences::BrowserVisible);
         else if (role == QLatin1String("place") && arguments.size() == 7 && arguments[6] == QLatin1String("properties"))
             done = place(app, arguments[1], arguments.mid(2, 4), ZelvoPreferences::PropertiesVisible);
-        else if (role == QLatin1String("report") && arguments.size() == 2)
-            done = report(app, arguments[1]);
+        else if (role == QLatin1String("report") && (arguments.size() == 2 || arguments.size() == 3))
+            done = report(app, arguments[1], arguments.value(2));
         return done ? 0 : FAILED;
     });
     return done && result == 0 ? 0 : FAILED;
