@@ -104,6 +104,20 @@ TEST_F(WindowGeometryTest, AMaximisedWindowIsMaximisedAgainAndKeepsItsNormalRect
     const QRect defaultRect(available().topLeft() + QPoint(5, 5), QSize(250, 150));
     settings->restoreWindowGeometry(&window, QStringLiteral("Main"), defaultRect);
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized) << "found through an older version";
+
+    // Still maximised, the window is as it opened and stores nothing; made normal by the
+    // user, it stores that.
+    VersionedSettings::saveWindowGeometry(*settings, &window, QStringLiteral("Main"));
+    settings->settings().sync();
+    raw.sync();
+    EXPECT_FALSE(raw.contains(QStringLiteral("2.1.0/Geometry/Main/Screens/%1x%2/Maximised")
+                                  .arg(QGuiApplication::primaryScreen()->geometry().width())
+                                  .arg(QGuiApplication::primaryScreen()->geometry().height())));
+    window.setWindowState(Qt::WindowNoState);
+    VersionedSettings::saveWindowGeometry(*settings, &window, QStringLiteral("Main"));
+    settings->settings().sync();
+    raw.sync();
+    EXPECT_EQ(raw.value(QStringLiteral("2.1.0/Geometry/Main/Maximised")), QVariant(false));
 }
 
 TEST_F(WindowGeometryTest, AnEmptyDefaultIsTheSizeHintFittedOntoTheScreen)
