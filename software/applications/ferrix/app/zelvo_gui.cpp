@@ -1,6 +1,7 @@
 #include "app/zelvo_gui.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -143,6 +144,20 @@ private:
 } // namespace
 
 namespace {
+
+// The side panes' preference ids under the names they are kept by between runs.
+constexpr std::array<std::pair<const char*, uint>, 2> SIDE_PANE_NAMES{
+    {{"Browser", ZelvoPreferences::BrowserVisible}, {"Properties", ZelvoPreferences::PropertiesVisible}}};
+
+// The side pane kept under the name; 0 for another name.
+uint sidePaneOfName(const QString& name)
+{
+    for (const auto& [known, id] : SIDE_PANE_NAMES) {
+        if (name == QLatin1String(known))
+            return id;
+    }
+    return 0;
+}
 
 int scaled(double length)
 {
@@ -860,8 +875,15 @@ void ZelvoGui::ensureProjectPage()
     updateStyle();
     setPaintingEnabled(m_paintingEnabled);
 
-    // 7. The panes the user chose to see, as far as the window has room for them.
+    // 7. The panes the user chose to see, as far as the window has room for them; the one he
+    // showed last in the last run is the last to make way in this one too.
     applyPaneVisibility();
+    {
+        const QString kept =
+            VersionedSettings::instance().value(QString::fromLatin1(SIDE_PANE_KEY), QString(), true).toString();
+        if (const uint id = sidePaneOfName(kept))
+            m_paneShownLast = id;
+    }
     if (ZelvoPreferences* preferences = m_services ? m_services->workspaceServices().preferences() : nullptr) {
         for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible}) {
             if (QAction* toggle = preferences->action(id))
@@ -1092,8 +1114,11 @@ void ZelvoGui::fitFrameIntoScreen()
     QRect fitted = frame;
     fitRectIntoScreen(fitted);
     if (fitted != frame) {
-        resize(fitted.size() - (frame.size() - size()));
-        move(fitted.topLeft());
+        // Still the program's place: a window fitted to this screen keeps the user's own.
+        VersionedSettings::adjustPlacedWindow(this, [&] {
+            resize(fitted.size() - (frame.size() - size()));
+            move(fitted.topLeft());
+        });
     }
 }
 
@@ -1110,7 +1135,10 @@ void ZelvoGui::updateMinimumSize()
     // the window fits the screen and the page scrolls sideways to the pane.
     const QScreen* screen = this->screen();
     const int frame = frameGeometry().width() - width();
-    setMinimumWidth(screen ? std::min(least, screen->availableGeometry().width() - frame) : least);
+    // A window this grows is still where the program placed it, or where the user had it.
+    VersionedSettings::adjustPlacedWindow(this, [&] {
+        setMinimumWidth(screen ? std::min(least, screen->availableGeometry().width() - frame) : least);
+    });
 }
 
 void ZelvoGui::resizeEvent(QResizeEvent* event)
@@ -1532,6 +1560,10 @@ void ZelvoGui::storeGeometry()
     VersionedSettings::saveWindowGeometry(VersionedSettings::instance(), this, QString::fromLatin1(GEOMETRY_NAME));
     if (!m_lastProjectTab.isEmpty())
         VersionedSettings::instance().setValue(QString::fromLatin1(CONTEXT_TAB_KEY), m_lastProjectTab);
+    for (const auto& [name, id] : SIDE_PANE_NAMES) {
+        if (id == m_paneShownLast)
+            VersionedSettings::instance().setValue(QString::fromLatin1(SIDE_PANE_KEY), QString::fromLatin1(name));
+    }
     // The store lives as long as the process and writes itself out only from the event
     // loop, which may already have ended.
     VersionedSettings::instance().settings().sync();

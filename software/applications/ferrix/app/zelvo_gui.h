@@ -66,6 +66,9 @@ public:
     // The bottom panel's tab shown at the end of the last run with a project open: "Home",
     // "Patch", "Control" or "Network".
     static constexpr const char* CONTEXT_TAB_KEY = "Geometry/ContextTab";
+    // The side pane the user showed last, the last to make way where the window has room
+    // for the plan beside one only: "Browser" or "Properties".
+    static constexpr const char* SIDE_PANE_KEY = "Geometry/SidePaneShownLast";
 
     // Without services (tests of the window alone) the canvas is a placeholder and the
     // actions that open helpers are not made.

@@ -8,9 +8,14 @@
 #include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QScreen>
+#include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "review_shots.h"
+#include "test_app.h"
 
 namespace widgets_test {
 namespace {
@@ -85,7 +90,7 @@ TEST(ModalDialogsTest, EveryBoxWithDetailsShownThroughTheRunnerKeepsThemWithinIt
                                                           Qt::FindDirectChildrenOnly)
                                    .size()));
     });
-    const std::shared_ptr<void> restore(nullptr, [](void*) { Korvel::setMessageBoxRunner({}); });
+    const std::shared_ptr<void> restore(nullptr, [](void*) { testApp().installDialogRunners(); });
     QMessageBox plain;
     plain.setText(QStringLiteral("Saved."));
     Korvel::execMessageBox(plain);
@@ -96,6 +101,95 @@ TEST(ModalDialogsTest, EveryBoxWithDetailsShownThroughTheRunnerKeepsThemWithinIt
     Korvel::keepDetailsWithinScreen(detailed);
     Korvel::execMessageBox(detailed);
     EXPECT_EQ(watchers, (std::vector<int>{0, 1, 1}));
+}
+
+// A refusal shown through the program's one runner, its details shown and hidden by the
+// keyboard and the mouse: each Return presses the box's default button (OK, or the one the
+// box chose), never the details' toggle, whichever button has the focus.
+TEST(ModalDialogsTest, ReturnPressesTheDefaultButtonWhileTheDetailsShow)
+{
+    struct Row
+    {
+        const char* what;
+        bool chosenDefault; // the box names its default button, else the runner finds it
+        int toggles;        // how often the details are shown or hidden before Return
+        bool byKeyboard;    // the toggle pressed with the space bar, else clicked
+    };
+    const Row rows[] = {
+        {"details shown by a click", false, 1, false},
+        {"details shown by the space bar", false, 1, true},
+        {"details shown and hidden", false, 2, false},
+        {"details shown, a default of its own", true, 1, false},
+        {"details shown, hidden and shown again by the keyboard", true, 3, true},
+    };
+    // The box runs modally, as the program runs it.
+    Korvel::setMessageBoxRunner([](QMessageBox& box) { box.exec(); });
+    const std::shared_ptr<void> restore(nullptr, [](void*) { testApp().installDialogRunners(); });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QMessageBox box;
+        box.setIcon(QMessageBox::Warning);
+        box.setText(QStringLiteral("The project could not be saved."));
+        box.setDetailedText(QStringLiteral("The reason: the disk is full."));
+        QPushButton* ok = nullptr;
+        QPushButton* saveAs = nullptr;
+        if (row.chosenDefault) {
+            saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+            ok = box.addButton(QMessageBox::Close);
+            box.setDefaultButton(ok);
+        } else {
+            box.setStandardButtons(QMessageBox::Ok);
+            ok = qobject_cast<QPushButton*>(box.button(QMessageBox::Ok));
+        }
+        ASSERT_NE(ok, nullptr);
+        auto* details = box.findChild<QTextEdit*>();
+        ASSERT_NE(details, nullptr);
+        int detailsShown = -1;
+        bool answered = false;
+        bool activeSoon = false;
+        bool focusOnToggle = false;
+        bool okStaysDefault = false;
+        ::testing::AssertionResult picturesWritten = ::testing::AssertionSuccess();
+        // Driven once the box runs, as the user meets it.
+        QTimer::singleShot(0, &box, [&] {
+            answered = true;
+            QAbstractButton* toggle = detailsButtonOf(box);
+            if (!toggle)
+                return box.reject();
+            box.activateWindow();
+            activeSoon = QTest::qWaitForWindowActive(&box);
+            for (int i = 0; i < row.toggles; ++i) {
+                if (row.byKeyboard) {
+                    toggle->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(toggle, Qt::Key_Space);
+                } else {
+                    QTest::mouseClick(toggle, Qt::LeftButton);
+                }
+            }
+            detailsShown = details->isVisible() ? 1 : 0;
+            // For a person to look at: the default button marked while the details show.
+            if (!review_shots::folder().isEmpty() && &row == &rows[0])
+                picturesWritten = review_shots::saveLightAndDark(&box, QStringLiteral("refusal_box_details_shown"));
+            focusOnToggle = QApplication::focusWidget() == toggle;
+            okStaysDefault = ok->isDefault();
+            QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
+            QTest::keyClick(focused, Qt::Key_Return);
+            // A box that did not close on Return is closed here, so that the test goes on.
+            if (box.isVisible())
+                box.reject();
+        });
+        Korvel::execMessageBox(box);
+        ASSERT_TRUE(answered);
+        ASSERT_TRUE(activeSoon) << "the box came to the front";
+        EXPECT_EQ(detailsShown, row.toggles % 2);
+        EXPECT_TRUE(focusOnToggle) << "Return reaches the toggle first, as after the user's press";
+        EXPECT_TRUE(okStaysDefault);
+        EXPECT_TRUE(picturesWritten);
+        EXPECT_EQ(box.clickedButton(), ok) << "Return pressed "
+                                           << (box.clickedButton() ? box.clickedButton()->text().toStdString()
+                                                                   : std::string("nothing"));
+        EXPECT_NE(box.clickedButton(), saveAs);
+    }
 }
 
 } // namespace

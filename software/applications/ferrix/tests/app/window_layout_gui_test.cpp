@@ -1,7 +1,8 @@
 // The main window's layout as the user leaves it: the window's place and size, the
 // splitters between the plan, the browser and the bottom panel, the Patch tab's universe
 // list, the timeline's track names and the bottom tab come back at the next start after the
-// program ended through Exit, and a window kept from a larger screen fits a smaller one; the
+// program ended through Exit, a window kept from a larger screen fits a smaller one, and
+// what the user set on a screen (the window, the pane shown last) comes back on it; the
 // panes shown before an editor opened are there after it closes; the timeline editor fits
 // the window on a small screen and at double size, and shows its properties pane on the
 // least window; a pane that made way comes when its toggle is turned on; the bottom panel
@@ -50,12 +51,12 @@ namespace {
 
 // What a run of the program reports: the window's frame position and size, the browser's
 // width, the bottom panel's height, the universe list's width, the bottom tab's index and
-// the timeline's track names' width (what is kept), then the window's frame and the
-// screen's available area.
+// the timeline's track names' width (what is kept), then the window's frame, the screen's
+// available area and whether the browser and the properties pane show.
 struct Layout
 {
     static constexpr size_t KEPT = 9;
-    std::array<int, 17> values{};
+    std::array<int, 19> values{};
     bool valid = false;
 
     std::string text(size_t count = KEPT) const
@@ -67,6 +68,9 @@ struct Layout
     }
     QRect frame() const { return QRect(values[9], values[10], values[11], values[12]); }
     QRect available() const { return QRect(values[13], values[14], values[15], values[16]); }
+    QRect window() const { return QRect(values[0], values[1], values[2], values[3]); }
+    bool browserShown() const { return values[17] != 0; }
+    bool propertiesShown() const { return values[18] != 0; }
 };
 
 // Runs of the program, each a process of its own, sharing one user's folders (home,
@@ -132,6 +136,9 @@ public:
         layout.valid = allNumbers;
         return layout;
     }
+
+    // Later runs at another scale, on the same user's folders.
+    void setScale(const QString& scale) { m_scale = scale; }
 
     // The user's settings file, as the runs left it.
     QString settingsFile() const
@@ -239,14 +246,122 @@ TEST(WindowLayoutGuiTest, AWindowKeptFromALargerScreenFitsTheSmallerOne)
         std::string failure;
         const Layout arranged = runs.run(arrangement(row.arranged), largeScreen, failure);
         ASSERT_TRUE(arranged.valid) << failure;
-        ASSERT_TRUE(arranged.available().contains(arranged.frame())) << arranged.text(17);
+        ASSERT_TRUE(arranged.available().contains(arranged.frame())) << arranged.text(19);
 
         const Layout small = runs.run({QStringLiteral("report")}, smallScreen, failure);
         ASSERT_TRUE(small.valid) << failure;
-        EXPECT_TRUE(small.available().contains(small.frame())) << small.text(17);
+        EXPECT_TRUE(small.available().contains(small.frame())) << small.text(19);
         EXPECT_LT(small.available().width() - small.frame().width(), 5) << "as wide as the screen lets it be: "
-                                                                         << small.text(17);
+                                                                         << small.text(19);
         EXPECT_EQ(small.values[7], row.arranged[7]) << "the bottom tab";
+    }
+}
+
+// What the user set on one screen comes back on it, whatever screen and scale the runs
+// between ended on: a window only fitted to a smaller screen (1024 x 768, at the ordinary
+// and at double size) is not stored as his, one he moved and sized there is, for that
+// screen. The panes he had (the browser beside the plan, the properties pane hidden) come
+// back too, as far as the screen has room for the plan beside them.
+TEST(WindowLayoutGuiTest, WhatTheUserSetOnAScreenComesBackOnIt)
+{
+    struct Row
+    {
+        const char* scale; // of the runs that set the window
+        const char* other; // of the runs between, on the small screen
+        QRect onLarge;     // set on the large screen, logical pixels, its frame within the screen
+        QRect onSmall;     // set on the small one
+    };
+    const Row rows[] = {
+        {"1", "2", QRect(300, 100, 1290, 850), QRect(40, 20, 900, 700)},
+        // At double size the large screen is 800 x 500 and the small one 512 x 384, where the
+        // window with its frame is as wide as the screen.
+        {"2", "1", QRect(10, 10, 780, 440), QRect(0, 6, 510, 360)},
+    };
+    const auto rectText = [](const QRect& rect) {
+        return std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + " " + std::to_string(rect.width()) +
+               " x " + std::to_string(rect.height());
+    };
+    const auto place = [](const QRect& rect) {
+        return QStringList{QStringLiteral("place"), QString::number(rect.x()), QString::number(rect.y()),
+                           QString::number(rect.width()), QString::number(rect.height())};
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("set at scale ") + row.scale);
+        const QString scale = QString::fromLatin1(row.scale);
+        ProgramRuns runs{scale};
+        std::string failure;
+        const Layout set = runs.run(place(row.onLarge), largeScreen, failure);
+        ASSERT_TRUE(set.valid) << failure;
+        ASSERT_EQ(rectText(set.window()), rectText(row.onLarge)) << set.text(19);
+
+        // Started and ended on the small screen at both scales: fitted to it, each time from
+        // what the user set.
+        for (const char* between : {row.scale, row.other, row.scale}) {
+            SCOPED_TRACE(std::string("on the small screen at scale ") + between);
+            runs.setScale(QString::fromLatin1(between));
+            const Layout small = runs.run({QStringLiteral("report"),
+                                           QStringLiteral("restart_small_set_at_scale_%1").arg(scale)},
+                                          smallScreen, failure);
+            ASSERT_TRUE(small.valid) << failure;
+            EXPECT_TRUE(small.available().contains(small.frame())) << small.text(19);
+            const QSize frame = small.frame().size() - small.window().size();
+            EXPECT_EQ(small.window().size(), row.onLarge.size().boundedTo(small.available().size() - frame))
+                << "as large as the screen lets what the user set be: " << small.text(19);
+            // The browser the user had, never the properties pane he had hidden in its place;
+            // at double size the screen leaves no room for a pane beside the plan.
+            EXPECT_FALSE(small.propertiesShown()) << "the properties pane in the browser's place: " << small.text(19);
+            EXPECT_EQ(small.browserShown(), between[0] == '1') << small.text(19);
+        }
+        runs.setScale(scale);
+        const Layout large = runs.run({QStringLiteral("report"), QStringLiteral("restart_large")}, largeScreen, failure);
+        ASSERT_TRUE(large.valid) << failure;
+        EXPECT_EQ(rectText(large.window()), rectText(row.onLarge)) << "as set on the large screen";
+        EXPECT_TRUE(large.browserShown()) << large.text(19);
+        EXPECT_FALSE(large.propertiesShown()) << large.text(19);
+
+        // Moved and sized by the user on the small screen: kept for it, and the large one
+        // keeps its own.
+        const Layout setSmall = runs.run(place(row.onSmall), smallScreen, failure);
+        ASSERT_TRUE(setSmall.valid) << failure;
+        ASSERT_EQ(rectText(setSmall.window()), rectText(row.onSmall));
+        const Layout smallAgain = runs.run({QStringLiteral("report")}, smallScreen, failure);
+        ASSERT_TRUE(smallAgain.valid) << failure;
+        EXPECT_EQ(rectText(smallAgain.window()), rectText(row.onSmall)) << "as set on the small screen";
+        const Layout largeAgain = runs.run({QStringLiteral("report")}, largeScreen, failure);
+        ASSERT_TRUE(largeAgain.valid) << failure;
+        EXPECT_EQ(rectText(largeAgain.window()), rectText(row.onLarge)) << "as set on the large screen";
+    }
+}
+
+// Both side panes shown on the large screen, one turned on after the other: on the small
+// screen, where the plan has room beside one of them only, the one turned on last stays
+// (the pane the user showed last goes last, from one run to the next as within a run),
+// and on the large screen again both show.
+TEST(WindowLayoutGuiTest, ThePaneTheUserShowedLastStaysOnASmallerScreen)
+{
+    for (const bool browserLast : {true, false}) {
+        SCOPED_TRACE(browserLast ? "the browser shown last" : "the properties pane shown last");
+        ProgramRuns runs{QStringLiteral("1")};
+        std::string failure;
+        const Layout set = runs.run({QStringLiteral("place"), QStringLiteral("300"), QStringLiteral("100"),
+                                     QStringLiteral("1290"), QStringLiteral("850"),
+                                     browserLast ? QStringLiteral("browser") : QStringLiteral("properties")},
+                                    largeScreen, failure);
+        ASSERT_TRUE(set.valid) << failure;
+        ASSERT_TRUE(set.browserShown() && set.propertiesShown()) << set.text(19);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            const Layout small = runs.run({QStringLiteral("report"),
+                                           QStringLiteral("restart_small_%1_shown_last")
+                                               .arg(browserLast ? QStringLiteral("browser") : QStringLiteral("properties"))},
+                                          smallScreen, failure);
+            ASSERT_TRUE(small.valid) << failure;
+            EXPECT_EQ(small.browserShown(), browserLast) << small.text(19);
+            EXPECT_EQ(small.propertiesShown(), !browserLast) << small.text(19);
+        }
+        const Layout large = runs.run({QStringLiteral("report")}, largeScreen, failure);
+        ASSERT_TRUE(large.valid) << failure;
+        EXPECT_TRUE(large.browserShown() && large.propertiesShown()) << large.text(19);
     }
 }
 

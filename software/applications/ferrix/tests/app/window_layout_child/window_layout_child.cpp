@@ -6,7 +6,8 @@
 //
 //   window_layout_child arrange <file> <x> <y> <width> <height> <browser width> <panel height>
 //                               <universe list width> <bottom tab> <track names width>
-//   window_layout_child report <file>
+//   window_layout_child place <file> <x> <y> <width> <height> [browser | properties]
+//   window_layout_child report <file> [picture name]
 //
 // "arrange" opens a new project, shows the browser instead of the properties pane, places and
 // sizes the window, drags the two splitter handles until the browser and the bottom panel
@@ -16,17 +17,25 @@
 // near as the panes let them come) and leaves the editor with Cancel, chooses the bottom tab
 // given (its index: 0 Home, 1 Patch, 2 Control, 3 Network), writes the layout it then has to
 // the file and ends the program with the Exit action, as the File menu's entry does.
-// "report" opens a new project and writes the layout it opened with; it turns the panel to
-// Patch to measure the list, and back, and opens a timeline to measure its track names. A
+// "place" opens a new project, shows the browser instead of the properties pane as
+// "arrange" does (with a pane named, both, the one named turned on last), places and sizes
+// the window (and nothing else), writes the
+// layout (the track names' width 0) and ends through Exit. "report" opens a new project
+// and writes the layout it opened with; it turns the panel to Patch to measure the list,
+// and back, and opens a timeline to measure its track names; given a name, it first
+// pictures the window as it opened (when KORVEL_WIDGET_SHOTS names a folder). A
 // layout is one line: the window's x, y, width and height, the browser's width, the bottom
 // panel's height, the universe list's width, the bottom tab's index, the track names'
-// width, then the window's frame (x, y, width, height) and the screen's available area (x,
-// y, width, height). The exit code is 0 when the run did what it was told.
+// width, then the window's frame (x, y, width, height), the screen's available area (x,
+// y, width, height) and whether the browser and the properties pane show (1 or 0). The
+// exit code is 0 when the run did what it was told.
 
 #include <functional>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
@@ -187,33 +196,59 @@ bool writeLayout(ZelvoGui& window, const QString& file, int trackNames)
     for (int value : {window.pos().x(), window.pos().y(), window.width(), window.height(),
                       paneSize(window.browserSplitter()), paneSize(window.contextSplitter()), universeList, tab,
                       trackNames, frame.x(), frame.y(), frame.width(), frame.height(), available.x(), available.y(),
-                      available.width(), available.height()})
+                      available.width(), available.height(), int(window.browser()->isVisible()),
+                      int(window.propertiesPane()->isVisible())})
         line += QString::number(value) + QLatin1Char(' ');
     line += QLatin1Char('\n');
     QFile out(file);
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(line.toUtf8()) == line.toUtf8().size();
 }
 
-bool arrange(ZelvoApp& app, const QString& file, const QStringList& numbers)
+// The numbers of a command line, each a whole number; empty when any is not or when there
+// are not as many as wanted.
+std::vector<int> numbersOf(const QStringList& numbers, int count)
 {
-    constexpr int COUNT = 9;
-    if (numbers.size() != COUNT || !openNewProject(app))
-        return false;
-    int values[COUNT] = {};
-    for (int i = 0; i < COUNT; ++i) {
+    std::vector<int> values;
+    if (numbers.size() != count)
+        return values;
+    for (const QString& number : numbers) {
         bool ok = false;
-        values[i] = numbers[i].toInt(&ok);
+        values.push_back(number.toInt(&ok));
         if (!ok)
-            return false;
+            return {};
     }
+    return values;
+}
+
+// A new project open with the browser beside the plan and the properties pane hidden (so
+// that a small window has room for the browser), the window moved and sized as the user
+// moves and sizes it. With both panes (a pane's preference id) the properties pane shows
+// too, the pane named turned on after the other.
+ZelvoGui* openAndPlace(ZelvoApp& app, const std::vector<int>& values, uint bothPanes = 0)
+{
+    if (values.size() < 4 || !openNewProject(app))
+        return nullptr;
     ZelvoGui* window = app.mainWindow();
-    // The browser beside the plan and the properties pane hidden, so that a small window has
-    // room for the browser.
     ZelvoPreferences* preferences = app.engine()->workspaceServices().preferences();
+    const uint last = bothPanes ? bothPanes : uint(ZelvoPreferences::BrowserVisible);
+    const uint first = last == ZelvoPreferences::BrowserVisible ? ZelvoPreferences::PropertiesVisible
+                                                                 : ZelvoPreferences::BrowserVisible;
     preferences->setValue(ZelvoPreferences::PropertiesVisible, false);
-    preferences->setValue(ZelvoPreferences::BrowserVisible, true);
+    preferences->setValue(ZelvoPreferences::BrowserVisible, false);
+    if (bothPanes)
+        preferences->setValue(first, true);
+    preferences->setValue(last, true);
     window->move(values[0], values[1]);
     window->resize(values[2], values[3]);
+    return window;
+}
+
+bool arrange(ZelvoApp& app, const QString& file, const QStringList& numbers)
+{
+    const std::vector<int> values = numbersOf(numbers, 9);
+    ZelvoGui* window = openAndPlace(app, values);
+    if (!window)
+        return false;
     if (!settleUntil([window] { return window->browser()->isVisible(); }))
         return false;
     dragHandle(window->browserSplitter(), values[4]);
@@ -237,9 +272,48 @@ bool arrange(ZelvoApp& app, const QString& file, const QStringList& numbers)
     return true;
 }
 
-bool report(ZelvoApp& app, const QString& file)
+// The window placed as the user places it, nothing else changed.
+bool place(ZelvoApp& app, const QString& file, const QStringList& numbers, uint bothPanes)
 {
-    if (!openNewProject(app))
+    const std::vector<int> values = numbersOf(numbers, 4);
+    ZelvoGui* window = openAndPlace(app, values, bothPanes);
+    if (!window)
+        return false;
+    const QSize wanted(values[2], values[3]);
+    if (!settleUntil([window, wanted] { return window->size() == wanted; }) || !writeLayout(*window, file, 0))
+        return false;
+    app.setProjectModified(false);
+    KorvelApp::exitAction->trigger();
+    return true;
+}
+
+// Pictures of the window as it opened, for a person to look at, in the dark and the light
+// theme, when KORVEL_WIDGET_SHOTS names a folder: "<name>_<theme>@<scale>x.png". The theme
+// the user had is chosen again after.
+bool picture(ZelvoApp& app, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
+    if (name.isEmpty() || folder.isEmpty())
+        return true;
+    ZelvoGui* window = app.mainWindow();
+    ZelvoPreferences* preferences = app.engine()->workspaceServices().preferences();
+    const QVariant before = preferences->value(ZelvoPreferences::Theme);
+    bool written = QDir().mkpath(folder);
+    for (const char* theme : {"dark", "light"}) {
+        preferences->setValue(ZelvoPreferences::Theme, QString::fromLatin1(theme));
+        deliverPosted();
+        const QString path = QDir(folder).filePath(
+            QStringLiteral("%1_%2@%3x.png").arg(name, QLatin1String(theme)).arg(window->devicePixelRatioF()));
+        written = written && window->grab().save(path);
+    }
+    preferences->setValue(ZelvoPreferences::Theme, before);
+    deliverPosted();
+    return written;
+}
+
+bool report(ZelvoApp& app, const QString& file, const QString& pictureName)
+{
+    if (!openNewProject(app) || !picture(app, pictureName))
         return false;
     // The track names measured first: the editor leaves the bottom panel on a tab of its own
     // choosing, and the tab the start showed is what the report tells.
@@ -286,8 +360,14 @@ int main(int argc, char** argv)
         const QString role = arguments.first();
         if (role == QLatin1String("arrange") && arguments.size() == 11)
             done = arrange(app, arguments[1], arguments.mid(2));
-        else if (role == QLatin1String("report") && arguments.size() == 2)
-            done = report(app, arguments[1]);
+        else if (role == QLatin1String("place") && arguments.size() == 6)
+            done = place(app, arguments[1], arguments.mid(2), 0);
+        else if (role == QLatin1String("place") && arguments.size() == 7 && arguments[6] == QLatin1String("browser"))
+            done = place(app, arguments[1], arguments.mid(2, 4), ZelvoPreferences::BrowserVisible);
+        else if (role == QLatin1String("place") && arguments.size() == 7 && arguments[6] == QLatin1String("properties"))
+            done = place(app, arguments[1], arguments.mid(2, 4), ZelvoPreferences::PropertiesVisible);
+        else if (role == QLatin1String("report") && (arguments.size() == 2 || arguments.size() == 3))
+            done = report(app, arguments[1], arguments.value(2));
         return done ? 0 : FAILED;
     });
     return done && result == 0 ? 0 : FAILED;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -77,9 +79,12 @@ namespace Korvel {
 
 void execMessageBox(QMessageBox& box)
 {
-    // Every box whose details can be shown keeps them within its screen.
-    if (!box.detailedText().isEmpty())
+    // Every box whose details can be shown keeps them within its screen, and its default
+    // button while they show.
+    if (!box.detailedText().isEmpty()) {
         keepDetailsWithinScreen(box);
+        keepDefaultButtonWithDetails(box);
+    }
     if (messageBoxRunner())
         messageBoxRunner()(box);
     else
@@ -92,6 +97,22 @@ void keepDetailsWithinScreen(QMessageBox& box)
         return;
     if (auto* details = box.findChild<QTextEdit*>())
         new DetailsWithinScreen(box, *details);
+}
+
+void keepDefaultButtonWithDetails(QMessageBox& box)
+{
+    // The box's own toggle of its details is a push button like its answers: pressed, it
+    // takes the focus and with it the default, and each Return then shows or hides the
+    // details instead of answering. It is not one of the box's answers (the box adds it to
+    // them only as it shows), so it is told from them by that, or, on a box shown before,
+    // by its words.
+    const QList<QAbstractButton*> answers = box.buttons();
+    const QString show = QCoreApplication::translate("QMessageBox", "Show Details...");
+    const QString hide = QCoreApplication::translate("QMessageBox", "Hide Details...");
+    for (QPushButton* button : box.findChildren<QPushButton*>()) {
+        if (!answers.contains(button) || button->text() == show || button->text() == hide)
+            button->setAutoDefault(false);
+    }
 }
 
 void setMessageBoxRunner(std::function<void(QMessageBox&)> runner)

@@ -21,6 +21,10 @@ void setMessageBoxRunner(std::function<void(QMessageBox&)> runner);
 // Once its detailed text is set: while the box shows its details, it stays within its screen,
 // the details' field made only as tall as the screen leaves (three lines at least).
 void keepDetailsWithinScreen(QMessageBox& box);
+// Once its detailed text is set: the button that shows and hides the details never becomes
+// the box's default, so that Return presses the default answer (OK) whether the details
+// show or not.
+void keepDefaultButtonWithDetails(QMessageBox& box);
 
 // One request for the platform's file dialog.
 struct FileDialogRequest

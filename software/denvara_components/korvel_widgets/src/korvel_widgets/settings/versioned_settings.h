@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include "core/software_version.h"
 
 class QRect;
+class QSize;
 class QWidget;
 
 // The per-user settings store, every key filed under a group named after a software
@@ -64,20 +66,33 @@ public:
     // the older version groups. Nothing is copied forward by asking.
     QStringList keysToMigrate(const QString& group, KeyInheritance mode);
 
-    // Moves and sizes a window as it was stored under "Geometry/" + name + "/" ("Position",
-    // "Size", "Maximised"), each found with inheritance from older versions. Without a
-    // stored value the default rectangle holds; an empty default is the widget's size hint
-    // (1024 x 768 at 96 dpi when it has none) fitted onto the screen of the reference
-    // widget (else the widget's parent). A rectangle on no attached screen is centred on
-    // the primary one; one larger than its screen's available area, or reaching past it, is
-    // fitted into that area; and a child window that would lie off its parent's screen is
-    // centred on the parent.
+    // Moves and sizes a window as the user left it: as he set it on a screen of the size the
+    // window opens on (kept under "Geometry/" + name + "/Screens/" + the screen's logical
+    // width "x" height + "/"), else as he last set it on any screen ("Geometry/" + name + "/":
+    // "Position", "Size", "Maximised"), each found with inheritance from older versions.
+    // Without a stored value the default rectangle holds; an empty default is the widget's
+    // size hint (1024 x 768 at 96 dpi when it has none) fitted onto the screen of the
+    // reference widget (else the widget's parent). A rectangle on no attached screen is
+    // centred on the primary one; one larger than its screen's available area, or reaching
+    // past it, is fitted into that area; and a child window that would lie off its parent's
+    // screen is centred on the parent. The window's place is noted as the program's own
+    // (see saveWindowGeometry).
     void restoreWindowGeometry(QWidget* widget, const QString& name, const QRect& defaultRect,
                                QWidget* referenceWidget = nullptr);
-    // Stores the window's position, size and maximised state under the same keys; a
-    // maximised window keeps its normal rectangle, so un-maximising it next time gives
-    // back the window the user had.
+    // Stores the window's position, size and maximised state under both sets of keys (for
+    // any screen, and for a screen of the size of the one it is on) when the user set them:
+    // a window still where the program placed it (fitted to a smaller screen, say) stores
+    // nothing, so that what the user set comes back on the screen he set it on. A maximised
+    // window keeps its normal rectangle, so un-maximising it next time gives back the
+    // window the user had.
     static void saveWindowGeometry(VersionedSettings& settings, QWidget* widget, const QString& name);
+    // The program's own change of a restored window's place or size (fitting its frame into
+    // the screen, growing it to its least size): a window still as placed before it stays
+    // the program's, one the user had moved stays his.
+    static void adjustPlacedWindow(QWidget* widget, const std::function<void()>& adjust);
+    // The key group of what the user set on a screen of the size: "Screens/" + the screen's
+    // logical width "x" height + "/", below the window's prefix.
+    static QString screenGeometryGroup(const QSize& screen);
     // The key prefix of a window's geometry: "Geometry/" + name + "/", or "Geometry/".
     static QString windowGeometryPrefix(const QString& name);
 

@@ -32,11 +32,11 @@ void ensureRectOnScreen(QRect& rect)
         rect.moveCenter(primary->availableGeometry().center());
 }
 
-void fitRectIntoScreen(QRect& rect)
+QScreen* screenMostUnder(const QRect& rect)
 {
-    const QScreen* best = QGuiApplication::primaryScreen();
+    QScreen* best = QGuiApplication::primaryScreen();
     qint64 bestOverlap = 0;
-    for (const QScreen* screen : QGuiApplication::screens()) {
+    for (QScreen* screen : QGuiApplication::screens()) {
         const QRect overlap = screen->availableGeometry().intersected(rect);
         const qint64 area = qint64(overlap.width()) * overlap.height();
         if (!overlap.isEmpty() && area > bestOverlap) {
@@ -44,6 +44,12 @@ void fitRectIntoScreen(QRect& rect)
             bestOverlap = area;
         }
     }
+    return best;
+}
+
+void fitRectIntoScreen(QRect& rect)
+{
+    const QScreen* best = screenMostUnder(rect);
     if (!best)
         return;
     const QRect available = best->availableGeometry();

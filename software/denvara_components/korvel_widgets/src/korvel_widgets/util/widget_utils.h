@@ -10,6 +10,7 @@
 
 class QAction;
 class QLineEdit;
+class QScreen;
 class QWidget;
 
 // Shrinks the rectangle to the available geometry of the widget's screen (the primary
@@ -23,6 +24,9 @@ void ensureRectOnScreen(QRect& rect);
 // as far as brings it whole inside, so that a window kept from a larger screen shows all
 // of itself on a smaller one.
 void fitRectIntoScreen(QRect& rect);
+// The screen whose available geometry the rectangle overlaps most; the primary screen
+// when it overlaps none (null without screens).
+QScreen* screenMostUnder(const QRect& rect);
 // Adds a font file to the application's fonts; a missing or unreadable file is skipped.
 void loadApplicationFont(const QString& filePath);
 // Gives the action the tool tip "text   shortcut" (the action's own shortcut, else the
