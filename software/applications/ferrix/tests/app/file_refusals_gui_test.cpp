@@ -48,6 +48,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include "child_process_outcome.h"
 #include "review_pictures.h"
 #include "tests/kit_test_support.h"
 #include "folder_content.h"
@@ -415,13 +416,9 @@ QStringList damagedCopiesBeside(const QString& path)
 // ended then writes the file and keeps no copy more.
 TEST_F(FileRefusalsGuiTest, SavesOverTheSameDamagedBytesKeepOneCopyOfThem)
 {
-    // The child is this test run again; it works in this run's folder, named in the
-    // environment, which it inherits and keeps.
-    const char* const sharedIn = "FILE_REFUSALS_GUI_TEST_DAMAGED_FOLDER";
-    const bool child = qEnvironmentVariableIsSet(sharedIn);
-    if (!child)
-        qputenv(sharedIn, QFile::encodeName(m_dir.path()));
-    const QString dir = QFile::decodeName(qgetenv(sharedIn));
+    const child_process_outcome::SharedWithChildren shared("FILE_REFUSALS_GUI_TEST_DAMAGED_FOLDER", m_dir.path());
+    const bool child = shared.child();
+    const QString dir = shared.folder();
     const QString path = dir + QStringLiteral("/own.vnproj");
     if (!child) {
         // One good file and two ways of damaging it, the same for every child.
@@ -456,8 +453,6 @@ TEST_F(FileRefusalsGuiTest, SavesOverTheSameDamagedBytesKeepOneCopyOfThem)
         named = said.mid(said.indexOf(start) + start.size()).section(QLatin1Char(' '), 0, 0);
         ASSERT_NO_FATAL_FAILURE(pressSave());
     };
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto killedSave = [&](const QString& damage) {
         EXPECT_EXIT(
             {
@@ -503,10 +498,8 @@ TEST_F(FileRefusalsGuiTest, SavesOverTheSameDamagedBytesKeepOneCopyOfThem)
         before = copies;
         EXPECT_EQ(contentOf(path), keptBytes(dir, round.damage)) << "the file as it was: the save ended before it wrote";
     }
-    GTEST_FLAG_SET(death_test_style, style);
     if (child)
         return;
-    qunsetenv(sharedIn);
 
     // Here, not ended: the refusal names the copy that is there, Save keeps no other and
     // writes the file, which opens whole.

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -132,17 +130,11 @@ TEST_F(WorkingFoldersGuiTest, AfterOpensOfTheOpenFileAndCloseOneFolderOfItStays)
 // folder of the file, which the next open here finds.
 TEST_F(WorkingFoldersGuiTest, AfterOpensOfTheOpenFileAndExitOneFolderOfItStays)
 {
-    // The child is this test run again; it works in this run's folder, named in the
-    // environment, which it inherits and keeps.
-    const char* const sharedIn = "WORKING_FOLDERS_GUI_TEST_FOLDER";
-    const bool child = qEnvironmentVariableIsSet(sharedIn);
-    if (!child)
-        qputenv(sharedIn, QFile::encodeName(m_dir.path()));
-    const QString dir = QFile::decodeName(qgetenv(sharedIn));
+    const child_process_outcome::SharedWithChildren shared("WORKING_FOLDERS_GUI_TEST_FOLDER", m_dir.path());
+    const bool child = shared.child();
+    const QString dir = shared.folder();
     const QString dataHome = dir + QStringLiteral("/data");
     const QByteArray ownDataHome = qgetenv("XDG_DATA_HOME");
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const int times : {1, 2}) {
         SCOPED_TRACE(times);
         const QString path = dir + QStringLiteral("/ended %1.vnproj").arg(times);
@@ -172,9 +164,6 @@ TEST_F(WorkingFoldersGuiTest, AfterOpensOfTheOpenFileAndExitOneFolderOfItStays)
         ASSERT_TRUE(app().onNewProject());
         deliverPosted();
     }
-    GTEST_FLAG_SET(death_test_style, style);
-    if (!child)
-        qunsetenv(sharedIn);
 }
 
 } // namespace
