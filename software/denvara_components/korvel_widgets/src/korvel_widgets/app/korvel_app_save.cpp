@@ -39,12 +39,17 @@ namespace {
 // the same data, which the atomic replacement of the file later leaves behind.
 // The backup holds what the project file held, keys and passwords too: it is the owner's
 // only, also when the file was saved before project files were.
+void makeOwnerOnly(const QString& backup)
+{
+    ::chmod(QFile::encodeName(backup).constData(), mode_t(OwnerOnlyFile::modeFor(backup)));
+}
+
 bool keepSecondName(const QString& path, const QString& backup)
 {
     if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) != 0
         && !QFile::copy(path, backup))
         return false;
-    ::chmod(QFile::encodeName(backup).constData(), mode_t(OwnerOnlyFile::modeFor(backup)));
+    makeOwnerOnly(backup);
     return true;
 }
 
@@ -519,6 +524,8 @@ QString KorvelApp::keepDamagedFile(const QString& path, bool* keptBefore)
     // wrote, or the bytes came back): that copy stays the one, and is no copy of this save's.
     const QString existing = identicalDamagedCopy(path, m_damagedFileBackup);
     if (!existing.isEmpty()) {
+        // A save ended between the copy and its mode left it as the copy made it.
+        makeOwnerOnly(existing);
         m_damagedFileBackup = existing;
         if (keptBefore)
             *keptBefore = true;
