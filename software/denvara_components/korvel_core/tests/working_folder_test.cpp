@@ -807,6 +807,72 @@ TEST_F(WorkingFolderTest, TheFileOpenInThisInstanceIsUnpackedBesideItsFolder)
     EXPECT_EQ(QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 }
 
+// Opens of the file while it is open here, as the program makes them: each unpacks beside
+// the folders in use, the one it replaces closes, and it takes the file's lock in the file's
+// own folder. While one of them is open every folder of the file stays, for the next open
+// beside; once the last closes, its folder alone stays, under the file's own name, with
+// what it gathered, and the next open finds it. A folder of the file that another instance
+// holds keeps every folder of the file where it is.
+TEST_F(WorkingFolderTest, OnceTheFileClosesOneFolderOfItStaysWithTheNewestContent)
+{
+    const auto foldersOfTheFile = [this] {
+        return QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    };
+    const QString own = QFileInfo(expectedFolder()).fileName();
+    for (const int reopens : {0, 1, 2, 3}) {
+        SCOPED_TRACE(reopens);
+        QDir(m_root).removeRecursively();
+        saveProject();
+        auto open = std::make_unique<TestFolder>(m_root, true);
+        ASSERT_EQ(open->extract(m_projectFile, nullptr), WorkingFolder::Extracted);
+        for (int round = 0; round < reopens; ++round) {
+            auto again = std::make_unique<TestFolder>(m_root, true);
+            again->setFolderInUse(open->folderPath(), open->fileLockFolder());
+            ASSERT_EQ(again->extract(m_projectFile, nullptr), WorkingFolder::Extracted) << again->errorText().toStdString();
+            open = std::move(again);
+            ASSERT_TRUE(open->holdFileLock(m_projectFile));
+            open->removeEarlierFolder();
+        }
+        WorkingFolder::waitForEarlierFoldersRemoved();
+        writeFile(open->folderPath() + QStringLiteral("/framearrays/newest.ffa"), "newest");
+        EXPECT_EQ(foldersOfTheFile().size(), std::min(reopens + 1, 3)) << foldersOfTheFile().join(' ').toStdString();
+        open.reset();
+        WorkingFolder::waitForEarlierFoldersRemoved();
+        EXPECT_EQ(foldersOfTheFile(), QStringList{own});
+        EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/framearrays/newest.ffa")), "newest");
+        EXPECT_FALSE(QFileInfo::exists(expectedFolder() + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME)));
+
+        TestFolder next(m_root, true);
+        ASSERT_EQ(next.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
+        EXPECT_EQ(next.folderPath(), expectedFolder());
+        EXPECT_EQ(readAll(next.folderPath() + QStringLiteral("/framearrays/newest.ffa")), "newest") << "found again";
+    }
+
+    // Another instance holds a folder of the file (it broke this one's lock): nothing moves.
+    QDir(m_root).removeRecursively();
+    saveProject();
+    {
+        TestFolder first(m_root, true);
+        ASSERT_EQ(first.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
+        TestFolder beside(m_root, true);
+        beside.setFolderInUse(first.folderPath());
+        ASSERT_EQ(beside.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
+    }
+    const QStringList left = foldersOfTheFile();
+    ASSERT_EQ(left, QStringList{own}) << left.join(' ').toStdString();
+    QDir().mkpath(expectedFolder() + QStringLiteral("-3"));
+    QLockFile other(expectedFolder() + QStringLiteral("-3/") + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
+    ASSERT_TRUE(other.tryLock(0));
+    {
+        TestFolder reopened(m_root, true);
+        reopened.setFolderInUse(expectedFolder());
+        ASSERT_EQ(reopened.extract(m_projectFile, nullptr), WorkingFolder::Extracted);
+        EXPECT_EQ(reopened.folderPath(), expectedFolder() + QStringLiteral("-2"));
+    }
+    EXPECT_EQ(foldersOfTheFile(), (QStringList{own, own + QStringLiteral("-2"), own + QStringLiteral("-3")}));
+    other.unlock();
+}
+
 TEST_F(WorkingFolderTest, UnpackingRefusesEntriesOutsideTheFolder)
 {
     writeProjectOf({{QStringLiteral("../escaped"), "evil"}});

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QKeySequence>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include "test_app.h"
 
@@ -20,6 +26,77 @@ TEST_F(KorvelAppTest, UiTexts)
     EXPECT_EQ(app().uiText(KorvelApp::UiText::AboutAction), QStringLiteral("About"));
     EXPECT_EQ(app().uiText(static_cast<KorvelApp::UiText>(40)), QStringLiteral("???"));
     EXPECT_EQ(app().archiveSuffix(), QStringLiteral("archive"));
+}
+
+// Which file beside a damaged one is a copy of its bytes that a save keeps again: only a
+// file of its own under a damaged copy's name for that file, holding the same bytes.
+TEST(DamagedFileCopies, OnlyAFileUnderACopysNameWithTheSameBytesIsOne)
+{
+    const QByteArray damaged = QByteArray("half of a project ").repeated(100);
+    QByteArray sameSizeOtherBytes = damaged;
+    sameSizeOtherBytes[damaged.size() / 2] = '!';
+    struct Row
+    {
+        const char* what;
+        QString name;
+        // Written with these bytes, or, when null, made a link to the damaged file.
+        QByteArray bytes;
+        bool symbolicLink;
+        bool copy;
+    };
+    const std::vector<Row> rows = {
+        {"a copy", QStringLiteral("Hall_damaged_2025-03-02_14-05-09.vnproj"), damaged, false, true},
+        {"a copy with a count", QStringLiteral("Hall_damaged_2025-03-02_14-05-09_3.vnproj"), damaged, false, true},
+        {"a second name of the file (a save ended after the link)", QStringLiteral("Hall_damaged_2025-03-02_14-05-10.vnproj"),
+         QByteArray(), false, true},
+        {"a symbolic link to the file", QStringLiteral("Hall_damaged_2025-03-02_14-05-11.vnproj"), QByteArray(), true,
+         false},
+        {"a copy of other bytes of the same size", QStringLiteral("Hall_damaged_2025-03-02_14-05-12.vnproj"),
+         sameSizeOtherBytes, false, false},
+        {"a copy of fewer bytes", QStringLiteral("Hall_damaged_2025-03-02_14-05-13.vnproj"), damaged.left(10), false,
+         false},
+        {"a backup", QStringLiteral("Hall_bak_2025-03-02_14-05-09.vnproj"), damaged, false, false},
+        {"another file's copy", QStringLiteral("Hall 2_damaged_2025-03-02_14-05-09.vnproj"), damaged, false, false},
+        {"another extension", QStringLiteral("Hall_damaged_2025-03-02_14-05-09.bak"), damaged, false, false},
+        {"a name cut short", QStringLiteral("Hall_damaged_2025-03-02.vnproj"), damaged, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Hall.vnproj"));
+        const QString candidate = dir.filePath(row.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+        if (row.symbolicLink) {
+            ASSERT_TRUE(QFile::link(path, candidate));
+        } else if (row.bytes.isNull()) {
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(candidate).constData()), 0);
+        } else {
+            QFile copy(candidate);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write(row.bytes);
+        }
+        EXPECT_EQ(KorvelApp::identicalDamagedCopy(path), row.copy ? candidate : QString());
+        // Named first, as the refusal named it: the same answer.
+        EXPECT_EQ(KorvelApp::identicalDamagedCopy(path, candidate), row.copy ? candidate : QString());
+    }
+
+    // Of two copies, the one named first; without the file, none.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Hall.vnproj"));
+    for (const QString& name : {QStringLiteral("Hall.vnproj"), QStringLiteral("Hall_damaged_2025-03-02_14-05-09.vnproj"),
+                                QStringLiteral("Hall_damaged_2025-03-03_09-00-00.vnproj")}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    const QString later = dir.filePath(QStringLiteral("Hall_damaged_2025-03-03_09-00-00.vnproj"));
+    EXPECT_EQ(KorvelApp::identicalDamagedCopy(path, later), later);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(KorvelApp::identicalDamagedCopy(path, later), QString());
 }
 
 TEST_F(KorvelAppTest, ArchiveErrorDetailsNameTheIdsOrInvalid)

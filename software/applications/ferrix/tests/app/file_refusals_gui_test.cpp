@@ -48,6 +48,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include "child_process_outcome.h"
 #include "review_pictures.h"
 #include "tests/kit_test_support.h"
 #include "folder_content.h"
@@ -392,6 +393,125 @@ TEST_F(FileRefusalsGuiTest, AfterItsOwnFileIsFoundDamagedSaveWritesTheOpenProjec
     EXPECT_EQ(contentOf(backup), damaged);
     QStringList kept = QFileInfo(path).dir().entryList({QStringLiteral("own_*")}, QDir::Files);
     EXPECT_EQ(kept, QStringList{backupName});
+}
+
+// The file's bytes as the test's run keeps them in its folder, for its child processes.
+QByteArray keptBytes(const QString& dir, const QString& name)
+{
+    return contentOf(dir + QLatin1Char('/') + name);
+}
+
+// The copies of the damaged file beside it, by name.
+QStringList damagedCopiesBeside(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.dir().entryList({file.completeBaseName() + QStringLiteral("_damaged_*")}, QDir::Files, QDir::Name);
+}
+
+// Save over the open project's own file found damaged, ended by a kill right after it kept
+// the damaged bytes and before it wrote, each time in a program of its own (a child process
+// that saved the project, opened it, found the file damaged since and pressed Ctrl+S). The
+// same damaged bytes again keep one copy beside the file, the one the first save made, and
+// the refusal names it; other damaged bytes keep a copy of their own. A save that is not
+// ended then writes the file and keeps no copy more.
+TEST_F(FileRefusalsGuiTest, SavesOverTheSameDamagedBytesKeepOneCopyOfThem)
+{
+    const child_process_outcome::SharedWithChildren shared("FILE_REFUSALS_GUI_TEST_DAMAGED_FOLDER", m_dir.path());
+    const bool child = shared.child();
+    const QString dir = shared.folder();
+    const QString path = dir + QStringLiteral("/own.vnproj");
+    if (!child) {
+        // One good file and two ways of damaging it, the same for every child.
+        m_files = {path};
+        KorvelApp::saveAsNewAction->trigger();
+        deliverPosted();
+        ASSERT_EQ(app().projectFilePath(), path);
+        helper_gui_driver::closeProjectUnasked();
+        const QByteArray good = contentOf(path);
+        ASSERT_GT(good.size(), 2000);
+        ASSERT_TRUE(replaceOnDisk(dir + QStringLiteral("/good.bin"), good));
+        ASSERT_TRUE(replaceOnDisk(dir + QStringLiteral("/first half.bin"), good.left(good.size() / 2)));
+        ASSERT_TRUE(replaceOnDisk(dir + QStringLiteral("/first third.bin"), good.left(good.size() / 3)));
+    }
+    // In the child: the good file opened, then damaged so, then opened again, refused and
+    // saved over; the refusal names the copy that Save keeps.
+    const auto savedOverDamaged = [&](const QString& damage, QString& named) {
+        ASSERT_TRUE(replaceOnDisk(path, keptBytes(dir, QStringLiteral("good.bin"))));
+        m_replies = {QStringLiteral("Discard")};
+        m_files = {path};
+        ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+        ASSERT_EQ(app().projectFilePath(), path);
+        ASSERT_TRUE(replaceOnDisk(path, keptBytes(dir, damage)));
+        m_boxes.clear();
+        m_replies = {QStringLiteral("Close")};
+        m_files = {path};
+        ASSERT_NO_FATAL_FAILURE(openFromTheMainMenu());
+        ASSERT_EQ(m_boxes.size(), 1u);
+        const QString said = m_boxes[0].informative;
+        const QString start = QStringLiteral("Save keeps a copy of the file as it was found, named ");
+        ASSERT_TRUE(said.contains(start)) << said.toStdString();
+        named = said.mid(said.indexOf(start) + start.size()).section(QLatin1Char(' '), 0, 0);
+        ASSERT_NO_FATAL_FAILURE(pressSave());
+    };
+    const auto killedSave = [&](const QString& damage) {
+        EXPECT_EXIT(
+            {
+                KorvelApp::afterDamagedFileKeptForTesting = [] { ::kill(::getpid(), SIGKILL); };
+                QString named;
+                savedOverDamaged(damage, named);
+                // Only a save that was not ended comes here: the parent sees no kill.
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+    };
+    struct Round
+    {
+        const char* what;
+        QString damage;
+        // The damaged copies beside the file after it.
+        int copies;
+    };
+    const std::vector<Round> rounds = {
+        {"the first save over the first half, ended", QStringLiteral("first half.bin"), 1},
+        {"the same bytes again, ended", QStringLiteral("first half.bin"), 1},
+        {"and again", QStringLiteral("first half.bin"), 1},
+        {"other damaged bytes, ended", QStringLiteral("first third.bin"), 2},
+        {"those again, ended", QStringLiteral("first third.bin"), 2},
+    };
+    QStringList before;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.what);
+        killedSave(round.damage);
+        if (child)
+            continue;
+        const QStringList copies = damagedCopiesBeside(path);
+        ASSERT_EQ(copies.size(), round.copies) << copies.join(' ').toStdString();
+        for (const QString& copy : before)
+            EXPECT_TRUE(copies.contains(copy)) << copy.toStdString() << " stays";
+        QStringList added = copies;
+        for (const QString& copy : before)
+            added.removeAll(copy);
+        if (!added.isEmpty()) {
+            ASSERT_EQ(added.size(), 1);
+            EXPECT_EQ(contentOf(QFileInfo(path).dir().filePath(added[0])), keptBytes(dir, round.damage));
+        }
+        before = copies;
+        EXPECT_EQ(contentOf(path), keptBytes(dir, round.damage)) << "the file as it was: the save ended before it wrote";
+    }
+    if (child)
+        return;
+
+    // Here, not ended: the refusal names the copy that is there, Save keeps no other and
+    // writes the file, which opens whole.
+    QString named;
+    ASSERT_NO_FATAL_FAILURE(savedOverDamaged(QStringLiteral("first half.bin"), named));
+    const QStringList copies = damagedCopiesBeside(path);
+    EXPECT_EQ(copies, before);
+    ASSERT_TRUE(copies.contains(named)) << named.toStdString();
+    EXPECT_EQ(contentOf(QFileInfo(path).dir().filePath(named)), keptBytes(dir, QStringLiteral("first half.bin")));
+    EXPECT_NE(contentOf(path), keptBytes(dir, QStringLiteral("first half.bin"))) << "written over";
+    EXPECT_FALSE(window().isWindowModified());
+    ASSERT_NO_FATAL_FAILURE(reopen(path));
 }
 
 // A good file opened while the disk under the program's data folder is full (every write

@@ -156,7 +156,55 @@ WorkingFolder::~WorkingFolder()
     } else if (!m_keepFolder) {
         FileSystem::removeRecursively(m_folderPath, false);
         m_folderPath.clear();
+    } else {
+        keepOneFolderOfTheFile();
     }
+}
+
+void WorkingFolder::keepOneFolderOfTheFile()
+{
+    if (m_fileFolder.isEmpty() || m_folderPath.isEmpty())
+        return;
+    const QString own = QDir::cleanPath(m_folderPath);
+    const QString fileFolder = QDir::cleanPath(m_fileFolder);
+    const QFileInfo file(fileFolder);
+    // The file's own folder and those that opens of the file while it was open here
+    // unpacked beside it ("-2", "-3").
+    const QRegularExpression ofTheFile(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(file.fileName()) + QStringLiteral("(-[0-9]+)?")));
+    const QFileInfoList folders = QDir(file.absolutePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    // Held until they are gone, so that no other instance opens one of them meanwhile.
+    std::vector<std::unique_ptr<QLockFile>> held;
+    QStringList others;
+    for (const QFileInfo& folder : folders) {
+        const QString path = QDir::cleanPath(folder.absoluteFilePath());
+        if (folder.isSymLink() || path == own || !ofTheFile.match(folder.fileName()).hasMatch())
+            continue;
+        auto lock = working_folder_detail::tryLockNow(path);
+        // The file is open still, here (the project that replaced this one by opening it
+        // again) or in another instance: each folder stays for its next open beside.
+        if (!lock)
+            return;
+        held.push_back(std::move(lock));
+        others.append(path);
+    }
+    // The file is no longer open: what its later opens find is its own folder, with this
+    // one's content, the newest (the frame arrays rendered lately, the resources).
+    // Each goes but for its lock, which goes with its release.
+    for (const QString& path : others) {
+        const QFileInfoList entries =
+            QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : entries) {
+            if (entry.fileName() != QLatin1String(LOCK_FILE_NAME))
+                FileSystem::removeRecursively(entry.absoluteFilePath(), false);
+        }
+    }
+    held.clear();
+    for (const QString& path : others)
+        QDir().rmdir(path);
+    if (own != fileFolder && !QFileInfo::exists(fileFolder)
+        && ::rename(QFile::encodeName(own).constData(), QFile::encodeName(fileFolder).constData()) == 0)
+        m_folderPath = fileFolder;
 }
 
 void WorkingFolder::setFilePath(const QString& path)
@@ -643,6 +691,7 @@ bool WorkingFolder::create(const QUuid& projectUuid, const QString& filePath, Pr
         return false;
     m_filePath = filePath;
     m_folderPath = folderPath;
+    m_fileFolder = filePath.isEmpty() ? QString() : folderPath;
     // A new project's folder is kept or removed as the object keeps folders, whatever an
     // earlier extract into this object left said.
     m_madeFolder = false;
@@ -801,6 +850,7 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     }
     m_filePath = filePath;
     m_folderPath = folderPath;
+    m_fileFolder = fileFolder;
     if (!ok) {
         if (earlier && !prepared) {
             // Refused before the earlier run's folder was touched: it stays whole, unlocked,

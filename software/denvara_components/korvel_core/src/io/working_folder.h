@@ -33,7 +33,9 @@ public:
 
     WorkingFolder(bool keepFolder, int folderLimit);
     // Releases the lock, then moves the folder to the rename target, or removes it unless
-    // it is kept.
+    // it is kept. A kept folder of a file that is no longer open anywhere is the one folder
+    // of that file that stays: it takes the file's own folder's name, and the folders that
+    // opens of the file while it was open unpacked beside it go.
     virtual ~WorkingFolder();
 
     WorkingFolder(const WorkingFolder&) = delete;
@@ -205,6 +207,8 @@ private:
     // goes back into it for what it lacks (but unpackedAfresh, unless it holds nothing
     // yet), the rest is removed on a worker; true when any was found.
     bool takeBackLeftAside(const QString& folderPath);
+    // At close, with the locks released: see the destructor.
+    void keepOneFolderOfTheFile();
 
     QString m_errorText;
     QString m_errorReason;
@@ -216,6 +220,9 @@ private:
     bool m_keepFolder;
     QString m_filePath;
     QString m_folderPath;
+    // The folder that an open of the file looks for first (folderName of the file), which
+    // the folder path is, or lies beside; empty without a file.
+    QString m_fileFolder;
     QString m_renameTarget;
     QString m_folderInUse;
     QString m_fileLockFolderInUse;

@@ -356,8 +356,16 @@ public:
     static QString damagedFileBackupName(const QString& path, const QDateTime& time, int count = 1);
     // Before a save writes over path when it is the file an open found damaged: its bytes
     // are kept under the name the refusal gave, whatever the backup count. The copy's path,
-    // empty when nothing was kept.
-    QString keepDamagedFile(const QString& path);
+    // empty when nothing was kept. A copy beside it that holds the same bytes already (an
+    // earlier save over them, or one ended before it wrote) is the one kept: nothing is made,
+    // and keptBefore says so.
+    QString keepDamagedFile(const QString& path, bool* keptBefore = nullptr);
+    // The copy beside path, under a name damagedFileBackupName gives, that holds the bytes
+    // path holds (preferred, when it does, is looked at first); empty when there is none.
+    static QString identicalDamagedCopy(const QString& path, const QString& preferred = QString());
+    // Called by Save right after the bytes of the damaged file were kept, before the file is
+    // written: a test ends the process there.
+    static std::function<void()> afterDamagedFileKeptForTesting;
     // Writes a complete copy of source under a temporary name and only then puts it in
     // place of target, so an existing target is never lost to a failed copy. A failure
     // leaves its reason in words in failure, when given.

@@ -189,8 +189,11 @@ void KorvelApp::refuseFile(const QString& path, const QString& title, const QStr
         // nothing was changed since the last save.
         const QDateTime now = QDateTime::currentDateTime();
         m_damagedFile = path;
-        m_damagedFileBackup = damagedFileBackupName(path, now);
-        for (int count = 2; QFileInfo::exists(m_damagedFileBackup) && count < 1000; ++count)
+        // These bytes kept beside it already (a save over them that ended before it wrote)
+        // are kept once: that copy is the one Save keeps.
+        const QString keptAlready = identicalDamagedCopy(path);
+        m_damagedFileBackup = keptAlready.isEmpty() ? damagedFileBackupName(path, now) : keptAlready;
+        for (int count = 2; keptAlready.isEmpty() && QFileInfo::exists(m_damagedFileBackup) && count < 1000; ++count)
             m_damagedFileBackup = damagedFileBackupName(path, now, count);
         addParagraph(tr("The project stays open as it was. Save keeps a copy of the file as it was found, named %1 "
                         "beside it, and then writes the project over the file; Save As keeps the project under "

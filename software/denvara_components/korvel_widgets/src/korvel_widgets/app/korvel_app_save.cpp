@@ -22,6 +22,7 @@
 #include "core/progress_handler.h"
 #include "io/archive_project.h"
 #include "io/owner_only_file.h"
+#include "io/resource_manager.h"
 #include "io/working_folder.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/message_handler.h"
@@ -30,18 +31,25 @@
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "os/file_system/file_system.h"
 
+std::function<void()> KorvelApp::afterDamagedFileKeptForTesting;
+
 namespace {
 
 // Gives the backup name the same content as the file without copying: a second name for
 // the same data, which the atomic replacement of the file later leaves behind.
 // The backup holds what the project file held, keys and passwords too: it is the owner's
 // only, also when the file was saved before project files were.
+void makeOwnerOnly(const QString& backup)
+{
+    ::chmod(QFile::encodeName(backup).constData(), mode_t(OwnerOnlyFile::modeFor(backup)));
+}
+
 bool keepSecondName(const QString& path, const QString& backup)
 {
     if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) != 0
         && !QFile::copy(path, backup))
         return false;
-    ::chmod(QFile::encodeName(backup).constData(), mode_t(OwnerOnlyFile::modeFor(backup)));
+    makeOwnerOnly(backup);
     return true;
 }
 
@@ -146,8 +154,12 @@ bool KorvelApp::saveProject()
 
         const int keep = firstSave ? 0 : backupCount();
         // A file an open found damaged is kept as it was found, never rotated away.
-        const QString damagedKept = keepDamagedFile(path);
-        const QString backup = (damagedKept.isEmpty() && !firstSave && keep != 0) ? moveToBackup() : QString();
+        bool damagedKeptBefore = false;
+        const QString damagedKept = keepDamagedFile(path, &damagedKeptBefore);
+        const QString backup =
+            (damagedKept.isEmpty() && !damagedKeptBefore && !firstSave && keep != 0) ? moveToBackup() : QString();
+        if (afterDamagedFileKeptForTesting && (damagedKeptBefore || !damagedKept.isEmpty()))
+            afterDamagedFileKeptForTesting();
         if (!m_project->save(path, progress.get())) {
             // The file is still there as it was.
             for (const QString& kept : {backup, damagedKept}) {
@@ -474,10 +486,51 @@ QString KorvelApp::damagedFileBackupName(const QString& path, const QDateTime& t
     return info.path() + QLatin1Char('/') + name + QLatin1Char('.') + info.suffix();
 }
 
-QString KorvelApp::keepDamagedFile(const QString& path)
+QString KorvelApp::identicalDamagedCopy(const QString& path, const QString& preferred)
 {
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return QString();
+    // Every name damagedFileBackupName gives for the file, and nothing else: never a backup.
+    const QRegularExpression copyName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(file.completeBaseName())
+        + QStringLiteral("_damaged_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}(_[0-9]+)?\\.")
+        + QRegularExpression::escape(file.suffix())));
+    QStringList candidates;
+    if (!preferred.isEmpty())
+        candidates << preferred;
+    for (const QString& name : file.dir().entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QString candidate = file.dir().filePath(name);
+        if (copyName.match(name).hasMatch() && candidate != preferred)
+            candidates << candidate;
+    }
+    for (const QString& candidate : candidates) {
+        // A link could name any file, the damaged one itself: only a file of its own is a copy.
+        const QFileInfo copy(candidate);
+        if (copy.isFile() && !copy.isSymLink() && copyName.match(copy.fileName()).hasMatch()
+            && ResourceManager::sameContent(path, candidate))
+            return candidate;
+    }
+    return QString();
+}
+
+QString KorvelApp::keepDamagedFile(const QString& path, bool* keptBefore)
+{
+    if (keptBefore)
+        *keptBefore = false;
     if (m_damagedFile.isEmpty() || path != m_damagedFile || !QFileInfo(path).isFile())
         return QString();
+    // An earlier save over these same bytes kept them already (one that ended before it
+    // wrote, or the bytes came back): that copy stays the one, and is no copy of this save's.
+    const QString existing = identicalDamagedCopy(path, m_damagedFileBackup);
+    if (!existing.isEmpty()) {
+        // A save ended between the copy and its mode left it as the copy made it.
+        makeOwnerOnly(existing);
+        m_damagedFileBackup = existing;
+        if (keptBefore)
+            *keptBefore = true;
+        return QString();
+    }
     QString backup = m_damagedFileBackup;
     // The name the refusal gave, unless something has taken it since.
     for (int count = 2; QFileInfo::exists(backup) && count < 1000; ++count)
