@@ -14,7 +14,10 @@
 #include <deque>
 #include <future>
 
+#include <unistd.h>
+
 #include <QtCore/QBuffer>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
 #include <QtCore/QFuture>
 #include <QtCore/QJsonArray>
@@ -69,6 +72,7 @@
 #include "helpers/download_project/download_project_helper.h"
 #include "helpers/upload_project/upload_project_helper.h"
 #include "helpers/upload_project/upload_project_progress_page.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "loopback_comms.h"
 #include "archive/database_files.h"
@@ -2152,15 +2156,30 @@ TEST_F(ControllerTransfersGuiTest, ADownloadKeepsAFileAnotherInstanceHoldsAndHol
     other_instance::OtherInstance other;
     other.start(own, true);
     ASSERT_EQ(other.outcome(), other_instance::OPENED) << other.output().toStdString();
-    const DownloadOutcome kept = downloadFromTheMainMenu(typed, QStringLiteral("download_refused_held"), true);
-    EXPECT_FALSE(kept.succeeded);
-    EXPECT_EQ(kept.title, QStringLiteral("The download failed."));
-    EXPECT_EQ(kept.subtitle,
-              QStringLiteral("The project was not saved over the file you chose. ") + KorvelApp::heldFileReason());
-    QFile file(own);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), held) << "the other instance's file is as it was";
-    EXPECT_TRUE(app().projectFilePath().isEmpty()) << "nothing was opened";
+    // Under every name of the file: the same path, a symbolic link, a hard link, a path
+    // through "..", a doubled slash.
+    ASSERT_TRUE(QFile::link(own, m_dir.filePath(QStringLiteral("link.vnproj"))));
+    ASSERT_EQ(::link(QFile::encodeName(own).constData(), QFile::encodeName(m_dir.filePath(QStringLiteral("hard.vnproj"))).constData()),
+              0);
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("sub"))));
+    const QString names[] = {typed, m_dir.filePath(QStringLiteral("link")), m_dir.filePath(QStringLiteral("hard")),
+                             m_dir.path() + QStringLiteral("/sub/../own"), m_dir.path() + QStringLiteral("//own")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const DownloadOutcome kept = downloadFromTheMainMenu(
+            name, name == typed ? QStringLiteral("download_refused_held") : QString(), true);
+        EXPECT_FALSE(kept.succeeded);
+        EXPECT_EQ(kept.title, QStringLiteral("The download failed."));
+        EXPECT_EQ(kept.subtitle.toStdString(),
+                  (QStringLiteral("The project was not saved. ") + KorvelApp::heldFileRefusal(name + QStringLiteral(".vnproj")))
+                      .toStdString());
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256),
+                  QCryptographicHash::hash(held, QCryptographicHash::Sha256))
+            << "the other instance's file is as it was";
+        EXPECT_TRUE(app().projectFilePath().isEmpty()) << "nothing was opened";
+    }
     EXPECT_TRUE(other.letGo()) << other.output().toStdString();
 }
 
