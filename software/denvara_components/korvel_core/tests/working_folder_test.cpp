@@ -109,7 +109,9 @@ public:
         const QFileInfoList children =
             QDir(folderPath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo& child : children) {
-            if (child.fileName() != QLatin1String(LOCK_FILE_NAME) && !archive.addPath(child.filePath(), QString()))
+            // The lock and its record are the running program's, never the project's.
+        if (child.fileName() != QLatin1String(LOCK_FILE_NAME) && child.fileName() != QLatin1String(LOCKED_FILE_RECORD_NAME)
+            && !archive.addPath(child.filePath(), QString()))
                 return false;
         }
         if (!archive.close())
@@ -955,7 +957,6 @@ TEST_F(WorkingFolderTest, HostileProjectFilesAreRefusedBeforeAnythingIsWritten)
         // modes are made private as it is locked.
         QStringList touched = watch->touchedNames();
         touched.removeAll(QLatin1String(WorkingFolder::LOCK_FILE_NAME));
-        touched.removeAll(QLatin1String(WorkingFolder::LOCKED_FILE_RECORD_NAME));
         touched.removeAll(QStringLiteral("."));
         EXPECT_EQ(touched, QStringList()) << "nothing was written into the working folder";
     }

@@ -945,7 +945,8 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
         int result = Extracted;
         if (!lockExistingFolder(folderPath, result))
             return result;
-        working_folder_detail::recordLockedFile(folderPath, filePath);
+        // Its record is written once the file was found good: a refused open leaves an
+        // earlier run's folder as it was. Until then the folder's name tells whose it is.
         // What an earlier open of this file left aside when it ended on its way.
         takeBackLeftAside(folderPath);
     } else if (locked) {

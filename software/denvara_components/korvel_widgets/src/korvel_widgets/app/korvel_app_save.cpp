@@ -69,14 +69,7 @@ public:
 // given, so that a folder not yet made still compares by where it would be.
 QString resolvedPath(const QString& path)
 {
-    QFileInfo existing(QFileInfo(path).absoluteFilePath());
-    QString rest;
-    while (!existing.exists() && !existing.isRoot()) {
-        rest = rest.isEmpty() ? existing.fileName() : existing.fileName() + QLatin1Char('/') + rest;
-        existing = QFileInfo(existing.absolutePath());
-    }
-    const QString base = existing.exists() ? existing.canonicalFilePath() : existing.absoluteFilePath();
-    return QDir::cleanPath(rest.isEmpty() ? base : base + QLatin1Char('/') + rest);
+    return WorkingFolder::fileIdentity(path);
 }
 
 } // namespace
