@@ -29,6 +29,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "app/zelvo_app.h"
+#include "appengine/zelvo_preferences.h"
 #include "helper_gui_driver.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
@@ -489,6 +490,23 @@ TEST_F(ProjectLockRoadsGuiTest, AFileAnotherInstanceHoldsIsNotWrittenOverUnderAn
             EXPECT_EQ(app().project(), nullptr) << "nothing was opened";
             EXPECT_EQ(QCryptographicHash::hash(contentOf(held), QCryptographicHash::Sha256), digest);
         }
+    }
+    // The refusals, for review in both themes, when pictures are wanted.
+    if (!korvel::test::reviewPictureFolder().isEmpty()) {
+        ZelvoPreferences& preferences = *running_app::engine().workspaceServices().preferences();
+        const QVariant before = preferences.value(ZelvoPreferences::Theme);
+        for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            preferences.setValue(ZelvoPreferences::Theme, theme);
+            deliverPosted();
+            for (const Road& road : writing) {
+                m_pictureName = QStringLiteral("lock_refusal_%1_%2")
+                                    .arg(QString::fromLatin1(road.what).replace(QLatin1Char(' '), QLatin1Char('_')), theme);
+                ASSERT_NO_FATAL_FAILURE(road.road(held));
+                m_pictureName.clear();
+            }
+        }
+        preferences.setValue(ZelvoPreferences::Theme, before);
+        deliverPosted();
     }
     ASSERT_NO_FATAL_FAILURE(newProject());
     EXPECT_TRUE(other.letGo()) << other.output().toStdString();
