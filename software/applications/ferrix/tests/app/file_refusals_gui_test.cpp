@@ -1646,23 +1646,16 @@ TEST_F(ReplacementRefusalsGuiTest, AnOpenStoppedOnItsWayLeavesTheOpenProjectWhol
     ASSERT_TRUE(QDir().mkpath(heldFolder));
     QLockFile otherInstance(heldFolder + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
     ASSERT_TRUE(otherInstance.lock());
-    // The question about the lock is a modal box of its own: Cancel is clicked in its loop.
-    QString lockTitle;
-    QTimer cancelTheLock;
-    QObject::connect(&cancelTheLock, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->button(QMessageBox::Cancel))
-            return;
-        lockTitle = box->windowTitle();
-        box->button(QMessageBox::Cancel)->click();
-    });
     const Row rows[] = {
         {"another project that another instance holds, its lock kept",
          [&] {
              m_files = {held};
-             cancelTheLock.start(0);
-             openFromTheMainMenu();
-             cancelTheLock.stop();
+             QString lockTitle;
+             {
+                 const main_window_test::LockQuestionCancelled cancelled;
+                 openFromTheMainMenu();
+                 lockTitle = cancelled.title();
+             }
              EXPECT_EQ(lockTitle, QStringLiteral("Project is locked"));
              EXPECT_TRUE(QFileInfo(heldFolder).isDir()) << "the other instance's folder is left alone";
          },

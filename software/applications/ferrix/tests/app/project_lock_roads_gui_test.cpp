@@ -473,17 +473,11 @@ TEST_F(ProjectLockRoadsGuiTest, AFileAnotherInstanceHoldsIsNotWrittenOverUnderAn
             m_boxes.clear();
             m_replies = {};
             QString lockTitle;
-            QTimer cancelTheLock;
-            QObject::connect(&cancelTheLock, &QTimer::timeout, [&] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box || !box->button(QMessageBox::Cancel))
-                    return;
-                lockTitle = box->windowTitle();
-                box->button(QMessageBox::Cancel)->click();
-            });
-            cancelTheLock.start(0);
-            ASSERT_NO_FATAL_FAILURE(road.road(spelling.path));
-            cancelTheLock.stop();
+            {
+                const main_window_test::LockQuestionCancelled cancelled;
+                ASSERT_NO_FATAL_FAILURE(road.road(spelling.path));
+                lockTitle = cancelled.title();
+            }
             EXPECT_EQ(lockTitle, QStringLiteral("Project is locked"));
             for (const ShownBox& box : m_boxes)
                 ADD_FAILURE() << "a box: " << box.title.toStdString() << " / " << box.text.toStdString();
