@@ -921,14 +921,15 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     // Another instance that holds the file under another of its names (a hard link) holds
     // its lock in another folder: the open meets the same question as at the file's own
     // folder, and breaking a lock that a running instance holds cannot succeed.
-    bool locked = false;
     {
         const working_folder_detail::RootClaim claim(root);
         m_fileHeldElsewhere = !heldFolderOf(root, filePath, false, folderPath).isEmpty();
+        // Another instance's open of the file may have made the folder meanwhile: its lock
+        // is then asked for as an earlier run's, never waited for with the claim held.
+        earlier = earlier || QFileInfo(folderPath).isDir();
         if (!m_fileHeldElsewhere && !earlier) {
             if (!createAndLock(folderPath))
                 return ExtractFailed;
-            locked = true;
         }
     }
     if (m_fileHeldElsewhere) {
@@ -949,7 +950,7 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
         // earlier run's folder as it was. Until then the folder's name tells whose it is.
         // What an earlier open of this file left aside when it ended on its way.
         takeBackLeftAside(folderPath);
-    } else if (locked) {
+    } else {
         working_folder_detail::recordLockedFile(folderPath, filePath);
         // An earlier open of this file that ended on its way left only the folder aside:
         // taken back, it is the earlier run's folder.
