@@ -72,6 +72,7 @@
 #include "helpers/download_project/download_project_helper.h"
 #include "helpers/upload_project/upload_project_helper.h"
 #include "helpers/upload_project/upload_project_progress_page.h"
+#include "io/archive_project.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "loopback_comms.h"
@@ -2113,9 +2114,11 @@ TEST_F(ControllerTransfersGuiTest, ADownloadThatCannotBeCheckedOnAFullDiskSaysSo
 
 // A downloaded project in place of the user's file (0640) gives the file the mode that a Save
 // gives a project file, its owner's only, since it holds the controller's keys and
-// passwords. Downloaded onto a file that another instance of the program holds open, the
-// download keeps that file as it was and says why; downloaded elsewhere and opened, the
-// project holds its file's lock against the other instance.
+// passwords. Downloaded onto a file that another instance of the program holds open, under
+// any name of it (a link, a hard link, "..", a doubled slash), the download keeps that file
+// as it was and says why, naming it; onto a file this instance holds, it says that it is
+// the project open here. Downloaded elsewhere and opened, the project holds its file's lock
+// against the other instance.
 TEST_F(ControllerTransfersGuiTest, ADownloadKeepsAFileAnotherInstanceHoldsAndHoldsTheLockOfTheFileItOpens)
 {
     const QByteArray project = savedProject();
@@ -2181,6 +2184,30 @@ TEST_F(ControllerTransfersGuiTest, ADownloadKeepsAFileAnotherInstanceHoldsAndHol
         EXPECT_TRUE(app().projectFilePath().isEmpty()) << "nothing was opened";
     }
     EXPECT_TRUE(other.letGo()) << other.output().toStdString();
+
+    // A file whose lock this instance holds is not said to be another instance's: the
+    // download names it as the project open here.
+    {
+        const QByteArray before = [&] {
+            QFile file(own);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const std::unique_ptr<ArchiveProject> here(app().createProject(true));
+        ASSERT_TRUE(here);
+        ASSERT_TRUE(here->create(QUuid::createUuid(), QString(), nullptr));
+        ASSERT_TRUE(here->holdFileLock(own));
+        const DownloadOutcome onTheOpen = downloadFromTheMainMenu(typed, QString(), true);
+        EXPECT_FALSE(onTheOpen.succeeded);
+        EXPECT_EQ(onTheOpen.subtitle.toStdString(),
+                  QStringLiteral("The project was not saved. The file %1 is the file of the project open here: the "
+                                 "download would take its place under the open project, whose next save would "
+                                 "write over it.")
+                      .arg(Korvel::unbrokenPath(own))
+                      .toStdString());
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+    }
 }
 
 } // namespace

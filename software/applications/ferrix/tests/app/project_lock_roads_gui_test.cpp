@@ -5,8 +5,11 @@
 // lock: the other instance's open of the file is met by "Project is locked", and Save As
 // lets go of the file it leaves. A file that the other instance holds open is written over
 // by no road here (Save As, the first Save of a new project, Save Project for the
-// controller): each says why, in the lock's words, and the file keeps its bytes; nor does
-// Save Project for the controller write over the file of the project open here.
+// controller, Archive Project, the backup offered before an older file opens) and opened
+// behind its lock by none (File > Open, a recent file, the command line), under whatever
+// name of it: each says why, in the lock's words, and the file keeps its bytes; nor does
+// Save Project for the controller write over the file of the project open here. Of two
+// instances that Save As under one new name at once, exactly one saves.
 
 #include <gtest/gtest.h>
 
