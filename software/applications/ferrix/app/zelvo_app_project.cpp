@@ -490,8 +490,7 @@ void ZelvoApp::saveProjectForController()
     const QString path = Korvel::getSaveFileName(
         activeWindow(), appProjectText("Choose a file to save the project to"), uiText(UiText::ProjectFileType),
         projectFileExtension(), controllerProjectFileName(),
-        {QStringLiteral("File/LastControllerProject"), QStandardPaths::DocumentsLocation, QString()},
-        Korvel::AskBeforeOverwrite);
+        {QStringLiteral("File/LastControllerProject"), QStandardPaths::DocumentsLocation, QString()}, 0);
     if (path.isEmpty())
         return;
 
@@ -514,6 +513,9 @@ void ZelvoApp::saveProjectForController()
         return refused(appProjectText("It is the file of the project that is open."));
     if (fileHeldByAnInstance(path, false))
         return refused(heldFileReason());
+    // Whether the file may be written over is asked once it was found free.
+    if (QFileInfo::exists(path) && Korvel::askOverwrite(path, false, activeWindow()) != Korvel::Overwrite)
+        return;
     // The chosen file is replaced only by a complete write: a failure leaves it as it was.
     QSaveFile file(path);
     errno = 0;

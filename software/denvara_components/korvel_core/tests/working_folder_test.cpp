@@ -109,7 +109,9 @@ public:
         const QFileInfoList children =
             QDir(folderPath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo& child : children) {
-            if (child.fileName() != QLatin1String(LOCK_FILE_NAME) && !archive.addPath(child.filePath(), QString()))
+            // The lock and its record are the running program's, never the project's.
+        if (child.fileName() != QLatin1String(LOCK_FILE_NAME) && child.fileName() != QLatin1String(LOCKED_FILE_RECORD_NAME)
+            && !archive.addPath(child.filePath(), QString()))
                 return false;
         }
         if (!archive.close())
@@ -209,20 +211,81 @@ TEST(WorkingFolderName, IsTheBracedUuidAndTheDigestOfTheSlashedPath)
         const char* path;
         const char* expected;
     };
+    // A folder "/Projects" that is not there: the path is the file's identity as it stands.
+    ASSERT_FALSE(QFileInfo::exists(QStringLiteral("/Projects")));
     const Row rows[] = {
         {"", "{6f1c2a9e-0b7d-4c11-9a53-2e8f4d6b7c10}"},
-        // MD5 of the UTF-8 bytes "C:/Projects/Hall.vnproj".
-        {"C:/Projects/Hall.vnproj", "{6f1c2a9e-0b7d-4c11-9a53-2e8f4d6b7c10}-f016a42a6a6a6b3b5080550705a2d252"},
-        {"C:\\Projects\\Hall.vnproj", "{6f1c2a9e-0b7d-4c11-9a53-2e8f4d6b7c10}-f016a42a6a6a6b3b5080550705a2d252"},
+        // MD5 of the UTF-8 bytes "/Projects/Hall.vnproj".
+        {"/Projects/Hall.vnproj", "{6f1c2a9e-0b7d-4c11-9a53-2e8f4d6b7c10}-b6eb3def45667418d24dfc31a1c0b3c3"},
+        {"\\Projects\\Hall.vnproj", "{6f1c2a9e-0b7d-4c11-9a53-2e8f4d6b7c10}-b6eb3def45667418d24dfc31a1c0b3c3"},
+        // Every spelling of the one path is the one file.
+        {"/Projects/./Hall.vnproj", "{6f1c2a9e-0b7d-4c11-9a53-2e8f4d6b7c10}-b6eb3def45667418d24dfc31a1c0b3c3"},
+        {"/Projects//Hall.vnproj", "{6f1c2a9e-0b7d-4c11-9a53-2e8f4d6b7c10}-b6eb3def45667418d24dfc31a1c0b3c3"},
+        {"/Projects/Old/../Hall.vnproj", "{6f1c2a9e-0b7d-4c11-9a53-2e8f4d6b7c10}-b6eb3def45667418d24dfc31a1c0b3c3"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(WorkingFolder::folderName(QString::fromLatin1(row.path), ProjectUuid), QLatin1String(row.expected))
             << row.path;
-    // Nothing else is normalised.
-    EXPECT_NE(WorkingFolder::folderName(QStringLiteral("C:/projects/Hall.vnproj"), ProjectUuid),
-              WorkingFolder::folderName(QStringLiteral("C:/Projects/Hall.vnproj"), ProjectUuid));
-    EXPECT_NE(WorkingFolder::folderName(QStringLiteral("C:/Projects/./Hall.vnproj"), ProjectUuid),
-              WorkingFolder::folderName(QStringLiteral("C:/Projects/Hall.vnproj"), ProjectUuid));
+    // Letter case is the name's own.
+    EXPECT_NE(WorkingFolder::folderName(QStringLiteral("/projects/Hall.vnproj"), ProjectUuid),
+              WorkingFolder::folderName(QStringLiteral("/Projects/Hall.vnproj"), ProjectUuid));
+}
+
+// Every name by which one file is reached (a symbolic link to it or to its folder, "..",
+// a doubled slash, a path relative to the current folder) has the file's one identity and
+// names its one folder; a hard link is another name of the same file, a copy is not.
+TEST(WorkingFolderName, EverySpellingOfOneFileIsThatFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/real/sub")));
+    const QString file = base + QStringLiteral("/real/P.vnproj");
+    {
+        QFile write(file);
+        ASSERT_TRUE(write.open(QIODevice::WriteOnly));
+        write.write("project");
+    }
+    ASSERT_TRUE(QFile::link(file, base + QStringLiteral("/link.vnproj")));
+    ASSERT_TRUE(QFile::link(base + QStringLiteral("/real"), base + QStringLiteral("/folderlink")));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(base + QStringLiteral("/hard.vnproj")).constData()), 0);
+    ASSERT_TRUE(QFile::copy(file, base + QStringLiteral("/copy.vnproj")));
+    const QString formerCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(base + QStringLiteral("/real/sub")));
+    const struct
+    {
+        const char* what;
+        QString path;
+        bool sameName;
+        bool sameFile;
+    } rows[] = {
+        {"the same path", file, true, true},
+        {"a symbolic link to it", base + QStringLiteral("/link.vnproj"), true, true},
+        {"through a symbolic link to its folder", base + QStringLiteral("/folderlink/P.vnproj"), true, true},
+        {"through ..", base + QStringLiteral("/real/sub/../P.vnproj"), true, true},
+        {"with a doubled slash", base + QStringLiteral("/real//P.vnproj"), true, true},
+        {"relative to the current folder", QStringLiteral("../P.vnproj"), true, true},
+        {"a hard link", base + QStringLiteral("/hard.vnproj"), false, true},
+        {"a copy", base + QStringLiteral("/copy.vnproj"), false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(WorkingFolder::fileIdentity(row.path) == file, row.sameName) << WorkingFolder::fileIdentity(row.path).toStdString();
+        EXPECT_EQ(WorkingFolder::folderName(row.path, ProjectUuid) == WorkingFolder::folderName(file, ProjectUuid),
+                  row.sameName);
+        EXPECT_EQ(WorkingFolder::sameFile(row.path, file), row.sameFile);
+    }
+    // A file not yet there is named by its folder's identity: a Save As through a link to
+    // the folder takes the lock of the file it will write.
+    EXPECT_EQ(WorkingFolder::fileIdentity(base + QStringLiteral("/folderlink/sub/../New.vnproj")),
+              base + QStringLiteral("/real/New.vnproj"));
+    EXPECT_EQ(WorkingFolder::fileIdentity(base + QStringLiteral("/folderlink/none/New.vnproj")),
+              base + QStringLiteral("/real/none/New.vnproj"));
+    // A link that leads nowhere yet is the file a save through it makes.
+    ASSERT_TRUE(QFile::link(base + QStringLiteral("/real/Later.vnproj"), base + QStringLiteral("/dangling.vnproj")));
+    EXPECT_EQ(WorkingFolder::fileIdentity(base + QStringLiteral("/dangling.vnproj")),
+              base + QStringLiteral("/real/Later.vnproj"));
+    ASSERT_TRUE(QDir::setCurrent(formerCurrent));
 }
 
 TEST_F(WorkingFolderTest, CreateMakesAPrivateLockedFolderRemovedAtClose)
@@ -1197,8 +1260,10 @@ TEST_F(WorkingFolderTest, TheFileLockOfAProjectLivingApartIsTheFolderAnOpenOfThe
         EXPECT_FALSE(WorkingFolder::fileHeldByAnInstance(m_root, m_projectFile, true));
         ASSERT_TRUE(project.holdFileLock(m_projectFile));
         EXPECT_EQ(project.fileLockFolder(), QDir::cleanPath(fileFolder));
-        EXPECT_EQ(QDir(fileFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{QStringLiteral(".lock")});
+        EXPECT_EQ(QDir(fileFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  QStringList({QStringLiteral(".lock"), QStringLiteral(".lock.file")}));
+        EXPECT_EQ(readAll(fileFolder + QStringLiteral("/.lock.file")), WorkingFolder::fileIdentity(m_projectFile).toUtf8())
+            << "whose file it is";
         EXPECT_TRUE(WorkingFolder::fileHeldByAnInstance(m_root, m_projectFile, true));
         EXPECT_FALSE(WorkingFolder::fileHeldByAnInstance(m_root, m_projectFile, false)) << "held by this process";
         // A second project of this process on the same file finds it held.
@@ -1218,6 +1283,50 @@ TEST_F(WorkingFolderTest, TheFileLockOfAProjectLivingApartIsTheFolderAnOpenOfThe
     EXPECT_EQ(readAll(fileFolder + QStringLiteral("/archive.dolk/.pellix_project")), "db")
         << "the project's folder took the file's name";
     EXPECT_FALSE(WorkingFolder::fileHeldByAnInstance(m_root, m_projectFile, true));
+}
+
+// The lock held for a file is found under every name of it: a symbolic link to it or to
+// its folder, "..", a doubled slash, a hard link; not under a copy's.
+TEST_F(WorkingFolderTest, AFileIsHeldUnderEveryNameOfIt)
+{
+    writeFile(m_projectFile, "project");
+    const QString folder = QFileInfo(m_projectFile).absolutePath();
+    const QString name = QFileInfo(m_projectFile).fileName();
+    ASSERT_TRUE(QFile::link(m_projectFile, m_dir.filePath(QStringLiteral("link.vnproj"))));
+    ASSERT_TRUE(QFile::link(folder, m_dir.filePath(QStringLiteral("folderlink"))));
+    const QString hard = m_dir.filePath(QStringLiteral("hard.vnproj"));
+    ASSERT_EQ(::link(QFile::encodeName(m_projectFile).constData(), QFile::encodeName(hard).constData()), 0);
+    const QString copy = m_dir.filePath(QStringLiteral("copy.vnproj"));
+    ASSERT_TRUE(QFile::copy(m_projectFile, copy));
+
+    TestFolder project(m_root);
+    ASSERT_TRUE(project.create(ProjectUuid, QString(), nullptr));
+    ASSERT_TRUE(project.holdFileLock(m_projectFile));
+    const struct
+    {
+        const char* what;
+        QString path;
+        bool held;
+    } rows[] = {
+        {"a symbolic link", m_dir.filePath(QStringLiteral("link.vnproj")), true},
+        {"through a linked folder", m_dir.filePath(QStringLiteral("folderlink/")) + name, true},
+        {"through ..", folder + QStringLiteral("/x/../") + name, true},
+        {"a doubled slash", folder + QStringLiteral("//") + name, true},
+        {"a hard link", hard, true},
+        {"a copy", copy, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(WorkingFolder::fileHeldByAnInstance(m_root, row.path, true), row.held);
+        // A second project of this process taking the file under that name finds it held.
+        TestFolder second(m_root);
+        ASSERT_TRUE(second.create(QUuid::createUuid(), QString(), nullptr));
+        second.uuid = ProjectUuid;
+        if (row.path != hard)
+            EXPECT_EQ(second.holdFileLock(row.path), !row.held);
+    }
+    ASSERT_TRUE(project.holdFileLock(QString()));
+    EXPECT_FALSE(WorkingFolder::fileHeldByAnInstance(m_root, hard, true)) << "let go, it is free under every name";
 }
 
 // Only the folders of the file count, whatever UUID they begin with and beside or not;

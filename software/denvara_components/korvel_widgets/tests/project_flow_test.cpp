@@ -561,7 +561,8 @@ TEST_F(ProjectFlowTest, TheBackupOfAnOldFileGoesOnlyWhereItIsKept)
     {
         const char* what;
         bool otherOpen;
-        // The chosen file is there already: the overwrite question comes first.
+        // The chosen file is there already: it is refused before any question whether to
+        // overwrite it, which would ask about a file that is not written over anyway.
         bool exists;
         QString target;
         QString text;
@@ -598,14 +599,14 @@ TEST_F(ProjectFlowTest, TheBackupOfAnOldFileGoesOnlyWhereItIsKept)
         app().shownBoxes.clear();
         app().unansweredBoxes = 0;
         app().boxAnswers = {answer(QMessageBox::Save)};
-        if (row.exists)
-            app().boxAnswers.push_back(answer(QStringLiteral("Overwrite")));
         app().boxAnswers.push_back(answer(QMessageBox::Ok));
         app().fileAnswers = {row.target, kept};
         EXPECT_TRUE(app().onOpenRecentProject(file));
         app().archiveVersion = TestStreamVersion;
         EXPECT_EQ(app().projectFilePath(), file) << "opened once the backup was kept";
         ASSERT_GE(app().shownBoxes.size(), 2u);
+        for (const ShownBox& shown : app().shownBoxes)
+            EXPECT_NE(shown.title, QStringLiteral("Overwrite")) << "refused first, whether the file is there or not";
         const ShownBox& refusal = app().shownBoxes.back();
         EXPECT_EQ(refusal.title, QStringLiteral("Save a backup"));
         EXPECT_EQ(refusal.text, row.text);

@@ -29,7 +29,9 @@ bool TestProject::saveToDevice(QIODevice& device, int64_t& size, ProgressHandler
     const QFileInfoList children =
         QDir(folderPath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& child : children) {
-        if (child.fileName() != QLatin1String(LOCK_FILE_NAME) && !archive.addPath(child.filePath(), QString()))
+        // The lock and its record are the running program's, never the project's.
+        if (child.fileName() != QLatin1String(LOCK_FILE_NAME) && child.fileName() != QLatin1String(LOCKED_FILE_RECORD_NAME)
+            && !archive.addPath(child.filePath(), QString()))
             return false;
     }
     if (!archive.close())

@@ -27,6 +27,7 @@
 #include "io/file_archive.h"
 #include "io/owner_only_file.h"
 #include "korvel_widgets/app/korvel_app.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
 #include "models/discovered_devices_model.h"
 #include "models/download_project_controller_proxy_model.h"
 #include "naming/object_names.h"
@@ -190,7 +191,13 @@ int DownloadProjectHelperModel::saveProjectFile(QTemporaryFile& received, QSaveF
     // while the project came.
     KorvelApp* application = ApplicationHost::hostApplication();
     if (application && application->fileHeldByAnInstance(m_savePath, true)) {
-        m_notAProjectReason = KorvelApp::heldFileReason();
+        // Held by this instance alone, it is the project open here, not another instance's.
+        m_notAProjectReason =
+            application->fileHeldByAnInstance(m_savePath, false)
+                ? KorvelApp::heldFileRefusal(m_savePath)
+                : tr("The file %1 is the file of the project open here: the download would take its place under "
+                     "the open project, whose next save would write over it.")
+                      .arg(Korvel::unbrokenPath(m_savePath));
         return HELD_BY_AN_INSTANCE;
     }
     if (!project->seek(0) || !copyInto(*project, file))
@@ -445,7 +452,7 @@ QString DownloadProjectFailedPage::subtitleFor(const std::optional<int>& result,
     case DownloadProjectHelperModel::TOO_LARGE:
         return tr("What %1 offered is too large to download: %2.").arg(name, notAProjectReason);
     case DownloadProjectHelperModel::HELD_BY_AN_INSTANCE:
-        return tr("The project was not saved over the file you chose. %1").arg(notAProjectReason);
+        return tr("The project was not saved. %1").arg(notAProjectReason);
     case DownloadProjectHelperModel::NOT_CHECKED:
         return tr("The project was not saved over the file you chose: it could not be checked. %1")
             .arg(notAProjectReason);

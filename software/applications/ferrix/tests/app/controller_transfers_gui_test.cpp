@@ -14,7 +14,10 @@
 #include <deque>
 #include <future>
 
+#include <unistd.h>
+
 #include <QtCore/QBuffer>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
 #include <QtCore/QFuture>
 #include <QtCore/QJsonArray>
@@ -69,6 +72,8 @@
 #include "helpers/download_project/download_project_helper.h"
 #include "helpers/upload_project/upload_project_helper.h"
 #include "helpers/upload_project/upload_project_progress_page.h"
+#include "io/archive_project.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "loopback_comms.h"
 #include "archive/database_files.h"
@@ -2109,9 +2114,11 @@ TEST_F(ControllerTransfersGuiTest, ADownloadThatCannotBeCheckedOnAFullDiskSaysSo
 
 // A downloaded project in place of the user's file (0640) gives the file the mode that a Save
 // gives a project file, its owner's only, since it holds the controller's keys and
-// passwords. Downloaded onto a file that another instance of the program holds open, the
-// download keeps that file as it was and says why; downloaded elsewhere and opened, the
-// project holds its file's lock against the other instance.
+// passwords. Downloaded onto a file that another instance of the program holds open, under
+// any name of it (a link, a hard link, "..", a doubled slash), the download keeps that file
+// as it was and says why, naming it; onto a file this instance holds, it says that it is
+// the project open here. Downloaded elsewhere and opened, the project holds its file's lock
+// against the other instance.
 TEST_F(ControllerTransfersGuiTest, ADownloadKeepsAFileAnotherInstanceHoldsAndHoldsTheLockOfTheFileItOpens)
 {
     const QByteArray project = savedProject();
@@ -2152,16 +2159,55 @@ TEST_F(ControllerTransfersGuiTest, ADownloadKeepsAFileAnotherInstanceHoldsAndHol
     other_instance::OtherInstance other;
     other.start(own, true);
     ASSERT_EQ(other.outcome(), other_instance::OPENED) << other.output().toStdString();
-    const DownloadOutcome kept = downloadFromTheMainMenu(typed, QStringLiteral("download_refused_held"), true);
-    EXPECT_FALSE(kept.succeeded);
-    EXPECT_EQ(kept.title, QStringLiteral("The download failed."));
-    EXPECT_EQ(kept.subtitle,
-              QStringLiteral("The project was not saved over the file you chose. ") + KorvelApp::heldFileReason());
-    QFile file(own);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), held) << "the other instance's file is as it was";
-    EXPECT_TRUE(app().projectFilePath().isEmpty()) << "nothing was opened";
+    // Under every name of the file: the same path, a symbolic link, a hard link, a path
+    // through "..", a doubled slash.
+    ASSERT_TRUE(QFile::link(own, m_dir.filePath(QStringLiteral("link.vnproj"))));
+    ASSERT_EQ(::link(QFile::encodeName(own).constData(), QFile::encodeName(m_dir.filePath(QStringLiteral("hard.vnproj"))).constData()),
+              0);
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("sub"))));
+    const QString names[] = {typed, m_dir.filePath(QStringLiteral("link")), m_dir.filePath(QStringLiteral("hard")),
+                             m_dir.path() + QStringLiteral("/sub/../own"), m_dir.path() + QStringLiteral("//own")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const DownloadOutcome kept = downloadFromTheMainMenu(
+            name, name == typed ? QStringLiteral("download_refused_held") : QString(), true);
+        EXPECT_FALSE(kept.succeeded);
+        EXPECT_EQ(kept.title, QStringLiteral("The download failed."));
+        EXPECT_EQ(kept.subtitle.toStdString(),
+                  (QStringLiteral("The project was not saved. ") + KorvelApp::heldFileRefusal(name + QStringLiteral(".vnproj")))
+                      .toStdString());
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256),
+                  QCryptographicHash::hash(held, QCryptographicHash::Sha256))
+            << "the other instance's file is as it was";
+        EXPECT_TRUE(app().projectFilePath().isEmpty()) << "nothing was opened";
+    }
     EXPECT_TRUE(other.letGo()) << other.output().toStdString();
+
+    // A file whose lock this instance holds is not said to be another instance's: the
+    // download names it as the project open here.
+    {
+        const QByteArray before = [&] {
+            QFile file(own);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const std::unique_ptr<ArchiveProject> here(app().createProject(true));
+        ASSERT_TRUE(here);
+        ASSERT_TRUE(here->create(QUuid::createUuid(), QString(), nullptr));
+        ASSERT_TRUE(here->holdFileLock(own));
+        const DownloadOutcome onTheOpen = downloadFromTheMainMenu(typed, QString(), true);
+        EXPECT_FALSE(onTheOpen.succeeded);
+        EXPECT_EQ(onTheOpen.subtitle.toStdString(),
+                  QStringLiteral("The project was not saved. The file %1 is the file of the project open here: the "
+                                 "download would take its place under the open project, whose next save would "
+                                 "write over it.")
+                      .arg(Korvel::unbrokenPath(own))
+                      .toStdString());
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+    }
 }
 
 } // namespace

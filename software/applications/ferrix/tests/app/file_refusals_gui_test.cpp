@@ -1484,40 +1484,6 @@ protected:
     OpenProject m_open;
 };
 
-// A project file whose every array of its database says the stream version, as a newer
-// program (or an older one) saves it; empty when it could not be made.
-QByteArray withDatabaseVersion(const QByteArray& file, const QString& scratch, uint16_t version)
-{
-    QByteArray packed = file.mid(ProjectFileHeader::WRITTEN_SIZE);
-    QBuffer in(&packed);
-    in.open(QIODevice::ReadOnly);
-    FileArchive reader;
-    if (!reader.open(FileArchive::Read, &in, FileArchive::TarGzip) || !reader.extractAll(scratch))
-        return QByteArray();
-    reader.close();
-    std::vector<std::pair<QString, QByteArray>> entries;
-    QDirIterator files(scratch, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    QByteArray magic;
-    QDataStream(&magic, QIODevice::WriteOnly) << quint64(BinaryOutStream::MAGIC);
-    int newer = 0;
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile read(path);
-        if (!read.open(QIODevice::ReadOnly))
-            return QByteArray();
-        QByteArray bytes = read.readAll();
-        if (bytes.startsWith(magic) && bytes.size() > magic.size() + 2) {
-            bytes[magic.size()] = char(version >> 8);
-            bytes[magic.size() + 1] = char(version & 0xff);
-            ++newer;
-        }
-        entries.emplace_back(QDir(scratch).relativeFilePath(path), bytes);
-    }
-    if (newer == 0)
-        return QByteArray();
-    return project_file_test::archivedAfter(file.left(ProjectFileHeader::WRITTEN_SIZE), entries);
-}
-
 // A file the open is pointed at that cannot replace the project, and what the refusal says.
 struct RefusedSource
 {
@@ -1574,7 +1540,7 @@ TEST_F(ReplacementRefusalsGuiTest, EveryOpenOfAFileThatFailsLeavesTheOpenProject
                         "saved it.")},
         {"a file with a newer database", QStringLiteral("Newer database.vnproj"),
          [this](const QString& path, const QByteArray& bytes) {
-             const QByteArray newer = withDatabaseVersion(bytes, file(QStringLiteral("unpacked newer")), 0x7fff);
+             const QByteArray newer = project_file_test::withDatabaseVersion(bytes, file(QStringLiteral("unpacked newer")), 0x7fff);
              return !newer.isEmpty() && replaceOnDisk(path, newer);
          },
          false,
@@ -1782,7 +1748,7 @@ TEST_F(ReplacementRefusalsGuiTest, AnOpenStoppedOnItsWayLeavesTheOpenProjectWhol
     ASSERT_NO_FATAL_FAILURE(openWithAnUnsavedSpace(QStringLiteral("Own.vnproj")));
     const QString older = file(QStringLiteral("Older.vnproj"));
     const QByteArray made =
-        withDatabaseVersion(contentOf(m_open.path), file(QStringLiteral("unpacked older")), ZelvoApp::ARCHIVE_VERSION - 1);
+        project_file_test::withDatabaseVersion(contentOf(m_open.path), file(QStringLiteral("unpacked older")), ZelvoApp::ARCHIVE_VERSION - 1);
     ASSERT_FALSE(made.isEmpty());
     ASSERT_TRUE(replaceOnDisk(older, made));
     struct Row
@@ -1800,23 +1766,16 @@ TEST_F(ReplacementRefusalsGuiTest, AnOpenStoppedOnItsWayLeavesTheOpenProjectWhol
     ASSERT_TRUE(QDir().mkpath(heldFolder));
     QLockFile otherInstance(heldFolder + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
     ASSERT_TRUE(otherInstance.lock());
-    // The question about the lock is a modal box of its own: Cancel is clicked in its loop.
-    QString lockTitle;
-    QTimer cancelTheLock;
-    QObject::connect(&cancelTheLock, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->button(QMessageBox::Cancel))
-            return;
-        lockTitle = box->windowTitle();
-        box->button(QMessageBox::Cancel)->click();
-    });
     const Row rows[] = {
         {"another project that another instance holds, its lock kept",
          [&] {
              m_files = {held};
-             cancelTheLock.start(0);
-             openFromTheMainMenu();
-             cancelTheLock.stop();
+             QString lockTitle;
+             {
+                 const main_window_test::LockQuestionCancelled cancelled;
+                 openFromTheMainMenu();
+                 lockTitle = cancelled.title();
+             }
              EXPECT_EQ(lockTitle, QStringLiteral("Project is locked"));
              EXPECT_TRUE(QFileInfo(heldFolder).isDir()) << "the other instance's folder is left alone";
          },

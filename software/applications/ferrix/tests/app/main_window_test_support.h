@@ -11,8 +11,10 @@
 #include <QtGui/QAction>
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
@@ -405,6 +407,30 @@ inline void noteAndAnswerBox(QMessageBox& box, std::vector<ShownBox>& boxes, std
     }
     ADD_FAILURE() << "no button " << reply.toStdString() << " on " << box.text().toStdString();
 }
+
+// While it lives, the lock question ("Project is locked"), a modal box of its own loop and
+// not one the program's box runner shows, is answered with Cancel in that loop; title()
+// is the title of the last box it answered.
+class LockQuestionCancelled
+{
+public:
+    LockQuestionCancelled()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->button(QMessageBox::Cancel))
+                return;
+            m_title = box->windowTitle();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        m_timer.start(0);
+    }
+    const QString& title() const { return m_title; }
+
+private:
+    QTimer m_timer;
+    QString m_title;
+};
 
 // A new project open in the shown window, each file dialog answered with the first of
 // m_files (cancelled once they have run out) and each message box noted in m_boxes and

@@ -28,6 +28,9 @@ inline constexpr const char* SAYS = "OTHER INSTANCE: ";
 inline const QString LOCKED = QStringLiteral("locked");
 inline const QString OPENED = QStringLiteral("opened");
 inline const QString REFUSED = QStringLiteral("refused");
+// A Save As of a new project (startSavingAs): ready to save, then what the save came to.
+inline const QString READY = QStringLiteral("ready");
+inline const QString SAVED = QStringLiteral("saved");
 
 class OtherInstance
 {
@@ -39,7 +42,20 @@ public:
 
     // Starts it on the file; with hold, it keeps the project open (and its lock) until
     // letGo, else it ends once it has said what its open came to.
-    void start(const QString& path, bool hold)
+    void start(const QString& path, bool hold) { run(path, hold, QStringLiteral("DISABLED_Opens")); }
+
+    // Starts it with a new project, which it saves with Save As under path once told to
+    // (go): it says READY first, then SAVED or REFUSED, and keeps what it saved until letGo.
+    void startSavingAs(const QString& path) { run(path, true, QStringLiteral("DISABLED_SavesAsNew")); }
+    // Tells it to go on, on its input.
+    void go()
+    {
+        m_process.write("go\n");
+        m_process.waitForBytesWritten(120000);
+    }
+
+private:
+    void run(const QString& path, bool hold, const QString& test)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(FILE_VARIABLE), path);
@@ -50,8 +66,10 @@ public:
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--gtest_also_run_disabled_tests"),
-                         QStringLiteral("--gtest_filter=ProjectLockOtherInstance.DISABLED_Opens")});
+                         QStringLiteral("--gtest_filter=ProjectLockOtherInstance.") + test});
     }
+
+public:
 
     // What its open came to (LOCKED, OPENED, REFUSED), once it says; empty when it ended
     // or did not say within the deadline, with what it wrote in output().

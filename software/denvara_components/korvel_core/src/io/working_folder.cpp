@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
 #include <mutex>
@@ -114,6 +115,62 @@ bool lockHeldByARunningProcess(const QString& folderPath)
     ::close(descriptor);
     return held;
 }
+
+QString recordPathOf(const QString& folderPath)
+{
+    return folderPath + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCKED_FILE_RECORD_NAME);
+}
+
+// Notes beside the folder's lock which file it is the lock of; the lock itself says more
+// than the record (a folder without one is found by its name).
+void recordLockedFile(const QString& folderPath, const QString& filePath)
+{
+    const QString identity = WorkingFolder::fileIdentity(filePath);
+    if (identity.isEmpty())
+        return;
+    QFile record(recordPathOf(folderPath));
+    if (!record.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    record.setPermissions(PrivateFile);
+    record.write(identity.toUtf8());
+}
+
+QString lockedFileRecord(const QString& folderPath)
+{
+    QFile record(recordPathOf(folderPath));
+    // A path, never more: anything longer is no record of this program's.
+    if (!record.open(QIODevice::ReadOnly) || record.size() > 65536)
+        return QString();
+    return QString::fromUtf8(record.readAll());
+}
+
+// While held, no other instance asks whether a file is held nor takes a file's lock in
+// the same root: the question and the taking are one step for each. Held for no longer
+// than those few calls, and let go by the system when the process ends.
+class RootClaim
+{
+public:
+    explicit RootClaim(const QString& root)
+    {
+        // The root folder itself is what is locked: nothing is put in it for the claim.
+        const QByteArray path = QFile::encodeName(root);
+        m_descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_descriptor < 0)
+            return;
+        while (::flock(m_descriptor, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~RootClaim()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    RootClaim(const RootClaim&) = delete;
+    RootClaim& operator=(const RootClaim&) = delete;
+
+private:
+    int m_descriptor = -1;
+};
 
 // The hidden name beside it under which extract moves a working folder aside, but for
 // the six letters that make it unique.
@@ -342,7 +399,10 @@ bool holdsMoreThanItsLock(const QString& folderPath)
 {
     const QStringList entries = QDir(folderPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return std::any_of(entries.begin(), entries.end(),
-                       [](const QString& name) { return name != QLatin1String(WorkingFolder::LOCK_FILE_NAME); });
+                       [](const QString& name) {
+                           return name != QLatin1String(WorkingFolder::LOCK_FILE_NAME)
+                                  && name != QLatin1String(WorkingFolder::LOCKED_FILE_RECORD_NAME);
+                       });
 }
 
 // Removes what an unpacking into the folder ended on its way (the process killed while it
@@ -442,6 +502,7 @@ void WorkingFolder::takeOnEarlierFolder()
         return;
     QStringList skipped = unpackedAfresh();
     skipped.append(QLatin1String(LOCK_FILE_NAME));
+    skipped.append(QLatin1String(LOCKED_FILE_RECORD_NAME));
     working_folder_detail::takeOnMissing(m_earlierFolder, m_folderPath, QString(), skipped, m_takenOn);
 }
 
@@ -535,6 +596,7 @@ bool WorkingFolder::holdFileLock(const QString& filePath)
         releaseFileLock();
         return true;
     }
+    m_fileHeldElsewhere = false;
     if (m_fileLock && folder == m_fileLockFolder)
         return true;
     const bool existed = QFileInfo(folder).isDir();
@@ -542,7 +604,15 @@ bool WorkingFolder::holdFileLock(const QString& filePath)
     // leaves the file without its lock rather than the user's work unsaved.
     if (!existed && !QDir().mkpath(folder))
         return true;
-    auto lock = working_folder_detail::tryLockNow(folder);
+    std::unique_ptr<QLockFile> lock;
+    {
+        // Whether another instance holds the file, under any name of it, and the taking of
+        // its lock are one step: of two instances taking it at once, one is refused.
+        const working_folder_detail::RootClaim claim(root);
+        m_fileHeldElsewhere = !heldFolderOf(root, filePath, false, folder).isEmpty();
+        if (!m_fileHeldElsewhere)
+            lock = working_folder_detail::tryLockNow(folder);
+    }
     if (!lock) {
         if (!existed)
             QDir().rmdir(folder);
@@ -550,6 +620,7 @@ bool WorkingFolder::holdFileLock(const QString& filePath)
     }
     QFile::setPermissions(folder, working_folder_detail::PrivateFolder);
     QFile::setPermissions(working_folder_detail::lockPathOf(folder), working_folder_detail::PrivateFile);
+    working_folder_detail::recordLockedFile(folder, filePath);
     releaseFileLock();
     m_fileLock = std::move(lock);
     m_fileLockFolder = folder;
@@ -561,7 +632,10 @@ void WorkingFolder::releaseFileLock()
 {
     if (!m_fileLock)
         return;
-    // Unlocking removes the lock file: a folder made for it is empty again then.
+    // Unlocking removes the lock file: a folder made for it is empty again then, once its
+    // record went first (no other instance takes the record for a held lock).
+    if (m_fileLockFolderMade)
+        QFile::remove(working_folder_detail::recordPathOf(m_fileLockFolder));
     m_fileLock.reset();
     if (m_fileLockFolderMade)
         QDir().rmdir(m_fileLockFolder);
@@ -573,29 +647,98 @@ bool WorkingFolder::fileHeldByAnInstance(const QString& root, const QString& fil
 {
     if (root.isEmpty() || filePath.isEmpty())
         return false;
-    // Every folder of the file ends with the digits of its path, whatever UUID it begins
+    return !heldFolderOf(root, filePath, thisProcessToo, QString()).isEmpty();
+}
+
+QString WorkingFolder::heldFolderOf(const QString& root, const QString& filePath, bool thisProcessToo,
+                                    const QString& except)
+{
+    if (root.isEmpty() || filePath.isEmpty())
+        return QString();
+    // Every folder of the file ends with the digits of its identity, whatever UUID it begins
     // with, or with them and a number when it was opened again beside the folders in use.
-    const QString name = folderName(filePath, QUuid());
-    const QString digits = name.mid(name.indexOf(QLatin1Char('}')) + 1);
+    // Those of versions that named folders by the path as spelt end with its digits.
+    const QString identity = fileIdentity(filePath);
+    QString spelt = filePath;
+    spelt.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const auto digitsOf = [](const QString& path) {
+        return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex());
+    };
+    const QString digits = QStringLiteral("(%1|%2)").arg(digitsOf(QString(identity).replace(QLatin1Char('\\'), QLatin1Char('/'))),
+                                                          digitsOf(spelt));
     const QRegularExpression ofTheFile(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\{[0-9a-f-]+\\}") + QRegularExpression::escape(digits) + QStringLiteral("(-[0-9]+)?")));
+        QStringLiteral("\\{[0-9a-f-]+\\}-") + digits + QStringLiteral("(-[0-9]+)?")));
+    const QString skipped = except.isEmpty() ? QString() : QDir::cleanPath(except);
     const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo& folder : folders) {
-        if (!ofTheFile.match(folder.fileName()).hasMatch())
-            continue;
         const QString path = folder.absoluteFilePath();
+        if (!skipped.isEmpty() && QDir::cleanPath(path) == skipped)
+            continue;
+        // Another name of the file (a hard link) names another folder: its record says
+        // which file its lock is.
+        if (!ofTheFile.match(folder.fileName()).hasMatch()) {
+            const QString recorded = working_folder_detail::lockedFileRecord(path);
+            if (recorded.isEmpty() || !sameFile(recorded, identity))
+                continue;
+        }
         if (!working_folder_detail::lockHeldByARunningProcess(path))
             continue;
         if (thisProcessToo)
-            return true;
+            return path;
         qint64 owner = 0;
         QString host;
         QString application;
         const bool named = QLockFile(working_folder_detail::lockPathOf(path)).getLockInfo(&owner, &host, &application);
         if (!named || owner != QCoreApplication::applicationPid() || host != QSysInfo::machineHostName())
-            return true;
+            return path;
     }
-    return false;
+    return QString();
+}
+
+QString WorkingFolder::fileIdentity(const QString& filePath)
+{
+    if (filePath.isEmpty())
+        return QString();
+    // A path written with backslashes (from Windows) has its folders there.
+    QString slashed = filePath;
+    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QFileInfo info(QDir::cleanPath(QFileInfo(slashed).absoluteFilePath()));
+    // The file's own link, followed where it leads even when nothing is there yet: a save
+    // through it writes there. A circle of links ends the following.
+    for (int followed = 0; info.isSymLink() && followed < 40; ++followed) {
+        const QString target = info.symLinkTarget();
+        if (target.isEmpty())
+            break;
+        info = QFileInfo(QDir::cleanPath(target));
+    }
+    if (info.exists()) {
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical;
+    }
+    // The nearest folder that is there, resolved, and the rest as given.
+    QFileInfo existing(info.absoluteFilePath());
+    QString rest;
+    while (!existing.exists() && !existing.isRoot()) {
+        rest = rest.isEmpty() ? existing.fileName() : existing.fileName() + QLatin1Char('/') + rest;
+        existing = QFileInfo(existing.absolutePath());
+    }
+    const QString canonical = existing.exists() ? existing.canonicalFilePath() : QString();
+    const QString base = canonical.isEmpty() ? existing.absoluteFilePath() : canonical;
+    return QDir::cleanPath(rest.isEmpty() ? base : base + QLatin1Char('/') + rest);
+}
+
+bool WorkingFolder::sameFile(const QString& one, const QString& other)
+{
+    if (one.isEmpty() || other.isEmpty())
+        return false;
+    if (fileIdentity(one) == fileIdentity(other))
+        return true;
+    struct stat first = {};
+    struct stat second = {};
+    return ::stat(QFile::encodeName(one).constData(), &first) == 0
+           && ::stat(QFile::encodeName(other).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
 }
 
 QString WorkingFolder::folderName(const QString& filePath, const QUuid& projectUuid)
@@ -603,7 +746,7 @@ QString WorkingFolder::folderName(const QString& filePath, const QUuid& projectU
     QString name = projectUuid.toString(QUuid::WithBraces);
     if (filePath.isEmpty())
         return name;
-    QString normalised = filePath;
+    QString normalised = fileIdentity(filePath);
     normalised.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QByteArray digest = QCryptographicHash::hash(normalised.toUtf8(), QCryptographicHash::Md5);
     return name + QLatin1Char('-') + QString::fromLatin1(digest.toHex());
@@ -687,8 +830,20 @@ bool WorkingFolder::create(const QUuid& projectUuid, const QString& filePath, Pr
     removeStaleFolders(root);
 
     const QString folderPath = root + folderName(filePath, projectUuid);
-    if (!createAndLock(folderPath))
-        return false;
+    m_fileHeldElsewhere = false;
+    if (filePath.isEmpty()) {
+        if (!createAndLock(folderPath))
+            return false;
+    } else {
+        // The folder's lock is the file's (a copy saved under its path): whether another
+        // instance holds the file and the taking of the lock are one step, so that of two
+        // instances saving under one new name at once, one is refused before it writes.
+        const working_folder_detail::RootClaim claim(root);
+        m_fileHeldElsewhere = !heldFolderOf(root, filePath, false, QString()).isEmpty();
+        if (m_fileHeldElsewhere || !createAndLock(folderPath))
+            return false;
+        working_folder_detail::recordLockedFile(folderPath, filePath);
+    }
     m_filePath = filePath;
     m_folderPath = folderPath;
     m_fileFolder = filePath.isEmpty() ? QString() : folderPath;
@@ -736,7 +891,7 @@ bool WorkingFolder::unpack(QIODevice& file, const QString& folderPath, ProgressH
     // Unpacked content stays private to the user, whatever modes the archive names.
     archive.setPermissionMasks(0600, 0700);
     // The lock this instance holds stays the folder's lock.
-    archive.setReservedNames({QLatin1String(LOCK_FILE_NAME)});
+    archive.setReservedNames({QLatin1String(LOCK_FILE_NAME), QLatin1String(LOCKED_FILE_RECORD_NAME)});
     archive.setMemberPacking(&packedMembers());
     if (!archive.open(FileArchive::Read, &file, FileArchive::TarGzip)) {
         m_errorText = FileArchive::lastErrorText();
@@ -807,18 +962,45 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     // found good, just before the unpacking writes: a file refused on the way leaves that
     // folder as it was, and one refused later (its database does not load) puts it back.
     std::optional<int> prepared;
+    if (!earlier) {
+        if (!QFileInfo::exists(root) && QDir().mkpath(root))
+            QFile::setPermissions(root, working_folder_detail::PrivateFolder);
+        removeStaleFolders(root);
+    }
+    // Another instance that holds the file under another of its names (a hard link) holds
+    // its lock in another folder: the open meets the same question as at the file's own
+    // folder, and breaking a lock that a running instance holds cannot succeed.
+    {
+        const working_folder_detail::RootClaim claim(root);
+        m_fileHeldElsewhere = !heldFolderOf(root, filePath, false, folderPath).isEmpty();
+        // Another instance's open of the file may have made the folder meanwhile: its lock
+        // is then asked for as an earlier run's, never waited for with the claim held.
+        earlier = earlier || QFileInfo(folderPath).isDir();
+        if (!m_fileHeldElsewhere && !earlier) {
+            if (!createAndLock(folderPath))
+                return ExtractFailed;
+        }
+    }
+    if (m_fileHeldElsewhere) {
+        m_lockHolderRunning = true;
+        const bool agreed = confirmBreakLock();
+        m_lockHolderRunning = false;
+        if (!agreed)
+            return LockKept;
+        m_errorText = working_folder_detail::tr("The lock couldn't be broken.");
+        m_lockNotBroken = true;
+        return ExtractFailed;
+    }
     if (earlier) {
         int result = Extracted;
         if (!lockExistingFolder(folderPath, result))
             return result;
+        // Its record is written once the file was found good: a refused open leaves an
+        // earlier run's folder as it was. Until then the folder's name tells whose it is.
         // What an earlier open of this file left aside when it ended on its way.
         takeBackLeftAside(folderPath);
     } else {
-        if (!QFileInfo::exists(root) && QDir().mkpath(root))
-            QFile::setPermissions(root, working_folder_detail::PrivateFolder);
-        removeStaleFolders(root);
-        if (!createAndLock(folderPath))
-            return ExtractFailed;
+        working_folder_detail::recordLockedFile(folderPath, filePath);
         // An earlier open of this file that ended on its way left only the folder aside:
         // taken back, it is the earlier run's folder.
         earlier = takeBackLeftAside(folderPath) && working_folder_detail::holdsMoreThanItsLock(folderPath);
@@ -872,6 +1054,8 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     // What the program keeps in the folder beside the file's content (its own themes,
     // rendered frame arrays) stays for the open, by renames.
     takeOnEarlierFolder();
+    // The fresh folder made in place of an earlier run's has no record of its own yet.
+    working_folder_detail::recordLockedFile(folderPath, filePath);
     removeStaleSaveFiles(filePath);
     return Extracted;
 }

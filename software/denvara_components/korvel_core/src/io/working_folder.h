@@ -121,8 +121,21 @@ public:
     // ("You may not write in this folder.").
     static QString systemErrorWords(int error);
 
-    // "{uuid}", or "{uuid}-" and the MD5 digits of the file path with "\" as "/".
+    // "{uuid}", or "{uuid}-" and the MD5 digits of the file's identity (fileIdentity) with
+    // "\" as "/": every spelling of one file's path names the same folder.
     static QString folderName(const QString& filePath, const QUuid& projectUuid);
+    // The file that a path names, however it is spelt: absolute and clean, every symbolic
+    // link on it resolved (the file's own too, even one that leads nowhere yet). A file not
+    // yet there is named by the nearest folder of its path that is, resolved so, and the
+    // rest of the path as given. Empty for an empty path.
+    static QString fileIdentity(const QString& filePath);
+    // Whether two paths name one file: the same identity, or two names of one file that
+    // exists (hard links: the same device and inode).
+    static bool sameFile(const QString& one, const QString& other);
+    // Beside the lock in a folder whose lock is a file's (extract, create with a path,
+    // holdFileLock): that file's identity, by which fileHeldByAnInstance finds the lock
+    // under another name of the file. Never packed, never taken on from an earlier folder.
+    static constexpr const char* LOCKED_FILE_RECORD_NAME = ".lock.file";
     // The file kept for a resource of the project's resource table, for opening: only a
     // file inside the project's resource folders (or one the user picked in this session);
     // empty for an unknown resource, one outside those folders, or without a table.
@@ -170,10 +183,15 @@ public:
     bool holdFileLock(const QString& filePath);
     // Where holdFileLock holds the lock for the file; empty when it holds none apart.
     const QString& fileLockFolder() const { return m_fileLockFolder; }
-    // Whether a running process holds a project of the file at filePath: a folder of that
-    // file under root (of any project UUID, reopened beside or not) whose lock it holds.
-    // This process's own locks count only with thisProcessToo.
+    // Whether a running process holds a project of the file at filePath, under whatever
+    // spelling of its path or other name of the file (a hard link) it was opened or saved:
+    // a folder of that file under root (of any project UUID, reopened beside or not) whose
+    // lock it holds. This process's own locks count only with thisProcessToo.
     static bool fileHeldByAnInstance(const QString& root, const QString& filePath, bool thisProcessToo);
+    // The last create with a file path, holdFileLock or extract found the file held by
+    // another running instance under another folder (another name of the file), and took
+    // no lock for it.
+    bool fileHeldElsewhere() const { return m_fileHeldElsewhere; }
 
     // The gzip members of the project file as this folder last packed it, for the next
     // packing to reuse (FileArchive::setMemberPacking).
@@ -188,6 +206,10 @@ protected:
 
 private:
     bool lockExistingFolder(const QString& folderPath, int& result);
+    // The folder under root, other than except, whose lock a running process holds for the
+    // file (this process's own only with thisProcessToo); empty when there is none.
+    static QString heldFolderOf(const QString& root, const QString& filePath, bool thisProcessToo,
+                                const QString& except);
     void releaseFileLock();
     // beforeWriting: run once every entry passed its checks, before anything is written.
     bool unpack(QIODevice& file, const QString& folderPath, ProgressHandler* progress,
@@ -214,6 +236,7 @@ private:
     QString m_errorReason;
     bool m_newerFormat = false;
     bool m_lockNotBroken = false;
+    bool m_fileHeldElsewhere = false;
     int m_unpackSystemError = 0;
     bool m_lockHolderRunning = false;
     int m_folderLimit;

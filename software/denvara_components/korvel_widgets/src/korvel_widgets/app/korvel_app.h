@@ -333,14 +333,19 @@ public:
     bool fileHeldByAnInstance(const QString& path, bool thisInstanceToo);
     // Why a file that another instance holds is not written over, in a sentence.
     static QString heldFileReason();
+    // The same, naming the file: "The file ... could not be written." and the reason.
+    static QString heldFileRefusal(const QString& path);
     // Save As New's save of the copy to the path; a file that could not be written leaves
-    // its reason in writeFailure.
-    bool saveAsNewCopy(std::unique_ptr<ArchiveProject> copy, const QString& path, QString& writeFailure);
+    // its reason in writeFailure. heldElsewhere, when given, learns that another instance
+    // held the file when the copy took its lock (nothing was written then).
+    bool saveAsNewCopy(std::unique_ptr<ArchiveProject> copy, const QString& path, QString& writeFailure,
+                       bool* heldElsewhere = nullptr);
     void onArchiveProject();
     // With writeFailure given, a file that could not be written leaves its reason there
-    // instead of reporting it, for the caller to offer another place.
+    // instead of reporting it, for the caller to offer another place; with heldElsewhere
+    // given, so does a file that another instance held when the copy took its lock.
     bool saveProjectCopy(ArchiveProject& project, const QString& path, bool copyDatabase, ProgressHandler* progress,
-                         MessageHandler& handler, QString* writeFailure = nullptr);
+                         MessageHandler& handler, QString* writeFailure = nullptr, bool* heldElsewhere = nullptr);
     // Keeps the project file's present content under a new backup name beside it (the
     // file itself stays until the new one replaces it); empty when none was made.
     QString moveToBackup();

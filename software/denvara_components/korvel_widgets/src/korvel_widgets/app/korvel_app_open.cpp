@@ -162,7 +162,7 @@ QString KorvelApp::databaseErrorWords(int32_t code)
 bool KorvelApp::isOpenProjectFile(const QString& path) const
 {
     return m_project && m_project->databaseId() != Archive::NO_DATABASE && !path.isEmpty()
-           && m_project->filePath() == path;
+           && WorkingFolder::sameFile(m_project->filePath(), path);
 }
 
 void KorvelApp::refuseFile(const QString& path, const QString& title, const QString& text, const QString& informative,
@@ -844,17 +844,15 @@ bool KorvelApp::offerBackup(const QString& path, const SoftwareVersion& storedVe
     const QFileInfo info(path);
     const QString defaultName = info.completeBaseName() + QStringLiteral(".bck_") + storedVersion.toString(false) +
                                 QLatin1Char('.') + projectFileExtension();
-    // The same file under another spelling of its path (a link, "..") is the same file.
-    const auto sameFile = [](const QString& one, const QString& other) {
-        const QString canonical = QFileInfo(one).canonicalFilePath();
-        return !other.isEmpty() && !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
-    };
+    // The same file under another name (a link, "..", a hard link) is the same file.
+    const auto sameFile = [](const QString& one, const QString& other) { return WorkingFolder::sameFile(one, other); };
     for (;;) {
         int result = Korvel::SaveFileCancelled;
-        // The chosen file is replaced only by a complete copy, never removed first.
+        // The chosen file is replaced only by a complete copy, never removed first; whether
+        // it may be is asked once it was found free.
         const QString target = Korvel::getSaveFileName(
             activeWindow(), uiText(UiText::ChooseProjectLocation), uiText(UiText::ProjectFileType),
-            projectFileExtension(), defaultName, projectLocation(), Korvel::AskBeforeOverwrite, &result);
+            projectFileExtension(), defaultName, projectLocation(), 0, &result);
         if (result == Korvel::SaveFileCancelled)
             return false;
         if (result != Korvel::SaveFileChosen)
@@ -869,6 +867,15 @@ bool KorvelApp::offerBackup(const QString& path, const SoftwareVersion& storedVe
             why = sameFile(target, path) ? tr("It is the file being opened: its backup must be another file.")
                                          : tr("It is the file of the project that is open.");
         }
+        // Nor over a file another instance holds open: its next save would write over the
+        // backup, and the backup over its file.
+        if (why.isEmpty() && fileHeldByAnInstance(target, false)) {
+            what = tr("The backup cannot be saved as %1.").arg(Korvel::unbrokenPath(target));
+            why = heldFileReason();
+        }
+        if (why.isEmpty() && QFileInfo::exists(target)
+            && Korvel::askOverwrite(target, false, activeWindow()) != Korvel::Overwrite)
+            continue;
         if (why.isEmpty()) {
             QString failure;
             if (copyFileReplacing(path, target, &failure))

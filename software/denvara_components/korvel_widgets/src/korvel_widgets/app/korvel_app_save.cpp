@@ -77,14 +77,7 @@ public:
 // given, so that a folder not yet made still compares by where it would be.
 QString resolvedPath(const QString& path)
 {
-    QFileInfo existing(QFileInfo(path).absoluteFilePath());
-    QString rest;
-    while (!existing.exists() && !existing.isRoot()) {
-        rest = rest.isEmpty() ? existing.fileName() : existing.fileName() + QLatin1Char('/') + rest;
-        existing = QFileInfo(existing.absolutePath());
-    }
-    const QString base = existing.exists() ? existing.canonicalFilePath() : existing.absoluteFilePath();
-    return QDir::cleanPath(rest.isEmpty() ? base : base + QLatin1Char('/') + rest);
+    return WorkingFolder::fileIdentity(path);
 }
 
 } // namespace
@@ -117,9 +110,11 @@ bool KorvelApp::saveProject()
     const bool firstSave = path.isEmpty();
     if (firstSave) {
         // The chosen file is replaced by the complete new one, never removed beforehand.
+        // Whether the file may be written over is asked only once its lock was taken: a file
+        // that another instance holds is refused without a question that cannot help.
         path = Korvel::getSaveFileName(activeWindow(), uiText(UiText::ChooseProjectLocation),
                                        uiText(UiText::ProjectFileType), projectFileExtension(), QString(),
-                                       projectLocation(), Korvel::AskBeforeOverwrite);
+                                       projectLocation(), 0);
         if (path.isEmpty())
             return false;
         const QString refusal = workingFolderRefusal(path);
@@ -138,6 +133,10 @@ bool KorvelApp::saveProject()
         return offerSaveAs(path, heldFileReason());
     // A save that does not give the project the file lets go of its lock again.
     const auto keepTheFilesLock = [this] { m_project->holdFileLock(m_project->filePath()); };
+    if (firstSave && QFileInfo::exists(path) && Korvel::askOverwrite(path, false, activeWindow()) != Korvel::Overwrite) {
+        keepTheFilesLock();
+        return false;
+    }
 
     MessageBoxMessageHandler handler(uiText(UiText::SaveProjectAction), uiText(UiText::SaveError));
     if (!prepareSave(SaveKindSave, path, *m_project, handler)) {
@@ -237,6 +236,12 @@ QString KorvelApp::heldFileReason()
         .arg(QCoreApplication::applicationName());
 }
 
+QString KorvelApp::heldFileRefusal(const QString& path)
+{
+    return tr("The file %1 could not be written.").arg(Korvel::unbrokenPath(path)) + QLatin1Char(' ')
+           + heldFileReason();
+}
+
 QString KorvelApp::workingFolderNamed()
 {
     // Not named by its path: the user has just chosen it, and a working folder's name is a
@@ -289,25 +294,29 @@ bool KorvelApp::saveProjectAsNew()
     if (!m_project || m_project->databaseId() == Archive::NO_DATABASE)
         return false;
     commitTypedInput();
+    // Whether the file may be written over is asked once it was found free.
     const QString path =
         Korvel::getSaveFileName(activeWindow(), uiText(UiText::ChooseProjectLocation), uiText(UiText::ProjectFileType),
-                                projectFileExtension(), suggestedSaveAsPath(), projectLocation(),
-                                Korvel::AskBeforeOverwrite);
+                                projectFileExtension(), suggestedSaveAsPath(), projectLocation(), 0);
     if (path.isEmpty())
         return false;
     const QString refusal = workingFolderRefusal(path);
     if (!refusal.isEmpty())
         return offerSaveAsAfter(workingFolderNamed(), refusal);
-    // The copy's own lock is taken with its folder; the file is not another instance's.
     if (fileHeldByAnInstance(path, false))
         return offerSaveAs(path, heldFileReason());
+    if (QFileInfo::exists(path) && Korvel::askOverwrite(path, false, activeWindow()) != Korvel::Overwrite)
+        return false;
 
     std::unique_ptr<ArchiveProject> copy(createProject(true));
     if (!copy)
         return false;
     QString writeFailure;
+    bool held = false;
     const QString damagedKept = keepDamagedFile(path);
-    if (saveAsNewCopy(std::move(copy), path, writeFailure)) {
+    // The copy's own lock, taken with its folder before anything is written, is the file's:
+    // another instance that took the file meanwhile refuses it there.
+    if (saveAsNewCopy(std::move(copy), path, writeFailure, &held)) {
         if (path == m_damagedFile) {
             m_damagedFile.clear();
             m_damagedFileBackup.clear();
@@ -316,6 +325,8 @@ bool KorvelApp::saveProjectAsNew()
     }
     if (!damagedKept.isEmpty())
         QFile::remove(damagedKept);
+    if (held)
+        return offerSaveAs(path, heldFileReason());
     if (writeFailure.isEmpty())
         return false;
     // Asked once the save's progress has ended: Save As runs a save of its own.
@@ -323,7 +334,8 @@ bool KorvelApp::saveProjectAsNew()
     return offerSaveAsAfter(tr("The folder %1 could not be written.").arg(folder), writeFailure);
 }
 
-bool KorvelApp::saveAsNewCopy(std::unique_ptr<ArchiveProject> copy, const QString& path, QString& writeFailure)
+bool KorvelApp::saveAsNewCopy(std::unique_ptr<ArchiveProject> copy, const QString& path, QString& writeFailure,
+                              bool* heldElsewhere)
 {
     MessageBoxMessageHandler handler(uiText(UiText::SaveProjectAsNewAction), uiText(UiText::SaveError));
     const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
@@ -333,7 +345,7 @@ bool KorvelApp::saveAsNewCopy(std::unique_ptr<ArchiveProject> copy, const QStrin
     try {
         waitForBackgroundTasks(*progress);
         progress->advance(1);
-        if (!saveProjectCopy(*copy, path, false, progress.get(), handler, &writeFailure)) {
+        if (!saveProjectCopy(*copy, path, false, progress.get(), handler, &writeFailure, heldElsewhere)) {
             resumed = true;
             resumeBackgroundTasks(false);
             return false;
@@ -380,9 +392,10 @@ void KorvelApp::onArchiveProject()
             defaultName += QLatin1Char('.') + suffix;
         defaultName += QLatin1Char('.') + projectFileExtension();
     }
-    const QString path =
-        Korvel::getSaveFileName(activeWindow(), uiText(UiText::ChooseArchiveLocation), uiText(UiText::ArchiveFileType),
-                                extension, defaultName, projectLocation(), Korvel::AskBeforeOverwrite);
+    // Whether the file may be written over is asked once it was found free.
+    const QString path = Korvel::getSaveFileName(activeWindow(), uiText(UiText::ChooseArchiveLocation),
+                                                 uiText(UiText::ArchiveFileType), extension, defaultName,
+                                                 projectLocation(), 0);
     if (path.isEmpty())
         return;
     MessageBoxMessageHandler handler(uiText(UiText::ArchiveProjectAction), uiText(UiText::SaveError));
@@ -392,9 +405,11 @@ void KorvelApp::onArchiveProject()
         return;
     }
     if (fileHeldByAnInstance(path, false)) {
-        handler.report(heldFileReason());
+        handler.report(heldFileRefusal(path));
         return;
     }
+    if (QFileInfo::exists(path) && Korvel::askOverwrite(path, false, activeWindow()) != Korvel::Overwrite)
+        return;
 
     std::unique_ptr<ArchiveProject> copy(createProject(false));
     if (!copy)
@@ -414,7 +429,8 @@ void KorvelApp::onArchiveProject()
 }
 
 bool KorvelApp::saveProjectCopy(ArchiveProject& project, const QString& path, bool copyDatabase,
-                                ProgressHandler* progress, MessageHandler& handler, QString* writeFailure)
+                                ProgressHandler* progress, MessageHandler& handler, QString* writeFailure,
+                                bool* heldElsewhere)
 {
     ProgressHandler silent(nullptr, nullptr, nullptr);
     ProgressHandler& steps = progress ? *progress : silent;
@@ -425,6 +441,14 @@ bool KorvelApp::saveProjectCopy(ArchiveProject& project, const QString& path, bo
     const QUuid uuid = QUuid::createUuid();
     project.setProjectUuid(uuid);
     if (!project.create(uuid, path, progress)) {
+        // Another instance took the file between the question and the taking of its lock.
+        if (project.fileHeldElsewhere()) {
+            if (heldElsewhere)
+                *heldElsewhere = true;
+            else
+                handler.report(heldFileRefusal(path));
+            return false;
+        }
         if (!project.errorText().isEmpty())
             handler.report(project.errorText());
         return false;
