@@ -729,12 +729,29 @@ TEST_F(ScheduleTypedValuesGuiTest, EachEndOfADateRangeTypedFromBothSidesIsTakenW
             {"the start, back before both", start.startDateField(), "24/12/2027", QDate(2027, 12, 24),
              QDate(2028, 1, 3), QDate(2027, 12, 31), nullptr},
         };
+        // Where the fields under each refusal stand in the page's content, as the refusals
+        // come and go: the recurrence under the end's, the exceptions under the recurrence
+        // end's. Their room is there from the start, so nothing under them moves.
+        const auto placeOf = [&](QWidget* widget) { return widget->mapTo(area->widget(), QPoint(0, 0)); };
+        std::optional<QPoint> underEnd;
+        std::optional<QPoint> underUntil;
         for (const auto& row : rows) {
             SCOPED_TRACE(row.what);
             if (row.field == recurrence.endDateField() && !recurrence.endDateField()->isVisible()) {
                 ASSERT_NO_FATAL_FAILURE(recurDailyUntilADate());
+                underEnd.reset();
             }
             ASSERT_NO_FATAL_FAILURE(typeDateAndTab(area, row.field, row.typed));
+            const QPoint recurrencePlace = placeOf(recurrence.recurrenceField());
+            if (!underEnd)
+                underEnd = recurrencePlace;
+            EXPECT_EQ(recurrencePlace, *underEnd) << "the fields under the end's refusal stay where they are";
+            if (recurrence.endDateField()->isVisible()) {
+                const QPoint exceptionsPlace = placeOf(recurrence.exceptionsList());
+                if (!underUntil)
+                    underUntil = exceptionsPlace;
+                EXPECT_EQ(exceptionsPlace, *underUntil) << "the exceptions stay where they are";
+            }
             EXPECT_EQ(start.startDateField()->date(), row.start);
             if (row.end.isValid()) {
                 EXPECT_EQ(end.endDateField()->date(), row.end) << "the other end stays where it was";

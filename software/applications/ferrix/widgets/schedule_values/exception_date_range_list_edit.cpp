@@ -79,9 +79,7 @@ ExceptionDateRangeListEdit::ExceptionDateRangeListEdit(QWidget* parent)
     m_orderNote->setWordWrap(true);
     // The note's room is kept while it is hidden, so that the dates do not move as it comes
     // and goes and the popover neither grows nor moves under the pointer.
-    QSizePolicy notePolicy = m_orderNote->sizePolicy();
-    notePolicy.setRetainSizeWhenHidden(true);
-    m_orderNote->setSizePolicy(notePolicy);
+    retainSizeWhenHidden(m_orderNote);
     m_orderNote->hide();
     grid->addWidget(m_orderNote, 3, 0, 1, 3);
     grid->addWidget(m_commit, 4, 2, Qt::AlignRight);
