@@ -518,6 +518,32 @@ TEST_F(TagSetTypedTimesGuiTest, TheListsOffButtonsSayWhy)
     ASSERT_TRUE(drove);
 }
 
+// The time of the field typed whole, every section, then Tab on.
+void typeTimeAndTab(QTimeEdit* field, const QTime& time)
+{
+    QString digits = time.toString(QStringLiteral("HHmm"));
+    if (field->sectionCount() > 2)
+        digits += QStringLiteral("00");
+    date_time_edit_rows::typeFromHour(field, digits);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    date_time_edit_rows::settle();
+}
+
+// A new opening-times set added and a period added to it with the week's add button, as a
+// user does: the period's page, closing on its opening day; the set's and period's ids.
+void addAnOpenPeriod(ConfigureTagsHelper& helper, Archive::ObjectId& set, Archive::ObjectId& period)
+{
+    ASSERT_NO_FATAL_FAILURE(addTagSet(helper, TagSet::Type::OpeningTimes, set));
+    auto* week = qobject_cast<OpeningTimesTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
+    ASSERT_NE(week, nullptr);
+    clickCentre(week->toolBar->widgetForAction(week->addAction));
+    ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureOpenPeriod);
+    ConfigureOpenPeriodWidget& times = *helper.openPeriodPage()->periodWidget();
+    ASSERT_TRUE(times.isSameDayMode());
+    ASSERT_TRUE(times.currentEventInstance);
+    period = Archive::ObjectId(times.currentEventInstance->eventId);
+}
+
 // An open period's opening and closing times, typed into from both sides in the running
 // window, the period closing on its opening day: each time was taken at every key (an hour
 // "1", then "13"), and a closing time before the opening was taken for a period of almost a
@@ -535,15 +561,8 @@ TEST_F(TagSetTypedTimesGuiTest, AnOpenPeriodsTimesTypedFromBothSidesAreTakenWhol
     const bool drove = driveModalHelper<ConfigureTagsHelper>(
         control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
             const auto closeLeftOpen = closedWhenLeft(helper);
-            ASSERT_NO_FATAL_FAILURE(addTagSet(helper, TagSet::Type::OpeningTimes, set));
-            auto* week = qobject_cast<OpeningTimesTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
-            ASSERT_NE(week, nullptr);
-            clickCentre(week->toolBar->widgetForAction(week->addAction));
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureOpenPeriod);
+            ASSERT_NO_FATAL_FAILURE(addAnOpenPeriod(helper, set, period));
             ConfigureOpenPeriodWidget& times = *helper.openPeriodPage()->periodWidget();
-            ASSERT_TRUE(times.isSameDayMode());
-            ASSERT_TRUE(times.currentEventInstance);
-            period = Archive::ObjectId(times.currentEventInstance->eventId);
             const auto stored = [&] {
                 const auto tagSet = Archive::get<OpeningTimesTagSet>(set);
                 const OpenPeriod* found = tagSet ? tagSet->findPeriod(uint32_t(period)) : nullptr;
@@ -568,14 +587,7 @@ TEST_F(TagSetTypedTimesGuiTest, AnOpenPeriodsTimesTypedFromBothSidesAreTakenWhol
             };
             for (const auto& row : rows) {
                 SCOPED_TRACE(row.what);
-                QTimeEdit* field = row.intoStart ? times.startTime : times.endTime;
-                // Every section typed, then Tab on.
-                QString digits = row.typed.toString(QStringLiteral("HHmm"));
-                if (field->sectionCount() > 2)
-                    digits += QStringLiteral("00");
-                date_time_edit_rows::typeFromHour(field, digits);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                date_time_edit_rows::settle();
+                ASSERT_NO_FATAL_FAILURE(typeTimeAndTab(row.intoStart ? times.startTime : times.endTime, row.typed));
                 EXPECT_EQ(stored(), std::pair(row.start, row.end));
                 EXPECT_EQ(times.refusal->isVisible(), row.refused);
                 EXPECT_EQ(helper.finishButton()->isEnabled(), !row.refused);
@@ -604,16 +616,6 @@ TEST_F(TagSetTypedTimesGuiTest, AnOpenPeriodsTimesTypedFromBothSidesAreTakenWhol
     EXPECT_EQ(kept->endTime, QTime(18, 0));
 }
 
-// The time of the field typed whole, every section, then Tab on.
-void typeTimeAndTab(QTimeEdit* field, const QTime& time)
-{
-    QString digits = time.toString(QStringLiteral("HHmm"));
-    if (field->sectionCount() > 2)
-        digits += QStringLiteral("00");
-    date_time_edit_rows::typeFromHour(field, digits);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    date_time_edit_rows::settle();
-}
 
 // A period closing on its opening day with a closing time refused for being before the
 // opening: "Closes on same day" cleared, as the refusal says, showed Monday 09:00 to Tuesday
@@ -644,15 +646,8 @@ TEST_F(TagSetTypedTimesGuiTest, AClosingTimeRefusalIsJudgedAgainAsEachFieldItSpe
     const bool drove = driveModalHelper<ConfigureTagsHelper>(
         control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
             const auto closeLeftOpen = closedWhenLeft(helper);
-            ASSERT_NO_FATAL_FAILURE(addTagSet(helper, TagSet::Type::OpeningTimes, set));
-            auto* week = qobject_cast<OpeningTimesTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
-            ASSERT_NE(week, nullptr);
-            clickCentre(week->toolBar->widgetForAction(week->addAction));
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureOpenPeriod);
+            ASSERT_NO_FATAL_FAILURE(addAnOpenPeriod(helper, set, period));
             ConfigureOpenPeriodWidget& times = *helper.openPeriodPage()->periodWidget();
-            ASSERT_TRUE(times.isSameDayMode());
-            ASSERT_TRUE(times.currentEventInstance);
-            period = Archive::ObjectId(times.currentEventInstance->eventId);
             const auto expectRefused = [&](bool refused) {
                 EXPECT_EQ(times.refusal->isVisible(), refused);
                 EXPECT_EQ(helper.finishButton()->isEnabled(), !refused);
