@@ -950,20 +950,23 @@ TEST_F(ScheduleTypedValuesGuiTest, TheExceptionFormKeepsStillAsItsNoteComesAndGo
         EXPECT_EQ(exceptions.ranges(), std::vector<Scheduling::DateRange>{typed});
         helper_gui_driver::pictureInBothThemes(QStringLiteral("exception_taken_by_click_outside"));
 
-        // The note as it shows, for the pictures; a new theme or window size closes the form,
-        // and Escape drops what it holds.
-        ASSERT_NO_FATAL_FAILURE(openForm());
-        ASSERT_NO_FATAL_FAILURE(typeDateAndTab(nullptr, exceptions.startEdit(), "5/3/2028"));
-        ASSERT_TRUE(exceptions.orderNote()->isVisible());
-        korvel::test::saveReviewPicture(exceptions.rangeForm()->window(),
-                                        kit_test::pictureName(QStringLiteral("exception_form_noted"),
-                                                              QStringLiteral("window")));
-        if (exceptions.startEdit()->isVisible()) {
+        // The note as it shows, for the pictures, on the large screen and the small one (a
+        // new window size closes the form); Escape drops what the form holds.
+        const auto noteAndEscape = [&](const QString& name) {
+            ASSERT_NO_FATAL_FAILURE(openForm());
+            ASSERT_NO_FATAL_FAILURE(typeDateAndTab(nullptr, exceptions.startEdit(), "5/3/2028"));
+            ASSERT_TRUE(exceptions.orderNote()->isVisible());
+            korvel::test::saveReviewPicture(exceptions.rangeForm()->window(),
+                                            kit_test::pictureName(name, QStringLiteral("window")));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             date_time_edit_rows::settle();
-        }
-        EXPECT_FALSE(exceptions.startEdit()->isVisible());
-        EXPECT_EQ(exceptions.ranges(), std::vector<Scheduling::DateRange>{typed}) << "Escape drops the form";
+            EXPECT_FALSE(exceptions.startEdit()->isVisible());
+            EXPECT_TRUE(helper.isVisible()) << "Escape closes the form alone";
+            EXPECT_EQ(exceptions.ranges(), std::vector<Scheduling::DateRange>{typed}) << "Escape drops the form";
+        };
+        ASSERT_NO_FATAL_FAILURE(noteAndEscape(QStringLiteral("exception_form_noted")));
+        helper_gui_driver::onSmallScreen([&] { noteAndEscape(QStringLiteral("exception_form_noted_small")); });
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(helper.finishButton()->isEnabled());
         ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
     });
