@@ -154,6 +154,36 @@ TEST_F(PopoverFixture, AClickOutsideClosesAndReachesNothingUnderIt)
     EXPECT_EQ(PopoverWidget::openPopovers().size(), 1);
 }
 
+// The content's own handler is told of a press outside while it is still shown, once, so
+// that it can take what was typed into it; a press inside and Escape tell it nothing, and
+// Escape closes the popover alone: passed on, it closed the dialog under the popover too.
+TEST_F(PopoverFixture, APressOutsideTellsTheContentFirstAndEscapeClosesThePopoverAlone)
+{
+    int told = 0;
+    bool shownWhenTold = false;
+    PopoverPointer handle = open(fixedContent(50, 30, home));
+    handle.popover()->setOutsideClickHandler([&] {
+        ++told;
+        shownWhenTold = handle.contentWidget() != nullptr && handle.contentWidget()->isVisible();
+    });
+    EXPECT_TRUE(press(handle.contentWidget(), QPoint(5, 5)));
+    EXPECT_TRUE(release(handle.contentWidget(), QPoint(5, 5)));
+    EXPECT_EQ(told, 0) << "a press inside";
+    EXPECT_FALSE(press(elsewhere, QPoint(5, 5)));
+    EXPECT_FALSE(release(elsewhere, QPoint(5, 5)));
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(shownWhenTold) << "told before the content goes back";
+    EXPECT_TRUE(PopoverWidget::openPopovers().isEmpty());
+
+    handle = open(fixedContent(50, 30, home));
+    handle.popover()->setOutsideClickHandler([&] { ++told; });
+    QWidget* content = handle.contentWidget();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(deliver(content, &escape)) << "the key reaches nothing under the popover";
+    EXPECT_TRUE(PopoverWidget::openPopovers().isEmpty());
+    EXPECT_EQ(told, 1) << "Escape is no press outside";
+}
+
 TEST_F(PopoverFixture, AReleaseMissedElsewhereLeavesTheNextMovesAlone)
 {
     open(fixedContent(50, 30, home));

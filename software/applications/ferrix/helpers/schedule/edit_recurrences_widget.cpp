@@ -62,6 +62,16 @@ KindRow rowOf(uint8_t kind)
     return KIND_ROWS[0];
 }
 
+// Whether the hidden label keeps its place in the layout.
+void keepRoomWhenHidden(QWidget* widget, bool keep)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    if (policy.retainSizeWhenHidden() == keep)
+        return;
+    policy.setRetainSizeWhenHidden(keep);
+    widget->setSizePolicy(policy);
+}
+
 } // namespace edit_recurrences_widget_detail
 
 EditRecurrencesWidget::EditRecurrencesWidget(UndoManager* undoManager, QWidget* parent)
@@ -218,6 +228,10 @@ void EditRecurrencesWidget::refresh(Archive::ObjectId id)
         wasBlocked[i] = quiet[i]->blockSignals(true);
     m_endChoice->setCurrentIndex(int(endType));
     m_endPages->setCurrentIndex(int(endType));
+    // The refusal of the end shown keeps its room while it is hidden, so that the fields
+    // under it stay where they are as it comes and goes.
+    keepRoomWhenHidden(m_endDateError, endType == RecurrenceEndType::Date);
+    keepRoomWhenHidden(m_countError, endType == RecurrenceEndType::NumberOfTimes);
     if (m_rememberedEndDate.isValid())
         m_endDate->setDate(m_rememberedEndDate);
     m_count->setValue(m_rememberedCount);

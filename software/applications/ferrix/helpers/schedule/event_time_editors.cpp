@@ -349,8 +349,11 @@ EditEndTimeWidget::EditEndTimeWidget(UndoManager* undoManager, QWidget* parent)
                {{m_endDate, m_endTime}, m_endDate},
                {{m_astroEndDate, m_astroEnd}, m_astroEndDate},
                {{m_autoText}, nullptr}});
-    // Under the fields, as the refusals of the fields are, where the end is typed.
+    // Under the fields, as the refusals of the fields are, where the end is typed; its room
+    // is kept while it is hidden, so that the fields under it stay where they are as it
+    // comes and goes.
     rows()->addWidget(m_endError);
+    retainSizeWhenHidden(m_endError);
     setFocusProxy(m_endType);
 
     connect(m_endType, &SegmentedControl::currentIndexChanged, this, &EditEndTimeWidget::onEndTypeChanged);

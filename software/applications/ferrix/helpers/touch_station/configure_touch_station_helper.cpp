@@ -5,7 +5,9 @@
 #include <vector>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 
 #include "appengine/services/canvas_services.h"
@@ -35,6 +37,7 @@
 #include "ru_dev/operations/station_operations.h"
 #include "simulation/station_project_data.h"
 #include "stations/touch_station.h"
+#include "touch/touch_panel_constants.h"
 #include "widgets/util/helper/helper_edit.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 
@@ -44,6 +47,8 @@ constexpr Archive::ArrayId STATION_ARRAY = 50;
 constexpr Archive::ArrayId REMOTE_DEVICE_ARRAY = 20;
 // The screen a theme is pictured on when the station's model names none.
 constexpr QSize PREVIEW_SCREEN(800, 480);
+// The namespace of the names the preview gives pictures chosen in the helper.
+const QUuid PREVIEW_IMAGES(QStringLiteral("{5b0f3c1e-8d2a-4f67-9e41-2c7d8a6b0f93}"));
 
 HelperNavigationMask mask(std::initializer_list<HelperNavigation> buttons)
 {
@@ -51,6 +56,39 @@ HelperNavigationMask mask(std::initializer_list<HelperNavigation> buttons)
     for (const HelperNavigation button : buttons)
         result |= button;
     return result;
+}
+
+// The touch engine shows a zone's picture only from the images the data carries: a zone
+// keeps the station's stored image while it names the file that image came from, and a
+// picture chosen here since is read from its file into the data. A zone's path is never
+// handed to the theme, which would read it as a file of its own resources.
+void pointPreviewImageZones(PageSet& pages, Touch::ProjectData& data, const TouchStation* station)
+{
+    WelcomePageZoneSettings* zones[] = {&pages.welcome.zoneA, &pages.welcome.zoneB};
+    for (uint8_t slot = 0; slot < 2; ++slot) {
+        WelcomePageZoneSettings& zone = *zones[slot];
+        if (zone.mode != Touch::Image)
+            continue;
+        const QString path = zone.data.toString();
+        zone.data = QString();
+        const QUuid stored = station ? station->welcomeImageResource(slot) : QUuid();
+        if (!stored.isNull() && station->welcomeImageName(slot) == path && data.images.contains(stored)) {
+            zone.data = TouchPanelConstants::projectImageUrl(stored);
+            continue;
+        }
+        if (path.isEmpty())
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray bytes = file.readAll();
+        if (QImage::fromData(bytes).isNull())
+            continue;
+        // A name of its own for each zone and file, apart from every project resource's.
+        const QUuid chosen = QUuid::createUuidV5(PREVIEW_IMAGES, QString::number(slot) + QLatin1Char('/') + path);
+        data.images[chosen] = std::move(bytes);
+        zone.data = TouchPanelConstants::projectImageUrl(chosen);
+    }
 }
 
 } // namespace configure_touch_station_helper_detail
@@ -163,19 +201,11 @@ std::unique_ptr<Touch::ProjectData> ConfigureTouchStationHelper::previewData() c
     // The stored station with the pages and skin as they stand in the helper.
     std::unique_ptr<Touch::ProjectData> data = buildStationProjectData(uint32_t(first));
     PageSet pages = m_pageCoordinator->currentPageSet();
-    if (data->pageSets.empty()) {
+    ctsh::pointPreviewImageZones(pages, *data, Archive::get<TouchStation>(Archive::ObjectId(first)).get());
+    if (data->pageSets.empty())
         data->pageSets.push_back(pages);
-    } else {
-        // A picture zone points at the station's stored image, which only the stored set names.
-        const PageSet& stored = data->pageSets.front();
-        const std::pair<WelcomePageZoneSettings*, const WelcomePageZoneSettings*> zones[] = {
-            {&pages.welcome.zoneA, &stored.welcome.zoneA}, {&pages.welcome.zoneB, &stored.welcome.zoneB}};
-        for (const auto& [zone, storedZone] : zones) {
-            if (zone->mode == Touch::Image && storedZone->mode == Touch::Image)
-                zone->data = storedZone->data;
-        }
+    else
         data->pageSets.front() = pages;
-    }
     data->pageTemplates = m_pageCoordinator->projectPagesModel()->pageNames();
     if (m_themeCoordinator->currentDefaultSkin() != Touch::NO_SKIN_ID)
         data->defaultSkin = m_themeCoordinator->currentDefaultSkin();

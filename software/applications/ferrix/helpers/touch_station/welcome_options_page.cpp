@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QImageReader>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -253,7 +254,9 @@ WelcomeOptionsPage::WelcomeOptionsPage(HelperWidget* helper, PageModelCoordinato
 
 void WelcomeOptionsPage::updateRefusal()
 {
-    const QString why = refusal();
+    // Judged here, as the zones change, and kept: telling a picture from another file reads it.
+    m_refusalText = refusal();
+    const QString& why = m_refusalText;
     m_refusal->setText(why);
     m_refusal->setVisible(!why.isEmpty());
     emit validityChanged();
@@ -280,18 +283,31 @@ QString WelcomeOptionsPage::refusal() const
         if (!QFileInfo(path).isFile())
             return zone == m_zoneA ? tr("There is no picture file at the path given for Zone A.")
                                    : tr("There is no picture file at the path given for Zone B.");
+        // A file that no picture can be read from (a script or a text named .png) would be
+        // taken into the project and leave the zone empty on the station.
+        if (!isPictureFile(path))
+            return zone == m_zoneA ? tr("The file given for Zone A is not a picture: choose a PNG, JPEG or BMP picture.")
+                                   : tr("The file given for Zone B is not a picture: choose a PNG, JPEG or BMP picture.");
     }
     return QString();
 }
 
 bool WelcomeOptionsPage::isValid() const
 {
-    return refusal().isEmpty();
+    return m_refusalText.isEmpty();
 }
 
 QString WelcomeOptionsPage::invalidReason() const
 {
-    return refusal();
+    return m_refusalText;
+}
+
+bool WelcomeOptionsPage::isPictureFile(const QString& path)
+{
+    QImageReader reader(path);
+    // By what the file holds, not by its name.
+    reader.setDecideFormatFromContent(true);
+    return !reader.read().isNull();
 }
 
 void WelcomeOptionsPage::takeZone(bool zoneA)

@@ -90,6 +90,8 @@ private:
     void takeZone(bool zoneA);
     void showZones(const WelcomePageSettings& settings);
     QString refusal() const;
+    // Whether a picture can be read from the file (whatever its name says).
+    static bool isPictureFile(const QString& path);
     // The refusal said under the zones, and Commit following it.
     void updateRefusal();
 
@@ -102,6 +104,8 @@ private:
     WelcomeZoneEditWidget* m_zoneB;
     // Under the zones, why Commit is off.
     QLabel* m_refusal;
+    // The refusal as last judged; empty when Commit is on.
+    QString m_refusalText;
     // The zones as the page was entered with them, which Cancel puts back.
     WelcomePageSettings m_entered;
 };

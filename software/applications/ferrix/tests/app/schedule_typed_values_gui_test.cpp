@@ -36,6 +36,7 @@
 #include "helpers/schedule/event_time_editors.h"
 #include "helpers/schedule/schedule_helper.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
+#include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "project/project_properties.h"
 #include "tests/app/date_time_edit_rows.h"
@@ -728,12 +729,29 @@ TEST_F(ScheduleTypedValuesGuiTest, EachEndOfADateRangeTypedFromBothSidesIsTakenW
             {"the start, back before both", start.startDateField(), "24/12/2027", QDate(2027, 12, 24),
              QDate(2028, 1, 3), QDate(2027, 12, 31), nullptr},
         };
+        // Where the fields under each refusal stand in the page's content, as the refusals
+        // come and go: the recurrence under the end's, the exceptions under the recurrence
+        // end's. Their room is there from the start, so nothing under them moves.
+        const auto placeOf = [&](QWidget* widget) { return widget->mapTo(area->widget(), QPoint(0, 0)); };
+        std::optional<QPoint> underEnd;
+        std::optional<QPoint> underUntil;
         for (const auto& row : rows) {
             SCOPED_TRACE(row.what);
             if (row.field == recurrence.endDateField() && !recurrence.endDateField()->isVisible()) {
                 ASSERT_NO_FATAL_FAILURE(recurDailyUntilADate());
+                underEnd.reset();
             }
             ASSERT_NO_FATAL_FAILURE(typeDateAndTab(area, row.field, row.typed));
+            const QPoint recurrencePlace = placeOf(recurrence.recurrenceField());
+            if (!underEnd)
+                underEnd = recurrencePlace;
+            EXPECT_EQ(recurrencePlace, *underEnd) << "the fields under the end's refusal stay where they are";
+            if (recurrence.endDateField()->isVisible()) {
+                const QPoint exceptionsPlace = placeOf(recurrence.exceptionsList());
+                if (!underUntil)
+                    underUntil = exceptionsPlace;
+                EXPECT_EQ(exceptionsPlace, *underUntil) << "the exceptions stay where they are";
+            }
             EXPECT_EQ(start.startDateField()->date(), row.start);
             if (row.end.isValid()) {
                 EXPECT_EQ(end.endDateField()->date(), row.end) << "the other end stays where it was";
@@ -830,6 +848,133 @@ TEST_F(ScheduleTypedValuesGuiTest, EachEndOfADateRangeTypedFromBothSidesIsTakenW
     EXPECT_EQ(event->recurrenceEnd.date(), QDate(2027, 12, 31));
     ASSERT_EQ(event->excludedRanges.size(), 1U);
     EXPECT_EQ(*event->excludedRanges.begin(), Scheduling::DateRange(QDate(2027, 12, 20), QDate(2028, 1, 3)));
+}
+
+// Where the exception form's dates and its popover stand, in the helper's window.
+struct FormPlace
+{
+    QPoint start, end;
+    QRect popover;
+    bool operator==(const FormPlace&) const = default;
+};
+
+FormPlace placeOf(ExceptionDateRangeListEdit& exceptions)
+{
+    const QWidget* top = exceptions.window();
+    const PopoverWidget* popover = PopoverWidget::currentPopover();
+    return {exceptions.startEdit()->mapTo(top, QPoint(0, 0)), exceptions.endEdit()->mapTo(top, QPoint(0, 0)),
+            popover ? popover->geometry() : QRect()};
+}
+
+std::ostream& operator<<(std::ostream& out, const FormPlace& place)
+{
+    return out << "start (" << place.start.x() << ", " << place.start.y() << ") end (" << place.end.x() << ", "
+               << place.end.y() << ") popover (" << place.popover.x() << ", " << place.popover.y() << ") "
+               << place.popover.width() << " x " << place.popover.height();
+}
+
+// The exception's form grew and moved as its note ("End moved to ...") came and went, the
+// date being typed into moving up under the pointer, and a click outside the form after both
+// dates were typed dropped the exception without a word. The dates stay where they are as
+// the note comes and goes; a click outside takes a range typed whole as Commit does (the
+// program takes a typed date on a click elsewhere too), and one on a form left untouched
+// adds nothing.
+TEST_F(ScheduleTypedValuesGuiTest, TheExceptionFormKeepsStillAsItsNoteComesAndGoesAndAClickOutsideTakesTheRange)
+{
+    const QLocale kept;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    const bool drove = onANewEventsTimePage("Exceptions", [&](ScheduleHelper& helper) {
+        EditEventTimePage& page = *helper.timePage();
+        EditRecurrencesWidget& recurrence = *page.recurrenceEditor();
+        SemiScrollArea* area = page.scrollArea();
+        area->ensureWidgetVisible(recurrence.recurrenceField(), -1);
+        helper_gui_driver::chooseByKeyboard(recurrence.recurrenceField()->typeEdit(), QStringLiteral("Daily"));
+        date_time_edit_rows::settle();
+        ExceptionDateRangeListEdit& exceptions = *recurrence.exceptionsList();
+        const auto openForm = [&] {
+            area->ensureWidgetVisible(&exceptions, -1);
+            clickCentre(exceptions.toolBar()->widgetForAction(exceptions.addAction()));
+            ASSERT_TRUE(exceptions.startEdit()->isVisible()) << "the exception's form opens";
+        };
+        // A press in the helper's corner, far from the form.
+        const auto clickOutside = [&] {
+            QTest::mouseClick(&helper, Qt::LeftButton, {}, QPoint(6, 6));
+            date_time_edit_rows::settle();
+            ASSERT_FALSE(exceptions.startEdit()->isVisible()) << "the click outside closes the form";
+        };
+
+        ASSERT_NO_FATAL_FAILURE(openForm());
+        ASSERT_NO_FATAL_FAILURE(typeDateAndTab(nullptr, exceptions.endEdit(), "10/1/2028"));
+        ASSERT_NO_FATAL_FAILURE(typeDateAndTab(nullptr, exceptions.startEdit(), "1/1/2028"));
+        ASSERT_FALSE(exceptions.orderNote()->isVisible());
+        const FormPlace before = placeOf(exceptions);
+        ASSERT_TRUE(before.popover.isValid());
+        const struct
+        {
+            const char* what;
+            bool intoStart;
+            const char* typed;
+            bool noted;
+        } rows[] = {
+            {"the start past the end", true, "5/2/2028", true},
+            {"the end after it", false, "20/2/2028", false},
+            {"the end before the start", false, "1/2/2028", true},
+            {"the start before it", true, "25/1/2028", false},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.what);
+            ASSERT_NO_FATAL_FAILURE(
+                typeDateAndTab(nullptr, row.intoStart ? exceptions.startEdit() : exceptions.endEdit(), row.typed));
+            EXPECT_EQ(exceptions.orderNote()->isVisible(), row.noted);
+            EXPECT_EQ(placeOf(exceptions), before) << "the dates and the popover stay where they were";
+            if (row.noted) {
+                const QRect note(exceptions.orderNote()->mapTo(exceptions.window(), QPoint(0, 0)),
+                                 exceptions.orderNote()->size());
+                EXPECT_TRUE(before.popover.contains(note)) << "the note within the popover";
+                EXPECT_GE(exceptions.orderNote()->heightForWidth(exceptions.orderNote()->width()),
+                          exceptions.orderNote()->fontMetrics().height());
+                EXPECT_LE(exceptions.orderNote()->heightForWidth(exceptions.orderNote()->width()),
+                          exceptions.orderNote()->height())
+                    << "the whole note in its room";
+            }
+        }
+        // Both dates typed, then a click outside: the range is listed as Commit lists it.
+        ASSERT_NO_FATAL_FAILURE(clickOutside());
+        const Scheduling::DateRange typed(QDate(2028, 1, 25), QDate(2028, 2, 1));
+        EXPECT_EQ(exceptions.ranges(), std::vector<Scheduling::DateRange>{typed});
+
+        // Opened and left untouched: nothing is added.
+        ASSERT_NO_FATAL_FAILURE(openForm());
+        ASSERT_NO_FATAL_FAILURE(clickOutside());
+        EXPECT_EQ(exceptions.ranges(), std::vector<Scheduling::DateRange>{typed});
+        helper_gui_driver::pictureInBothThemes(QStringLiteral("exception_taken_by_click_outside"));
+
+        // The note as it shows, for the pictures, on the large screen and the small one (a
+        // new window size closes the form); Escape drops what the form holds.
+        const auto noteAndEscape = [&](const QString& name) {
+            ASSERT_NO_FATAL_FAILURE(openForm());
+            ASSERT_NO_FATAL_FAILURE(typeDateAndTab(nullptr, exceptions.startEdit(), "5/3/2028"));
+            ASSERT_TRUE(exceptions.orderNote()->isVisible());
+            korvel::test::saveReviewPicture(exceptions.rangeForm()->window(),
+                                            kit_test::pictureName(name, QStringLiteral("window")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            date_time_edit_rows::settle();
+            EXPECT_FALSE(exceptions.startEdit()->isVisible());
+            EXPECT_TRUE(helper.isVisible()) << "Escape closes the form alone";
+            EXPECT_EQ(exceptions.ranges(), std::vector<Scheduling::DateRange>{typed}) << "Escape drops the form";
+        };
+        ASSERT_NO_FATAL_FAILURE(noteAndEscape(QStringLiteral("exception_form_noted")));
+        helper_gui_driver::onSmallScreen([&] { noteAndEscape(QStringLiteral("exception_form_noted_small")); });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
+    });
+    ASSERT_TRUE(drove);
+    Archive::ConstObjectPtr<Zelvo::SchedulingEvent> event;
+    ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
+    ASSERT_EQ(event->excludedRanges.size(), 1U);
+    EXPECT_EQ(*event->excludedRanges.begin(), Scheduling::DateRange(QDate(2028, 1, 25), QDate(2028, 2, 1)));
 }
 
 // A month-first project (Locale "MM/dd/yyyy") on a day-first computer: "12/25/2027" typed

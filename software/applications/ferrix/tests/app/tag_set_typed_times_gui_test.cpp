@@ -23,6 +23,9 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 
 #include "appengine/zelvo_preferences.h"
 #include "archive/typed_access.h"
@@ -515,6 +518,32 @@ TEST_F(TagSetTypedTimesGuiTest, TheListsOffButtonsSayWhy)
     ASSERT_TRUE(drove);
 }
 
+// The time of the field typed whole, every section, then Tab on.
+void typeTimeAndTab(QTimeEdit* field, const QTime& time)
+{
+    QString digits = time.toString(QStringLiteral("HHmm"));
+    if (field->sectionCount() > 2)
+        digits += QStringLiteral("00");
+    date_time_edit_rows::typeFromHour(field, digits);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    date_time_edit_rows::settle();
+}
+
+// A new opening-times set added and a period added to it with the week's add button, as a
+// user does: the period's page, closing on its opening day; the set's and period's ids.
+void addAnOpenPeriod(ConfigureTagsHelper& helper, Archive::ObjectId& set, Archive::ObjectId& period)
+{
+    ASSERT_NO_FATAL_FAILURE(addTagSet(helper, TagSet::Type::OpeningTimes, set));
+    auto* week = qobject_cast<OpeningTimesTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
+    ASSERT_NE(week, nullptr);
+    clickCentre(week->toolBar->widgetForAction(week->addAction));
+    ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureOpenPeriod);
+    ConfigureOpenPeriodWidget& times = *helper.openPeriodPage()->periodWidget();
+    ASSERT_TRUE(times.isSameDayMode());
+    ASSERT_TRUE(times.currentEventInstance);
+    period = Archive::ObjectId(times.currentEventInstance->eventId);
+}
+
 // An open period's opening and closing times, typed into from both sides in the running
 // window, the period closing on its opening day: each time was taken at every key (an hour
 // "1", then "13"), and a closing time before the opening was taken for a period of almost a
@@ -532,15 +561,8 @@ TEST_F(TagSetTypedTimesGuiTest, AnOpenPeriodsTimesTypedFromBothSidesAreTakenWhol
     const bool drove = driveModalHelper<ConfigureTagsHelper>(
         control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
             const auto closeLeftOpen = closedWhenLeft(helper);
-            ASSERT_NO_FATAL_FAILURE(addTagSet(helper, TagSet::Type::OpeningTimes, set));
-            auto* week = qobject_cast<OpeningTimesTagsWidget*>(helper.tagSetPage()->currentTagsWidget);
-            ASSERT_NE(week, nullptr);
-            clickCentre(week->toolBar->widgetForAction(week->addAction));
-            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureOpenPeriod);
+            ASSERT_NO_FATAL_FAILURE(addAnOpenPeriod(helper, set, period));
             ConfigureOpenPeriodWidget& times = *helper.openPeriodPage()->periodWidget();
-            ASSERT_TRUE(times.isSameDayMode());
-            ASSERT_TRUE(times.currentEventInstance);
-            period = Archive::ObjectId(times.currentEventInstance->eventId);
             const auto stored = [&] {
                 const auto tagSet = Archive::get<OpeningTimesTagSet>(set);
                 const OpenPeriod* found = tagSet ? tagSet->findPeriod(uint32_t(period)) : nullptr;
@@ -565,14 +587,7 @@ TEST_F(TagSetTypedTimesGuiTest, AnOpenPeriodsTimesTypedFromBothSidesAreTakenWhol
             };
             for (const auto& row : rows) {
                 SCOPED_TRACE(row.what);
-                QTimeEdit* field = row.intoStart ? times.startTime : times.endTime;
-                // Every section typed, then Tab on.
-                QString digits = row.typed.toString(QStringLiteral("HHmm"));
-                if (field->sectionCount() > 2)
-                    digits += QStringLiteral("00");
-                date_time_edit_rows::typeFromHour(field, digits);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                date_time_edit_rows::settle();
+                ASSERT_NO_FATAL_FAILURE(typeTimeAndTab(row.intoStart ? times.startTime : times.endTime, row.typed));
                 EXPECT_EQ(stored(), std::pair(row.start, row.end));
                 EXPECT_EQ(times.refusal->isVisible(), row.refused);
                 EXPECT_EQ(helper.finishButton()->isEnabled(), !row.refused);
@@ -599,6 +614,99 @@ TEST_F(TagSetTypedTimesGuiTest, AnOpenPeriodsTimesTypedFromBothSidesAreTakenWhol
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->startTime, QTime(10, 0));
     EXPECT_EQ(kept->endTime, QTime(18, 0));
+}
+
+
+// A period closing on its opening day with a closing time refused for being before the
+// opening: "Closes on same day" cleared, as the refusal says, showed Monday 09:00 to Tuesday
+// 08:00 while the refusal stayed and Create stayed off, and typing 08:00 again changed
+// nothing. The refusal is judged again as any field it speaks of changes: an opening typed
+// earlier takes both times, the box cleared closes the period on the next day, and only a
+// time that still closes before the opening keeps it.
+TEST_F(TagSetTypedTimesGuiTest, AClosingTimeRefusalIsJudgedAgainAsEachFieldItSpeaksOfChanges)
+{
+    showSelectionHome();
+    clickControlTab();
+    auto* control = window().findChild<ControlContextWidget*>();
+    ASSERT_NE(control, nullptr);
+    Archive::ObjectId set = Archive::INVALID_OBJECT;
+    Archive::ObjectId period = Archive::INVALID_OBJECT;
+    const auto stored = [&] {
+        const auto tagSet = Archive::get<OpeningTimesTagSet>(set);
+        const OpenPeriod* found = tagSet ? tagSet->findPeriod(uint32_t(period)) : nullptr;
+        return found ? OpenPeriod(found->startDay, found->startTime, found->endDay, found->endTime) : OpenPeriod();
+    };
+    const auto expectStored = [&](int startDay, QTime start, int endDay, QTime end) {
+        const OpenPeriod held = stored();
+        EXPECT_EQ(held.startDay, startDay);
+        EXPECT_EQ(held.startTime, start);
+        EXPECT_EQ(held.endDay, endDay);
+        EXPECT_EQ(held.endTime, end);
+    };
+    const bool drove = driveModalHelper<ConfigureTagsHelper>(
+        control->card(ControlContextWidget::TagsCard), [&](ConfigureTagsHelper& helper) {
+            const auto closeLeftOpen = closedWhenLeft(helper);
+            ASSERT_NO_FATAL_FAILURE(addAnOpenPeriod(helper, set, period));
+            ConfigureOpenPeriodWidget& times = *helper.openPeriodPage()->periodWidget();
+            const auto expectRefused = [&](bool refused) {
+                EXPECT_EQ(times.refusal->isVisible(), refused);
+                EXPECT_EQ(helper.finishButton()->isEnabled(), !refused);
+                if (refused)
+                    EXPECT_EQ(helper.finishButton()->toolTip(), times.refusal->text());
+            };
+            constexpr int MONDAY = 1;
+            constexpr int TUESDAY = 2;
+
+            // The closing typed before the opening, then the opening typed before that.
+            ASSERT_NO_FATAL_FAILURE(typeTimeAndTab(times.endTime, QTime(8, 0)));
+            expectRefused(true);
+            expectStored(MONDAY, QTime(9, 0), MONDAY, QTime(17, 0));
+            ASSERT_NO_FATAL_FAILURE(typeTimeAndTab(times.startTime, QTime(7, 0)));
+            expectRefused(false);
+            expectStored(MONDAY, QTime(7, 0), MONDAY, QTime(8, 0));
+            EXPECT_EQ(times.endTime->time(), QTime(8, 0)) << "the closing typed stays";
+
+            // The opening typed after the closing, then the closing typed later than it.
+            ASSERT_NO_FATAL_FAILURE(typeTimeAndTab(times.startTime, QTime(9, 0)));
+            expectRefused(true);
+            expectStored(MONDAY, QTime(7, 0), MONDAY, QTime(8, 0));
+            ASSERT_NO_FATAL_FAILURE(typeTimeAndTab(times.endTime, QTime(12, 0)));
+            expectRefused(false);
+            expectStored(MONDAY, QTime(9, 0), MONDAY, QTime(12, 0));
+
+            // The closing before the opening once more, typed twice, and the box cleared.
+            ASSERT_NO_FATAL_FAILURE(typeTimeAndTab(times.endTime, QTime(8, 0)));
+            expectRefused(true);
+            ASSERT_NO_FATAL_FAILURE(typeTimeAndTab(times.endTime, QTime(8, 0)));
+            expectRefused(true);
+            expectStored(MONDAY, QTime(9, 0), MONDAY, QTime(12, 0));
+            helper_gui_driver::pictureInBothThemes(QStringLiteral("open_period_refused_before_clearing"));
+            ASSERT_TRUE(times.sameDay->isVisible());
+            QStyleOptionButton option;
+            option.initFrom(times.sameDay);
+            const QRect box = times.sameDay->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, times.sameDay);
+            QTest::mouseClick(times.sameDay, Qt::LeftButton, {}, box.center());
+            date_time_edit_rows::settle();
+            EXPECT_FALSE(times.isSameDayMode());
+            expectRefused(false);
+            EXPECT_EQ(times.startDay->day(), MONDAY);
+            EXPECT_EQ(times.startTime->time(), QTime(9, 0));
+            EXPECT_TRUE(times.endDay->isVisible());
+            EXPECT_EQ(times.endDay->day(), TUESDAY) << "the next day, as the refusal offered";
+            EXPECT_EQ(times.endTime->time(), QTime(8, 0));
+            expectStored(MONDAY, QTime(9, 0), TUESDAY, QTime(8, 0));
+            helper_gui_driver::pictureInBothThemes(QStringLiteral("open_period_closes_next_day"));
+            helper_gui_driver::onSmallScreen(
+                [] { helper_gui_driver::picture(QStringLiteral("open_period_closes_next_day_small")); });
+
+            clickCentre(helper.finishButton());
+            EXPECT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::ConfigureTagSet) << "Create took it";
+            for (int press = 0; press < 3 && helper.isVisible(); ++press)
+                clickCentre(helper.finishButton());
+            EXPECT_FALSE(helper.isVisible());
+        });
+    ASSERT_TRUE(drove);
+    expectStored(1, QTime(9, 0), 2, QTime(8, 0));
 }
 
 } // namespace

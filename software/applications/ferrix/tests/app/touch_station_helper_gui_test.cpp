@@ -73,6 +73,13 @@
 #include "tests/app/main_window_test_support.h"
 #include "tests/app/touch_station_gui_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
+#include "touch/touch_panel_constants.h"
+#include "widgets/stations/device_simulation_view.h"
+#include "widgets/stations/offscreen_device_window_driver.h"
+#include "widgets/stations/station_simulation_manager.h"
+#include "widgets/stations/station_simulation_widget.h"
+#include "appengine/app_engine.h"
+#include <QtTest/QSignalSpy>
 
 namespace touch_station_helper_gui_test {
 namespace {
@@ -745,6 +752,169 @@ TEST_F(TouchStationHelperGuiTest, AWelcomePicturePathThatNamesNoFileIsRefusedAlo
     check("opened again");
 }
 
+
+// The pixels of a picture near the colour given, so that a zone's picture is found in a
+// drawing of the pages whatever it was scaled to.
+int pixelsNear(const QImage& picture, const QColor& colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int found = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor at = image.pixelColor(x, y);
+            if (std::abs(at.red() - colour.red()) < 24 && std::abs(at.green() - colour.green()) < 24
+                && std::abs(at.blue() - colour.blue()) < 24)
+                ++found;
+        }
+    return found;
+}
+
+// The image element a zone of the welcome page shows its picture in, in the theme's window.
+QQuickItem* zonePicture(QQuickItem* themeRoot, const QString& zone)
+{
+    auto* item = themeRoot ? themeRoot->findChild<QQuickItem*>(zone) : nullptr;
+    if (!item)
+        return nullptr;
+    for (QQuickItem* child : item->childItems())
+        if (child->inherits("QQuickImage"))
+            return child;
+    return nullptr;
+}
+
+// Zone B set to a picture on the Welcome page, committed, then back to the theme: the zone
+// stayed empty, the theme reading the picture's path as a file of its own resources. The
+// picture shows in the theme's preview and, once the helper finishes, on the simulated
+// station from the copy the project keeps. A file no picture can be read from (a script
+// named .png, a text) is refused aloud, with Commit off.
+TEST_F(TouchStationHelperGuiTest, AChosenWelcomePictureShowsInThePreviewAndOnTheSimulatedStation)
+{
+    helper_gui_driver::showWindowForPictures();
+    const auto [panel, other] = placePanels(SHIPPED_THEME, SHIPPED_THEME,
+                                            {projectPages({Touch::Welcome}, QStringLiteral("Hello"))});
+    (void)other;
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QColor shade(236, 18, 170);
+    const QString picture = files.filePath(QStringLiteral("real.png"));
+    QImage lobby(96, 64, QImage::Format_RGB32);
+    lobby.fill(shade);
+    ASSERT_TRUE(lobby.save(picture));
+    const QString script = files.filePath(QStringLiteral("install.png"));
+    const QString text = files.filePath(QStringLiteral("notes.bmp"));
+    for (const auto& [path, bytes] : {std::pair{script, QByteArray("#!/bin/sh\necho picture\n")},
+                                      std::pair{text, QByteArray("A note, not a picture.\n")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const QString project = files.filePath(QStringLiteral("Pictured.") + app().projectFileExtension());
+    main_window_test::FileDialogsAnswered dialogs(project);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+
+    bool finished = false;
+    editInterface(panel, [&](ConfigureTouchStationHelper& helper) {
+        helper.goToCheckpoint(ConfigureTouchStationHelper::ThemePage);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ThemePage);
+        EXPECT_EQ(pixelsNear(offeredPicture(helper), shade), 0) << "no picture before one is chosen";
+        helper.goToCheckpoint(ConfigureTouchStationHelper::ProjectPagesPage);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+        ASSERT_NO_FATAL_FAILURE(clickPageSettings(helper, Touch::Welcome));
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::WelcomePage);
+        WelcomeOptionsPage& page = *helper.welcomePage();
+        WelcomeZoneEditWidget* zoneB = page.zoneB();
+        ASSERT_NO_FATAL_FAILURE(
+            helper_gui_driver::chooseByKeyboard(zoneB->modeBox(), Touch::welcomePageZoneModeName(Touch::Image)));
+        deliverPosted();
+        auto* path = zoneB->imagePath()->findChild<QLineEdit*>();
+        ASSERT_NE(path, nullptr);
+        ASSERT_TRUE(path->isVisible());
+        const QString said =
+            QStringLiteral("The file given for Zone B is not a picture: choose a PNG, JPEG or BMP picture.");
+        for (const QString& notAPicture : {script, text}) {
+            SCOPED_TRACE(notAPicture.toStdString());
+            helper_gui_driver::typeOver(path, path, notAPicture);
+            QTest::keyClick(path, Qt::Key_Return);
+            deliverPosted();
+            ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::WelcomePage)
+                << "Return refused";
+            EXPECT_FALSE(helper.finishButton()->isEnabled());
+            EXPECT_EQ(helper.finishButton()->toolTip(), said);
+            EXPECT_TRUE(page.refusalLabel()->isVisible());
+            EXPECT_EQ(page.refusalLabel()->text(), said) << "said on the page";
+        }
+        helper_gui_driver::pictureInBothThemes(QStringLiteral("touch_welcome_not_a_picture"));
+        helper_gui_driver::onSmallScreen(
+            [] { helper_gui_driver::picture(QStringLiteral("touch_welcome_not_a_picture_small")); });
+
+        helper_gui_driver::typeOver(path, path, picture);
+        deliverPosted();
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        EXPECT_FALSE(page.refusalLabel()->isVisible());
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ProjectPagesPage);
+
+        // Back to the theme: the picture the user chose, beside the text of Zone A.
+        helper.goToCheckpoint(ConfigureTouchStationHelper::ThemePage);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::ThemePage);
+        const QImage offered = offeredPicture(helper);
+        ASSERT_FALSE(offered.isNull());
+        // The zone's half of the pages, the picture fitted into it: a good part of the drawing.
+        EXPECT_GT(pixelsNear(offered, shade), offered.width() * offered.height() / 20);
+        QQuickItem* image = zonePicture(helper.themePage()->stationPreview()->lastThemeRoot(),
+                                        QStringLiteral("welcomeZoneB"));
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->property("source").toUrl().toString().startsWith(QStringLiteral("image://projectImages/"),
+                                                                          Qt::CaseInsensitive))
+            << image->property("source").toUrl().toString().toStdString();
+        EXPECT_EQ(image->property("sourceSize").toSize(), lobby.size());
+        EXPECT_TRUE(shownTexts(helper.themePage()->stationPreview()->lastThemeRoot()).contains(QStringLiteral("Hello")));
+        helper_gui_driver::pictureInBothThemes(QStringLiteral("touch_welcome_picture_previewed"));
+        helper_gui_driver::onSmallScreen(
+            [] { helper_gui_driver::picture(QStringLiteral("touch_welcome_picture_previewed_small")); });
+
+        helper.goToCheckpoint(ConfigureTouchStationHelper::SettingsPage);
+        ASSERT_EQ(helper.currentPageId().value_or(-1), ConfigureTouchStationHelper::SettingsPage);
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        deliverPosted();
+        finished = !helper.isVisible();
+    });
+    ASSERT_TRUE(finished);
+    ASSERT_FALSE(Archive::get<TouchStation>(panel)->welcomeImageResource(1).isNull()) << "the picture is in the project";
+
+    // The simulated station of the project saved and opened again shows the picture the
+    // project keeps, the file chosen gone.
+    dialogs.answerOnceMore(project);
+    ASSERT_NO_FATAL_FAILURE(main_window_test::saveCloseAndOpenAgain());
+    ASSERT_TRUE(QFile::remove(picture));
+    const auto station = Archive::get<TouchStation>(panel);
+    ASSERT_TRUE(station);
+    ASSERT_FALSE(station->welcomeImageResource(1).isNull());
+    StationSimulationManager* previews = engine().simulationServices().stationSimulationManager();
+    previews->openStation(int(panel));
+    deliverPosted();
+    StationSimulationWidget* shown = previews->window(int(panel));
+    ASSERT_NE(shown, nullptr);
+    const auto close = qScopeGuard([&] {
+        if (StationSimulationWidget* open = previews->window(int(panel)))
+            open->close();
+        deliverPosted();
+    });
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QSignalSpy loaded(shown, &StationSimulationWidget::projectLoaded);
+    shown->loadProject();
+    deliverPosted();
+    ASSERT_GE(loaded.count(), 1);
+    QQuickItem* simulated = zonePicture(shown->appEngine()->themeRoot(), QStringLiteral("welcomeZoneB"));
+    ASSERT_NE(simulated, nullptr);
+    EXPECT_EQ(simulated->property("source").toUrl(),
+              QUrl(TouchPanelConstants::projectImageUrl(station->welcomeImageResource(1))));
+    EXPECT_EQ(simulated->property("sourceSize").toSize(), lobby.size());
+    EXPECT_TRUE(shown->view()->driver()->renderNow());
+    deliverPosted();
+    korvel::test::saveReviewPicture(shown, kit_test::pictureName(QStringLiteral("touch_welcome_picture_simulated"),
+                                                                 QStringLiteral("window")));
+}
 
 // Two panels in different spaces selected together: the station page's X and Y, which give a
 // position within one space, were off without a word. They say why in their tool tips, and

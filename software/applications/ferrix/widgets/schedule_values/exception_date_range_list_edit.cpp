@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QtCore/QDate>
+#include <QtCore/QPointer>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
@@ -76,6 +77,9 @@ ExceptionDateRangeListEdit::ExceptionDateRangeListEdit(QWidget* parent)
     grid->addWidget(m_endLabel, 2, 0, Qt::AlignRight);
     grid->addWidget(m_end, 2, 1, Qt::AlignLeft);
     m_orderNote->setWordWrap(true);
+    // The note's room is kept while it is hidden, so that the dates do not move as it comes
+    // and goes and the popover neither grows nor moves under the pointer.
+    retainSizeWhenHidden(m_orderNote);
     m_orderNote->hide();
     grid->addWidget(m_orderNote, 3, 0, 1, 3);
     grid->addWidget(m_commit, 4, 2, Qt::AlignRight);
@@ -85,8 +89,14 @@ ExceptionDateRangeListEdit::ExceptionDateRangeListEdit(QWidget* parent)
 
     // The two dates stay in order while the form is open. A date is said by its edit only
     // once it is whole, so the other end moves only for a whole date that passes it.
-    connect(m_start, &QDateEdit::dateChanged, this, [this] { keepInOrder(m_start, m_end); });
-    connect(m_end, &QDateEdit::dateChanged, this, [this] { keepInOrder(m_end, m_start); });
+    connect(m_start, &QDateEdit::dateChanged, this, [this] {
+        m_formTyped = true;
+        keepInOrder(m_start, m_end);
+    });
+    connect(m_end, &QDateEdit::dateChanged, this, [this] {
+        m_formTyped = true;
+        keepInOrder(m_end, m_start);
+    });
     connect(m_commit, &QToolButton::clicked, this, &ExceptionDateRangeListEdit::commitRange);
     connect(m_addAction, &QAction::triggered, this, &ExceptionDateRangeListEdit::openForm);
     connect(m_deleteAction, &QAction::triggered, this, &ExceptionDateRangeListEdit::deleteSelected);
@@ -182,12 +192,55 @@ void ExceptionDateRangeListEdit::openForm()
     const QDate today = QDate::currentDate();
     m_start->setDate(today);
     m_end->setDate(today);
+    m_formTyped = false;
+    reserveNoteRoom();
     m_orderNote->hide();
     QWidget* anchor = m_toolBar->widgetForAction(m_addAction);
     if (!anchor)
         return;
     m_popover = PopoverWidget::popup(m_form, anchor, anchor->rect(), Qt::BottomEdge);
+    if (PopoverWidget* shown = m_popover.popover())
+        shown->setOutsideClickHandler([edit = QPointer<ExceptionDateRangeListEdit>(this)] {
+            if (edit)
+                edit->takeTypedRange();
+        });
     m_start->setFocus();
+}
+
+QString ExceptionDateRangeListEdit::orderNoteText(bool endMoved, const QString& date)
+{
+    return endMoved ? tr("End moved to %1: an exception cannot end before it starts.").arg(date)
+                    : tr("Start moved to %1: an exception cannot start after it ends.").arg(date);
+}
+
+void ExceptionDateRangeListEdit::reserveNoteRoom()
+{
+    // As large as the larger of the two notes with a date as the edits write it: the note
+    // then takes the same room whichever it says.
+    m_orderNote->setMinimumSize(0, 0);
+    m_orderNote->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QString date = m_end->text();
+    int width = 0;
+    for (const bool endMoved : {true, false}) {
+        m_orderNote->setText(orderNoteText(endMoved, date));
+        width = std::max(width, m_orderNote->sizeHint().width());
+    }
+    int height = 0;
+    for (const bool endMoved : {true, false}) {
+        m_orderNote->setText(orderNoteText(endMoved, date));
+        height = std::max(height, m_orderNote->heightForWidth(width));
+    }
+    m_orderNote->setFixedSize(width, height);
+}
+
+void ExceptionDateRangeListEdit::takeTypedRange()
+{
+    // A press outside the form closes it. Dates the user typed whole are a range as Commit
+    // would take it, and are not dropped without a word; a date left half typed, or a form
+    // opened and left untouched, adds nothing.
+    if (!m_formTyped || !m_form->isVisible() || !m_start->hasAcceptableInput() || !m_end->hasAcceptableInput())
+        return;
+    addRange();
 }
 
 void ExceptionDateRangeListEdit::keepInOrder(QDateEdit* taken, QDateEdit* other)
@@ -201,12 +254,17 @@ void ExceptionDateRangeListEdit::keepInOrder(QDateEdit* taken, QDateEdit* other)
         const QSignalBlocker quiet(other);
         other->setDate(taken->date());
     }
-    m_orderNote->setText(taken == m_start ? tr("End moved to %1: an exception cannot end before it starts.").arg(other->text())
-                                          : tr("Start moved to %1: an exception cannot start after it ends.").arg(other->text()));
+    m_orderNote->setText(orderNoteText(taken == m_start, other->text()));
     m_orderNote->show();
 }
 
 void ExceptionDateRangeListEdit::commitRange()
+{
+    addRange();
+    PopoverWidget::closePopovers(m_form);
+}
+
+void ExceptionDateRangeListEdit::addRange()
 {
     // A date still being typed by Qt's own typing is what the commit takes.
     m_start->interpretText();
@@ -217,7 +275,6 @@ void ExceptionDateRangeListEdit::commitRange()
         sortRows();
         emit rangeAdded(range);
     }
-    PopoverWidget::closePopovers(m_form);
 }
 
 void ExceptionDateRangeListEdit::deleteSelected()
@@ -271,6 +328,8 @@ bool ExceptionDateRangeListEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == m_start || watched == m_end) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (!static_cast<QKeyEvent*>(event)->text().trimmed().isEmpty())
+            m_formTyped = true;
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             commitRange();
             return true;

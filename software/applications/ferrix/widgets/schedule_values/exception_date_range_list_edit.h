@@ -64,6 +64,13 @@ private:
     void sortRows();
     void openForm();
     void commitRange();
+    // The range the dates give added to the list, unless it is listed; the form stays.
+    void addRange();
+    // A press outside the open form: the range typed into it taken, when it is whole.
+    void takeTypedRange();
+    // The note's size fixed to what its longer text takes, before the form shows.
+    void reserveNoteRoom();
+    static QString orderNoteText(bool endMoved, const QString& date);
     // A date taken at one end that passes the other: the other moves to it and says so.
     void keepInOrder(QDateEdit* taken, QDateEdit* other);
     void deleteSelected();
@@ -87,4 +94,6 @@ private:
     PopoverPointer m_popover;
     bool m_readOnly = false;
     bool m_customAddToolTip = false;
+    // Something was typed into the open form since it opened.
+    bool m_formTyped = false;
 };

@@ -120,12 +120,7 @@ ConfigureOpenPeriodWidget::ConfigureOpenPeriodWidget(UndoManager& undoManager, O
     layout->addLayout(m_grid);
     layout->addStretch();
 
-    connect(sameDay, &QCheckBox::clicked, this, [this] {
-        const bool wasBlocked = sameDay->blockSignals(true);
-        sameDay->setChecked(false);
-        sameDay->blockSignals(wasBlocked);
-        setSameDayMode(false);
-    });
+    connect(sameDay, &QCheckBox::clicked, this, &ConfigureOpenPeriodWidget::onSameDayCleared);
     connect(startDay, &QComboBox::currentIndexChanged, this, &ConfigureOpenPeriodWidget::onStartDayChanged);
     connect(startTime, &QTimeEdit::timeChanged, this, &ConfigureOpenPeriodWidget::onStartTimeChanged);
     connect(endDay, &QComboBox::currentIndexChanged, this, &ConfigureOpenPeriodWidget::onEndChanged);
@@ -224,11 +219,30 @@ void ConfigureOpenPeriodWidget::onStartDayChanged()
     if (!currentEventInstance)
         return;
     const int32_t id = currentEventInstance->eventId;
+    // A refused opening time is not taken with the day: the period moves at the time it has.
+    const QTime opens = isRefused() ? currentEventInstance->start.time() : startTime->time();
     UndoManager* undo = &m_undoManager;
     if (isSameDayMode())
-        undo->push(new MoveOpenPeriodCommand(id, startDay->day(), startTime->time(), int32_t(tagSetId)));
+        undo->push(new MoveOpenPeriodCommand(id, startDay->day(), opens, int32_t(tagSetId)));
     else
-        undo->push(new SetOpenPeriodStartCommand(id, startDay->day(), startTime->time(), int32_t(tagSetId)));
+        undo->push(new SetOpenPeriodStartCommand(id, startDay->day(), opens, int32_t(tagSetId)));
+}
+
+void ConfigureOpenPeriodWidget::onSameDayCleared()
+{
+    const bool wasBlocked = sameDay->blockSignals(true);
+    sameDay->setChecked(false);
+    sameDay->blockSignals(wasBlocked);
+    // A closing time refused for closing before the opening now closes on the next day, as
+    // the refusal offered; any other keeps the day the period closes on.
+    const bool closesNextDay = isRefused();
+    setSameDayMode(false);
+    if (closesNextDay) {
+        const bool endDayBlocked = endDay->blockSignals(true);
+        endDay->setDay(addDaysToWeekday(startDay->day(), 1));
+        endDay->blockSignals(endDayBlocked);
+    }
+    takeShownTimes();
 }
 
 bool ConfigureOpenPeriodWidget::isRefused() const
@@ -256,10 +270,27 @@ bool ConfigureOpenPeriodWidget::refuseTimes()
 
 void ConfigureOpenPeriodWidget::onStartTimeChanged()
 {
+    takeShownTimes();
+}
+
+void ConfigureOpenPeriodWidget::takeShownTimes()
+{
+    // Judged again on every change of a field the refusal speaks of: a time typed while the
+    // other was refused is taken together with it once both fit.
     if (!currentEventInstance || refuseTimes())
         return;
-    m_undoManager.push(new SetOpenPeriodStartCommand(currentEventInstance->eventId, startDay->day(),
-                                                                startTime->time(), int32_t(tagSetId)));
+    const int32_t id = currentEventInstance->eventId;
+    const QDateTime storedStart = currentEventInstance->start;
+    const QDateTime storedEnd = currentEventInstance->end();
+    // Read before anything is pushed: each push shows the stored period again.
+    const int openDay = startDay->day();
+    const QTime opens = startTime->time();
+    const int closeDay = closingDay();
+    const QTime closes = endTime->time();
+    if (weekdayOf(storedStart.date()) != openDay || storedStart.time() != opens)
+        m_undoManager.push(new SetOpenPeriodStartCommand(id, openDay, opens, int32_t(tagSetId)));
+    if (weekdayOf(storedEnd.date()) != closeDay || storedEnd.time() != closes)
+        m_undoManager.push(new SetOpenPeriodEndCommand(id, closeDay, closes, int32_t(tagSetId)));
 }
 
 int ConfigureOpenPeriodWidget::closingDay() const
@@ -274,10 +305,7 @@ int ConfigureOpenPeriodWidget::closingDay() const
 
 void ConfigureOpenPeriodWidget::onEndChanged()
 {
-    if (!currentEventInstance || refuseTimes())
-        return;
-    m_undoManager.push(new SetOpenPeriodEndCommand(currentEventInstance->eventId, closingDay(),
-                                                              endTime->time(), int32_t(tagSetId)));
+    takeShownTimes();
 }
 
 // --- ConfigureOpenPeriodPage -------------------------------------------------------------------

@@ -88,6 +88,10 @@ private:
     void onStartDayChanged();
     void onStartTimeChanged();
     void onEndChanged();
+    // "Closes on same day" cleared: the closing day is offered, and the times judged again.
+    void onSameDayCleared();
+    // The times shown, when none is refused, pushed where they differ from the period's.
+    void takeShownTimes();
     // The weekday the period closes on as the editors give it.
     int closingDay() const;
     // Whether the times shown close the period on its opening day before it opens; says so

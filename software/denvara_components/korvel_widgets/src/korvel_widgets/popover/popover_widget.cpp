@@ -480,7 +480,10 @@ bool PopoverWidget::handleCurrentEvent(QWidget* receiver, QEvent* event)
             return false;
         // A click outside only closes, as a menu's does: it must neither open the popover
         // again from its anchor nor act on whatever else lies under it.
-        closeAndDetach();
+        if (const std::function<void()> outsideClick = std::move(m_outsideClick))
+            outsideClick();
+        if (currentPopover() == this)
+            closeAndDetach();
         buttonsOfClosingClick() = static_cast<QMouseEvent*>(event)->buttons() | static_cast<QMouseEvent*>(event)->button();
         return true;
     }
@@ -496,8 +499,12 @@ bool PopoverWidget::handleCurrentEvent(QWidget* receiver, QEvent* event)
         return false;
     }
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        // Escape closes the popover alone, as it closes a menu: passed on, it would reach the
+        // dialog under it too and close that with it.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             closeAndDetach();
+            return true;
+        }
         return false;
     case QEvent::Resize:
     case QEvent::Close:

@@ -88,6 +88,9 @@ public:
 
     // Where the popover goes: beside the anchor on the side with room, kept inside the window.
     void place();
+    // Run as a press outside closes the popover, before it closes, so that its content can
+    // take what was typed into it as its own commit would; the press still acts on nothing.
+    void setOutsideClickHandler(std::function<void()> handler) { m_outsideClick = std::move(handler); }
 
 protected:
     bool event(QEvent* event) override;
@@ -117,6 +120,7 @@ private:
     QPointer<QWidget> m_contentParent;
     Popover::WidgetDelegate* m_delegate;
     QVBoxLayout* m_layout;
+    std::function<void()> m_outsideClick;
 };
 
 // An action whose tool button opens a popover with a given content widget; enabled
