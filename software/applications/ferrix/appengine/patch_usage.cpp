@@ -7,7 +7,22 @@
 
 namespace patch_usage_detail {
 constexpr Archive::ObjectId PROJECT_CONTROLLER = 0;
+
+// The program's one report of the project's controller (PatchUsage::setReportedCapacity).
+std::optional<uint32_t>& reportedCapacity()
+{
+    static std::optional<uint32_t> reported;
+    return reported;
+}
 } // namespace patch_usage_detail
+
+uint32_t projectPatchCapacity()
+{
+    if (const std::optional<uint32_t>& reported = patch_usage_detail::reportedCapacity())
+        return *reported;
+    const auto controller = Archive::get<Controller>(patch_usage_detail::PROJECT_CONTROLLER);
+    return controller ? controller->patchCapacity() : 0;
+}
 
 PatchUsage::PatchUsage(QObject* parent) : QObject(parent)
 {
@@ -25,6 +40,8 @@ void PatchUsage::refresh()
 
 void PatchUsage::reset()
 {
+    // The report was of the closing project's controller.
+    patch_usage_detail::reportedCapacity().reset();
     m_following = false;
     m_used = 0;
     m_total = 0;
@@ -43,6 +60,12 @@ void PatchUsage::onPatchChanged()
         emit usageChanged(m_used, m_total);
 }
 
+void PatchUsage::setReportedCapacity(std::optional<uint32_t> capacity)
+{
+    patch_usage_detail::reportedCapacity() = capacity;
+    onControllerChanged();
+}
+
 bool PatchUsage::readUsed()
 {
     const int32_t load = UsageTracker::controllerLoad(int32_t(patch_usage_detail::PROJECT_CONTROLLER));
@@ -55,10 +78,13 @@ bool PatchUsage::readUsed()
 
 bool PatchUsage::readTotal()
 {
-    // Every open project holds its controller; without one the capacity stays as it was.
-    const auto controller = Archive::get<Controller>(patch_usage_detail::PROJECT_CONTROLLER);
-    if (!controller || controller->patchCapacity() == m_total)
+    // Every open project holds its controller; without one and without a report the
+    // capacity stays as it was.
+    if (!patch_usage_detail::reportedCapacity() && !Archive::get<Controller>(patch_usage_detail::PROJECT_CONTROLLER))
         return false;
-    m_total = controller->patchCapacity();
+    const uint32_t total = projectPatchCapacity();
+    if (total == m_total)
+        return false;
+    m_total = total;
     return true;
 }

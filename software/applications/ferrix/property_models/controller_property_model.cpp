@@ -127,6 +127,7 @@ ControllerPropertyModel::ControllerPropertyModel(const Members& members, std::un
     : AbstractPropertyModel(parent)
     , m_cloudFacade(members.cloudFacade)
     , m_flavour(members.flavour)
+    , m_patchUsage(members.patchUsage)
     , m_node(node ? std::move(node) : std::make_unique<WatcherNodeState>(members.nodeController))
 {
     qRegisterMetaType<ControllerPropertyModel::ProjectState>("ControllerPropertyModel::ProjectState");
@@ -359,6 +360,8 @@ void ControllerPropertyModel::onProjectDeactivated()
     m_serialNumber.clear();
     m_capacity = 0;
     m_reportedCapacity.reset();
+    if (m_patchUsage)
+        m_patchUsage->setReportedCapacity(std::nullopt);
     m_stateBits = 0;
     m_remoteSiteStatus = {};
     m_siteName.clear();
@@ -429,6 +432,9 @@ void ControllerPropertyModel::onNodeChanged()
         (m_stateBits & FOUND) ? std::optional<uint32_t>(NodeWatcher::patchCapacityOf(info)) : std::nullopt;
     if (reported != m_reportedCapacity) {
         m_reportedCapacity = reported;
+        // The Patch header and every check of the patch hold it to what this page shows.
+        if (m_patchUsage)
+            m_patchUsage->setReportedCapacity(reported);
         notifyValueChanged(Capacity);
     }
 
@@ -519,6 +525,7 @@ QString ControllerPropertyModel::patchFitText() const
 {
     if (!m_reportedCapacity || *m_reportedCapacity == 0 || Archive::findDatabase() == nullptr)
         return QString();
+    // The count the Patch header shows, read afresh.
     const int32_t load = UsageTracker::controllerLoad(0);
     if (int64_t(load) <= int64_t(*m_reportedCapacity))
         return QString();

@@ -465,7 +465,8 @@ TEST_F(AssignControllerGuiTest, TheUnpatchPageNamesTheDaliUniverseAsThePatchTabD
             return;
         helper_gui_driver::click(helper.nextButton());
         ASSERT_TRUE(isAt(helper, AssignControllerHelper::VALIDATE_PAGE));
-        QAbstractItemModel* model = helper.validatePage()->list()->model();
+        // The page's names, read before its list leaves out the universes without channels.
+        QAbstractItemModel* model = helper.validatePage()->checkableModel();
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex index = model->index(row, 0);
             if (index.data(Qt::UserRole + 1).toUInt() == dali)
@@ -1020,7 +1021,7 @@ TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFir
          name + QStringLiteral(" has not reported its capacity: the %1 patched channels cannot be checked against it.")
                     .arg(load)},
         {"too small", load - 8, QString::number(load - 8), false,
-         QStringLiteral("%1 channels are patched; the capacity of %2 is %3. Next shows the universes to unpatch.")
+         QStringLiteral("%1 channels are patched; the capacity of %2 is %3. Unpatch Outputs shows the universes to unpatch.")
              .arg(load)
              .arg(name)
              .arg(load - 8)},
