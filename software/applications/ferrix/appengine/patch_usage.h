@@ -10,9 +10,8 @@
 
 // The capacity the project's controller holds the patch to, the one reading that the Patch
 // header, the controller page, the upload and every check of the patch share: what the
-// controller reports while it is found (0 while it reports none), else what the project
-// stored for it (array 19, object 0). 0: none known, and nothing is refused for it. GUI
-// thread only.
+// controller reports while it is found and reports one, else what the project stored for
+// it (array 19, object 0). 0: none known, and nothing is refused for it. GUI thread only.
 uint32_t projectPatchCapacity();
 
 // How much of the project controller's capacity the patch uses: the controller's load as
