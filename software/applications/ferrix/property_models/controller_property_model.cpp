@@ -1,5 +1,7 @@
 #include "property_models/controller_property_model.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QKeySequence>
@@ -525,12 +527,13 @@ QString ControllerPropertyModel::patchFitText() const
 {
     if (!m_reportedCapacity || *m_reportedCapacity == 0 || Archive::findDatabase() == nullptr)
         return QString();
-    // The count the Patch header shows, read afresh.
-    const int32_t load = UsageTracker::controllerLoad(0);
-    if (int64_t(load) <= int64_t(*m_reportedCapacity))
+    // The very count the Patch header shows, so that the two never differ; read afresh
+    // only where the model follows no usage.
+    const int64_t load = m_patchUsage ? int64_t(m_patchUsage->used()) : int64_t(UsageTracker::controllerLoad(0));
+    if (load <= int64_t(*m_reportedCapacity))
         return QString();
     return tr("The project's patch no longer fits: %n channel(s) are patched, and the capacity of %1 is %2.", nullptr,
-              load)
+              int(std::min<int64_t>(load, INT32_MAX)))
         .arg(value(Name).toString())
         .arg(*m_reportedCapacity);
 }

@@ -1143,9 +1143,9 @@ TEST_F(AssignControllerGuiTest, TheReportedCapacityServesTheHeaderThePageTheChec
         UsageTracker::universePatched(*object);
         UsageTracker::commitWithUsage(context);
     }
-    const std::vector<Archive::ObjectId> universes = patchUniverses({10, 30});
+    std::vector<Archive::ObjectId> universes = patchUniverses({10, 30});
     ASSERT_EQ(universes.size(), 2u);
-    const int load = UsageTracker::controllerLoad(0);
+    int load = UsageTracker::controllerLoad(0);
     setCapacity(4096);
     ASSERT_FALSE(finishWithFakeIsRefused());
     ASSERT_EQ(Archive::get<Controller>(0)->patchCapacity(), 4096u) << "stored as it was assigned";
@@ -1169,6 +1169,15 @@ TEST_F(AssignControllerGuiTest, TheReportedCapacityServesTheHeaderThePageTheChec
                       .arg(load)
                       .arg(name);
     })) << page->capacityWarning()->text().toStdString();
+    // More patched while the page shows: the header and the page count the same channels.
+    const std::vector<Archive::ObjectId> more = patchUniverses({7});
+    ASSERT_EQ(more.size(), 1u);
+    universes.push_back(more[0]);
+    ASSERT_GT(UsageTracker::controllerLoad(0), load);
+    load = UsageTracker::controllerLoad(0);
+    EXPECT_TRUE(waitFor([&] {
+        return header->text() == used(load) && page->capacityWarning()->text().contains(QStringLiteral(": %1 channels").arg(load));
+    })) << header->text().toStdString() << " / " << page->capacityWarning()->text().toStdString();
 
     // A patch that fits 4096 channels but not 16 is refused, naming 16.
     QStringList refusals;
