@@ -153,8 +153,9 @@ protected:
     }
 
     // Universes of the project's controller, each with fixtures of one shipped type
-    // patched from channel 0 until it has at least the channels asked for.
-    std::vector<Archive::ObjectId> patchUniverses(const std::vector<int>& channels)
+    // patched from channel 0 until it has at least the channels asked for; numbered from
+    // the DMX universe given on.
+    std::vector<Archive::ObjectId> patchUniverses(const std::vector<int>& channels, uint32_t firstNumber = 21)
     {
         const FixtureModel* shipped = nullptr;
         FixtureLibrary& library = *engine().libraryServices().fixtureLibrary();
@@ -174,7 +175,7 @@ protected:
         int number = 1;
         for (size_t i = 0; i < channels.size(); ++i) {
             auto universe = Archive::ObjectPtr<Universe>::fromNewObject(
-                new Universe(0, UniverseAddress(UniverseAddress::Dmx, uint32_t(20 + i))));
+                new Universe(0, UniverseAddress(UniverseAddress::Dmx, uint32_t(firstNumber - 1 + i))));
             int taken = 0;
             while (taken < channels[i])
                 taken += patched_fixtures_test::addPatchedFixture(type, *universe, number++, uint16_t(taken));
@@ -1170,7 +1171,7 @@ TEST_F(AssignControllerGuiTest, TheReportedCapacityServesTheHeaderThePageTheChec
                       .arg(name);
     })) << page->capacityWarning()->text().toStdString();
     // More patched while the page shows: the header and the page count the same channels.
-    const std::vector<Archive::ObjectId> more = patchUniverses({7});
+    const std::vector<Archive::ObjectId> more = patchUniverses({7}, 31);
     ASSERT_EQ(more.size(), 1u);
     universes.push_back(more[0]);
     ASSERT_GT(UsageTracker::controllerLoad(0), load);
