@@ -189,6 +189,18 @@ protected:
         return ids;
     }
 
+    // A DMX universe of the project's controller with nothing patched.
+    static Archive::ObjectId addEmptyUniverse()
+    {
+        Archive::ObjectId universe = Archive::INVALID_OBJECT;
+        Archive::EditContext context(Archive::CURRENT_DATABASE);
+        auto object = Archive::ObjectPtr<Universe>::fromNewObject(new Universe(0, UniverseAddress(UniverseAddress::Dmx, 9)));
+        Archive::add(Universe::ARRAY_ID, universe, object);
+        UsageTracker::universePatched(*object);
+        UsageTracker::commitWithUsage(context);
+        return universe;
+    }
+
     // Logs in as the stand-in's user where the upload asks for it first.
     static void logInIfAsked(UploadProjectHelper& helper)
     {
@@ -492,14 +504,7 @@ TEST_F(AssignControllerGuiTest, TheUnpatchPageNamesTheDaliUniverseAsThePatchTabD
 TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWelcomePage)
 {
     setCapacity(512);
-    Archive::ObjectId universe = Archive::INVALID_OBJECT;
-    {
-        Archive::EditContext context(Archive::CURRENT_DATABASE);
-        auto object = Archive::ObjectPtr<Universe>::fromNewObject(new Universe(0, UniverseAddress(UniverseAddress::Dmx, 9)));
-        Archive::add(Universe::ARRAY_ID, universe, object);
-        UsageTracker::universePatched(*object);
-        UsageTracker::commitWithUsage(context);
-    }
+    const Archive::ObjectId universe = addEmptyUniverse();
     engine().workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
     app().mainWindow()->show();
     helper_gui_driver::showWindowForPictures();
@@ -1136,14 +1141,7 @@ TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFir
 // keep the capacity the controller reports.
 TEST_F(AssignControllerGuiTest, TheReportedCapacityServesTheHeaderThePageTheChecksAndTheUnpatch)
 {
-    Archive::ObjectId empty = Archive::INVALID_OBJECT;
-    {
-        Archive::EditContext context(Archive::CURRENT_DATABASE);
-        auto object = Archive::ObjectPtr<Universe>::fromNewObject(new Universe(0, UniverseAddress(UniverseAddress::Dmx, 9)));
-        Archive::add(Universe::ARRAY_ID, empty, object);
-        UsageTracker::universePatched(*object);
-        UsageTracker::commitWithUsage(context);
-    }
+    const Archive::ObjectId empty = addEmptyUniverse();
     std::vector<Archive::ObjectId> universes = patchUniverses({10, 30});
     ASSERT_EQ(universes.size(), 2u);
     int load = UsageTracker::controllerLoad(0);
