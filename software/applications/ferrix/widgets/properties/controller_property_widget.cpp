@@ -61,8 +61,6 @@ ControllerPropertyWidget::ControllerPropertyWidget(ControllerPropertyModel* mode
     // A secured controller says so under its status, with the log-in at hand.
     m_login = StatusSentences::sentence(nullptr, true);
     m_login->setObjectName(QStringLiteral("controllerLoginNeeded"));
-    // It carries the name the network reports.
-    m_login->setTextFormat(Qt::PlainText);
     m_loginSection = addSection(page, m_login, ControllerModel::LogIn, true);
 
     m_site = StatusSentences::sentence(nullptr, true);
@@ -104,6 +102,11 @@ ControllerPropertyWidget::ControllerPropertyWidget(ControllerPropertyModel* mode
 
     m_inputsSection = addSection(page, nullptr, ControllerModel::ConfigureInputs, false);
     page->addStretch();
+
+    // The sentences carry names the network reports (the controller's, its site's, the
+    // project it runs): shown as they are, never read as markup.
+    for (QLabel* sentence : {m_status, m_login, m_site, m_project, m_capacityWarning})
+        sentence->setTextFormat(Qt::PlainText);
 
     // Hidden until the model reports them.
     for (QWidget* section : {m_loginSection, m_siteSection, m_firmwareSection, m_projectSection, m_overridesSection, m_details})
