@@ -1158,6 +1158,23 @@ TEST_F(AssignControllerGuiTest, TheReportedCapacityServesTheHeaderThePageTheChec
         return QStringLiteral("Used %1 of 16 channels (%2%)").arg(channels).arg(channels * 100 / REPORTED);
     };
     EXPECT_TRUE(waitFor([&] { return header->text() == used(load); })) << header->text().toStdString();
+    {
+        // The header on the Patch tab, over capacity.
+        SelectionContextWidget* selection = walkthrough_gui_driver::showSelectionHome();
+        QTabBar* bar = selection->tabWidget()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->tabRect(selection->tabWidget()->indexOf(selection->patchPage())).center());
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            helper_gui_driver::deliverPosted();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(header)) << screen.width();
+            korvel::test::saveReviewPicture(
+                app().mainWindow(),
+                kit_test::pictureName(QStringLiteral("patch_header_reported_capacity_%1").arg(screen.width()),
+                                      QStringLiteral("assign")));
+        }
+        helper_gui_driver::showWindowForPictures();
+    }
     ControllerPropertyWidget* page = controller_page_test::controllerPage();
     ASSERT_NE(page, nullptr);
     const QString name = QStringLiteral("Vantix Control (%1)").arg(m_fake.key().identifier());
