@@ -90,6 +90,16 @@ void UnpatchForControllerCommand::apply()
     });
 }
 
+void UnpatchForControllerCommand::revert()
+{
+    // The replay puts the capacity from before back with the patch; the capacity is set
+    // again in the same step, so the snapshot a redo replays holds it too.
+    m_snapshot.run(*this, {});
+    auto controller = editProjectController();
+    if (controller->patchCapacity() != m_capacity)
+        controller->setPatchCapacity(m_capacity);
+}
+
 void UnpatchForControllerCommand::afterEdit()
 {
     queueTimelineBuilds(m_builds);

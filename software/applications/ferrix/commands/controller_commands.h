@@ -36,7 +36,8 @@ private:
 
 // Makes the project's patch fit its controller (controller 0) as it is: the capacity the
 // controller reports is stored and the patch on the given universes removed. Refused
-// without a universe to unpatch.
+// without a universe to unpatch. Undo gives the patch back and keeps the capacity: it is
+// what the controller reports, not an edit of the user's.
 class UnpatchForControllerCommand : public ZelvoUndoCommand
 {
 public:
@@ -44,7 +45,7 @@ public:
 
     bool prepare() override;
     void apply() override;
-    void revert() override { apply(); }
+    void revert() override;
     void afterEdit() override;
 
 private:

@@ -888,10 +888,10 @@
 <context>
     <name>UploadProjectStartPage</name>
     <message numerus="yes">
-        <source>%n channel(s) are patched; the capacity of %1 is %2. Next shows the universes to unpatch.</source>
+        <source>%n channel(s) are patched; the capacity of %1 is %2. %3 shows the universes to unpatch.</source>
         <translation>
-            <numerusform>%n channel is patched; the capacity of %1 is %2. Next shows the universes to unpatch.</numerusform>
-            <numerusform>%n channels are patched; the capacity of %1 is %2. Next shows the universes to unpatch.</numerusform>
+            <numerusform>%n channel is patched; the capacity of %1 is %2. %3 shows the universes to unpatch.</numerusform>
+            <numerusform>%n channels are patched; the capacity of %1 is %2. %3 shows the universes to unpatch.</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -53,6 +53,11 @@ NetworkModel::NetworkModel(NodeController& nodeController, SpaceMetaData& spaceM
     QObject::connect(&nodeController, &NodeController::nodeFound, this, refresh);
     QObject::connect(&nodeController, &NodeController::nodeLost, this, refresh);
     QObject::connect(&nodeController, &NodeController::nodeConfigChanged, this, refresh);
+    // The controller's card says whether a log-in is needed.
+    QObject::connect(&nodeController, &NodeController::nodeAuthenticated, this, refresh);
+    QObject::connect(&nodeController, &NodeController::nodeUnauthenticated, this, refresh);
+    QObject::connect(&nodeController, &NodeController::nodeConnected, this, refresh);
+    QObject::connect(&nodeController, &NodeController::nodeDisconnected, this, refresh);
 }
 
 int32_t NetworkModel::stationOf(const RemoteDevice& device)
@@ -213,6 +218,12 @@ QVariant NetworkModel::controllerData(int role) const
         return QVariant::fromValue<HardwareType>(CONTROLLER_MODEL);
     case HoveredRole:
         return false;
+    case LoginNeededRole: {
+        // The one reading of its security that the controller page and the helpers share.
+        const NodeKey key = controllerKey();
+        return m_nodeController && reachability(key, QVariant()).toUInt() != 0
+               && m_nodeController->needsLogin(key);
+    }
     default:
         return {};
     }

@@ -37,6 +37,7 @@ public:
         HardwareTypeRole = Qt::UserRole + 10,   // the model code
         DeviceNumberRole = Qt::UserRole + 11,
         HoveredRole = Qt::UserRole + 12,        // the station is under the mouse
+        LoginNeededRole = Qt::UserRole + 13,    // the controller is found and asks for a log-in
     };
 
     static constexpr Archive::ArrayId CONTROLLER_ARRAY = 19;

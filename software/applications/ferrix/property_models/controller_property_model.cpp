@@ -1,5 +1,7 @@
 #include "property_models/controller_property_model.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QKeySequence>
@@ -127,6 +129,7 @@ ControllerPropertyModel::ControllerPropertyModel(const Members& members, std::un
     : AbstractPropertyModel(parent)
     , m_cloudFacade(members.cloudFacade)
     , m_flavour(members.flavour)
+    , m_patchUsage(members.patchUsage)
     , m_node(node ? std::move(node) : std::make_unique<WatcherNodeState>(members.nodeController))
 {
     qRegisterMetaType<ControllerPropertyModel::ProjectState>("ControllerPropertyModel::ProjectState");
@@ -359,6 +362,8 @@ void ControllerPropertyModel::onProjectDeactivated()
     m_serialNumber.clear();
     m_capacity = 0;
     m_reportedCapacity.reset();
+    if (m_patchUsage)
+        m_patchUsage->setReportedCapacity(std::nullopt);
     m_stateBits = 0;
     m_remoteSiteStatus = {};
     m_siteName.clear();
@@ -429,6 +434,9 @@ void ControllerPropertyModel::onNodeChanged()
         (m_stateBits & FOUND) ? std::optional<uint32_t>(NodeWatcher::patchCapacityOf(info)) : std::nullopt;
     if (reported != m_reportedCapacity) {
         m_reportedCapacity = reported;
+        // The Patch header and every check of the patch hold it to what this page shows.
+        if (m_patchUsage)
+            m_patchUsage->setReportedCapacity(reported);
         notifyValueChanged(Capacity);
     }
 
@@ -519,11 +527,13 @@ QString ControllerPropertyModel::patchFitText() const
 {
     if (!m_reportedCapacity || *m_reportedCapacity == 0 || Archive::findDatabase() == nullptr)
         return QString();
-    const int32_t load = UsageTracker::controllerLoad(0);
-    if (int64_t(load) <= int64_t(*m_reportedCapacity))
+    // The very count the Patch header shows, so that the two never differ; read afresh
+    // only where the model follows no usage.
+    const int64_t load = m_patchUsage ? int64_t(m_patchUsage->used()) : int64_t(UsageTracker::controllerLoad(0));
+    if (load <= int64_t(*m_reportedCapacity))
         return QString();
     return tr("The project's patch no longer fits: %n channel(s) are patched, and the capacity of %1 is %2.", nullptr,
-              load)
+              int(std::min<int64_t>(load, INT32_MAX)))
         .arg(value(Name).toString())
         .arg(*m_reportedCapacity);
 }

@@ -187,6 +187,8 @@ private:
 
     ZelvoCloudFacade* m_cloudFacade;
     const FlavourDefinition* m_flavour;
+    // Told what the controller reports, so that one capacity serves the whole program.
+    PatchUsage* m_patchUsage;
     std::unique_ptr<ControllerNodeState> m_node;
     HelperRunner m_helperRunner;
 

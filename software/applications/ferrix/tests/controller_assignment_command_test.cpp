@@ -62,5 +62,35 @@ TEST_F(ControllerAssignmentCommandTest, TheStoredSerialIsRefused)
     EXPECT_EQ(undo.baseStack()->count(), 0);
 }
 
+// Unpatching for the controller as it is stores the capacity it reports; Undo gives the
+// patch back but not a capacity the controller no longer reports, and Redo unpatches
+// again. Nothing to unpatch is refused.
+TEST_F(ControllerAssignmentCommandTest, UnpatchingForTheControllerKeepsItsCapacityThroughUndoAndRedo)
+{
+    addPatchedFixture(spotType, 1, 1);
+    addPatchedFixture(barType, 2, 10);
+    EXPECT_FALSE(undo.push(new UnpatchForControllerCommand(16, bitvector(64), editing())));
+    QStringList expectedUndone = stateRows();
+    ASSERT_FALSE(expectedUndone.isEmpty());
+    ASSERT_NE(expectedUndone.front(), QStringLiteral("controller  type 16"));
+    expectedUndone.front() = QStringLiteral("controller  type 16");
+
+    auto* command = new UnpatchForControllerCommand(16, universes(true), editing());
+    EXPECT_EQ(command->text(), QStringLiteral("Unpatch Universes"));
+    ASSERT_TRUE(undo.push(command));
+    const QStringList done = stateRows();
+    EXPECT_EQ(done.front(), QStringLiteral("controller  type 16"));
+    EXPECT_FALSE(done.join(QLatin1Char('\n')).contains(QStringLiteral("patch "))) << "the patch went";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        undo.baseStack()->undo();
+        EXPECT_EQ(stateRows(), expectedUndone) << "the patch is back, the capacity stays";
+        expectIndexAsRebuilt("after the undo");
+        undo.baseStack()->redo();
+        EXPECT_EQ(stateRows(), done);
+        expectIndexAsRebuilt("after the redo");
+    }
+}
+
 } // namespace
 } // namespace controller_assignment_command_test

@@ -136,6 +136,24 @@ TEST_F(ControllerPropertyWidgetTest, TheStatusSentenceNamesTheAssignedController
     EXPECT_TRUE(page->button(Model::ChangeController)->autoRaise());
 }
 
+// A name the network reports is shown as it is written, never read as markup, in every
+// sentence that carries it.
+TEST_F(ControllerPropertyWidgetTest, ANameThatLooksLikeMarkupIsShownAsWritten)
+{
+    const QString name = QStringLiteral("<b>Lobby</b> <img src=x> (004512)");
+    assign(QStringLiteral("004512"), name, true);
+    EXPECT_EQ(page->statusLabel()->text(), name + QStringLiteral(" is online."));
+    model->action(Model::LogIn)->setVisible(true);
+    ASSERT_TRUE(shown(page->loginSection())) << "the controller asks for a log-in";
+    EXPECT_EQ(page->loginLabel()->text(),
+              QStringLiteral("Security is enabled on %1: log in to access restricted functions.").arg(name));
+    for (const QLabel* sentence : {page->statusLabel(), page->loginLabel(), page->siteLabel(), page->projectLabel(),
+                                   page->capacityWarning()})
+        EXPECT_EQ(sentence->textFormat(), Qt::PlainText) << sentence->text().toStdString();
+    model->action(Model::LogIn)->setVisible(false);
+    EXPECT_FALSE(shown(page->loginSection()));
+}
+
 TEST_F(ControllerPropertyWidgetTest, TheProjectSentenceAndUploadFollowTheProjectState)
 {
     struct Row

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QSignalSpy>
 
 #include "appengine/patch_usage.h"
@@ -86,6 +87,44 @@ TEST_F(PatchUsageTest, WithoutAControllerTheCapacityStays)
     usage.onControllerChanged();
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(usage.total(), 1024u);
+}
+
+// What the controller reports is the capacity, in place of the stored one, of the project it
+// was heard for only: a database made current beside it keeps its own, a report of 0 says
+// nothing, and closing the project (reset) drops it.
+TEST_F(PatchUsageTest, TheControllersReportIsTheCapacityOfItsOwnProjectOnly)
+{
+    const auto dropReport = qScopeGuard([this] { usage.setReportedCapacity(std::nullopt); });
+    usage.refresh();
+    QSignalSpy spy(&usage, &PatchUsage::usageChanged);
+
+    usage.setReportedCapacity(16);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][1].toUInt(), 16u);
+    EXPECT_EQ(projectPatchCapacity(), 16u);
+
+    setCapacity(512);
+    usage.onControllerChanged();
+    EXPECT_EQ(spy.count(), 1) << "the stored capacity does not show while the report holds";
+    EXPECT_EQ(usage.total(), 16u);
+    {
+        ScratchProjectDatabase beside;
+        auto* other = new Controller();
+        other->setPatchCapacity(64);
+        appengine_test::store(0, other);
+        EXPECT_EQ(projectPatchCapacity(), 64u) << "another database keeps its own";
+    }
+    EXPECT_EQ(projectPatchCapacity(), 16u);
+
+    usage.setReportedCapacity(0);
+    EXPECT_EQ(projectPatchCapacity(), 512u) << "a report of 0 says nothing";
+    EXPECT_EQ(usage.total(), 512u);
+
+    usage.setReportedCapacity(16);
+    usage.reset();
+    EXPECT_EQ(projectPatchCapacity(), 512u) << "closing drops the report";
+    usage.refresh();
+    EXPECT_EQ(usage.total(), 512u);
 }
 
 // Closing a project resets the usage before it stops the IO modules, which waits in a local

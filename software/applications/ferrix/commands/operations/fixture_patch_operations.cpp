@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include "appengine/patch_usage.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "editor/selection_sets.h"
@@ -238,8 +239,8 @@ int64_t patchUsageTotal(const PatchIndex& replaced, const std::function<void(Pat
 
 bool checkPatchCapacity(const PatchIndex& replaced, const std::function<void(PatchUsageCalculator&)>& addChanges)
 {
-    const auto controller = Archive::get<Controller>(0);
-    const uint32_t capacity = controller ? controller->patchCapacity() : 0;
+    // The capacity the controller page and the Patch header show.
+    const uint32_t capacity = projectPatchCapacity();
     if (capacity == 0)
         return true;
     if (int64_t(capacity) >= patchUsageTotal(replaced, addChanges))

@@ -91,6 +91,15 @@ void ValidatePatchUniverseItemDelegate::updateStyleOption(CardStyle& card, const
                                                 index.data(UniverseModel::PatchedChannelsRole).toInt());
 }
 
+// --- PatchedUniverseSortFilterModel ---------------------------------------------------------
+
+bool PatchedUniverseSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (!ZelvoUniverseSortFilterModel::filterAcceptsRow(sourceRow, sourceParent))
+        return false;
+    return sourceModel()->index(sourceRow, 0, sourceParent).data(UniverseModel::PatchedChannelsRole).toInt() > 0;
+}
+
 // --- ValidatePatchHelperPage ----------------------------------------------------------------
 
 ValidatePatchHelperPage::ValidatePatchHelperPage(HelperWidget* helper, UniverseModel& universes,
@@ -99,7 +108,7 @@ ValidatePatchHelperPage::ValidatePatchHelperPage(HelperWidget* helper, UniverseM
     , m_model(model)
     , m_header(new ZelvoHeaderLabel(this))
     , m_checkable(new CheckableUniverseModel(model, names, this))
-    , m_sorted(new ZelvoUniverseSortFilterModel(this))
+    , m_sorted(new PatchedUniverseSortFilterModel(this))
     , m_delegate(new ValidatePatchUniverseItemDelegate(this))
     , m_load(new QLabel(this))
     , m_list(new QListView(this))

@@ -2,6 +2,7 @@
 
 #include <QtCore/QIdentityProxyModel>
 
+#include "models/zelvo_universe_proxy_model.h"
 #include "widgets/style/checked_item_delegate.h"
 #include "widgets/util/helper/helper_page.h"
 
@@ -11,7 +12,6 @@ class QListView;
 class UniverseModel;
 class UniverseNameCache;
 class ZelvoHeaderLabel;
-class ZelvoUniverseSortFilterModel;
 
 // The project's universes with a check box each; the check state is the helper model's
 // unpatch set. A universe the set cannot hold is shown without a check box. Each is named
@@ -46,6 +46,19 @@ public:
     void updateStyleOption(CardStyle& card, const QModelIndex& index) const override;
 };
 
+// The universes with channels patched, sorted as the Patch tab's list: a universe with
+// none has nothing to unpatch.
+class PatchedUniverseSortFilterModel : public ZelvoUniverseSortFilterModel
+{
+    Q_OBJECT
+
+public:
+    using ZelvoUniverseSortFilterModel::ZelvoUniverseSortFilterModel;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+};
+
 // The universes to unpatch so that the chosen controller can hold the rest of the patch;
 // valid once enough channels are freed.
 class ValidatePatchHelperPage : public HelperPage
@@ -68,7 +81,7 @@ public:
     QListView* list() const { return m_list; }
     QLabel* statusLabel() const { return m_status; }
     CheckableUniverseModel* checkableModel() const { return m_checkable; }
-    ZelvoUniverseSortFilterModel* sortedModel() const { return m_sorted; }
+    PatchedUniverseSortFilterModel* sortedModel() const { return m_sorted; }
 
 private:
     QString statusText() const;
@@ -84,7 +97,7 @@ private:
     AssignControllerHelperModel& m_model;
     ZelvoHeaderLabel* m_header;
     CheckableUniverseModel* m_checkable;
-    ZelvoUniverseSortFilterModel* m_sorted;
+    PatchedUniverseSortFilterModel* m_sorted;
     ValidatePatchUniverseItemDelegate* m_delegate;
     QLabel* m_load;
     QListView* m_list;

@@ -8,6 +8,7 @@
 
 #include <QtGui/QAction>
 
+#include "appengine/patch_usage.h"
 #include "appengine/services/device_services.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
@@ -337,8 +338,7 @@ bool RdmDiscoveryHelperModel::addressesConfirmed() const
 
 uint32_t RdmDiscoveryHelperModel::patchCapacity() const
 {
-    const auto controller = Archive::get<Controller>(Archive::ObjectId(rdm_discovery_helper_detail::PROJECT_CONTROLLER));
-    return controller ? controller->patchCapacity() : 0;
+    return projectPatchCapacity();
 }
 
 bool RdmDiscoveryHelperModel::hasCapacityForPatch() const

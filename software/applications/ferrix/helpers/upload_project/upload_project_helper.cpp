@@ -12,6 +12,7 @@
 #include "appengine/style/zelvo_style.h"
 #include "appengine/zelvo_cloud_facade.h"
 #include "archive/archive_access.h"
+#include "archive/typed_access.h"
 #include "comms/node_controller.h"
 #include "device_types/device_model.h"
 #include "helpers/assign_controller/assign_controller_helper.h"
@@ -22,6 +23,7 @@
 #include "helpers/upload_project/upload_project_progress_page.h"
 #include "naming/object_names.h"
 #include "project/edition_constants.h"
+#include "project/project_properties.h"
 #include "property_models/controller_property_model.h"
 #include "widgets/switch_control.h"
 #include "widgets/zelvo_header_label.h"
@@ -36,6 +38,20 @@ void plainHeader(ZelvoHeaderLabel* header)
 {
     header->titleLabel()->setTextFormat(Qt::PlainText);
     header->subtitleLabel()->setTextFormat(Qt::PlainText);
+}
+
+// The project's own name, as Project Properties show it; the file's name only while it has
+// none.
+QString projectName()
+{
+    if (Archive::findDatabase() != nullptr) {
+        if (const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)) {
+            const QString name = properties->profile().name.trimmed();
+            if (!name.isEmpty())
+                return name;
+        }
+    }
+    return ApplicationHost::projectDisplayName();
 }
 
 QString siteNameOf(ZelvoCloudFacade* cloud, const NodeWatcher& watcher)
@@ -107,10 +123,10 @@ QString UploadProjectStartPage::capacityText() const
     const int load = UsageTracker::controllerLoad(upload_project_helper_detail::PROJECT_CONTROLLER);
     const QString name = m_watcher.displayName();
     if (patchExceedsCapacity()) {
-        return tr("%n channel(s) are patched; the capacity of %1 is %2. Next shows the universes to unpatch.", nullptr,
+        // The last words name the button they lead to.
+        return tr("%n channel(s) are patched; the capacity of %1 is %2. %3 shows the universes to unpatch.", nullptr,
                   load)
-            .arg(name)
-            .arg(m_watcher.patchCapacity());
+            .arg(name, QString::number(m_watcher.patchCapacity()), unpatchButtonText());
     }
     // A capacity of 0 says nothing: the controller is not refused for it, but the user hears
     // that its patch was not checked.
@@ -137,9 +153,14 @@ void UploadProjectStartPage::updateTexts()
     m_capacity->setText(capacity);
     m_capacity->setVisible(!capacity.isEmpty());
     if (unpatching)
-        setNextButtonText(tr("Unpatch Outputs"));
+        setNextButtonText(unpatchButtonText());
     else
         setNextButtonText(!m_watcher.isFound() || local ? tr("Upload Project") : QString());
+}
+
+QString UploadProjectStartPage::unpatchButtonText()
+{
+    return tr("Unpatch Outputs");
 }
 
 QString UploadProjectStartPage::subtitleText() const
@@ -357,7 +378,7 @@ QString UploadProjectFinishPage::successText() const
 {
     const QString size = ObjectNames::byteSizeText(uint64_t(std::max<qint64>(m_sentBytes, 0)));
     QString text = tr("The project \"%1\" (%2) was sent to %3.")
-                       .arg(ApplicationHost::projectDisplayName(), size, m_watcher.displayName());
+                       .arg(upload_project_helper_detail::projectName(), size, m_watcher.displayName());
     if (m_watcher.isInTestMode() && m_model) {
         const QString state = m_model->projectStateText(m_watcher.displayName());
         if (!state.isEmpty())

@@ -58,6 +58,8 @@ private:
     bool canUpload() const;
     // Why the patch does not fit, or that it cannot be checked; empty when it fits.
     QString capacityText() const;
+    // The Next text over capacity, which the capacity note names.
+    static QString unpatchButtonText();
     // Where the upload goes, or why it cannot go.
     QString subtitleText() const;
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <QtCore/QTimer>
@@ -29,6 +30,7 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "commands/patch_commands.h"
 #include "comms/discovery_controller.h"
 #include "comms/node_controller.h"
 #include "event_loop_wait.h"
@@ -54,8 +56,10 @@
 #include "patched_fixtures_test_support.h"
 #include "property_models/controller_property_model.h"
 #include "review_pictures.h"
+#include "ru_dev/models/universe_model.h"
 #include "tests/kit_test_support.h"
 #include "widgets/context_widget.h"
+#include "widgets/patch/patch_usage_widget.h"
 #include "widgets/patch/patch_widget.h"
 #include "widgets/properties/controller_property_widget.h"
 #include "widgets/properties/remote_device_property_widget.h"
@@ -149,8 +153,9 @@ protected:
     }
 
     // Universes of the project's controller, each with fixtures of one shipped type
-    // patched from channel 0 until it has at least the channels asked for.
-    std::vector<Archive::ObjectId> patchUniverses(const std::vector<int>& channels)
+    // patched from channel 0 until it has at least the channels asked for; numbered from
+    // the DMX universe given on.
+    std::vector<Archive::ObjectId> patchUniverses(const std::vector<int>& channels, uint32_t firstNumber = 21)
     {
         const FixtureModel* shipped = nullptr;
         FixtureLibrary& library = *engine().libraryServices().fixtureLibrary();
@@ -170,7 +175,7 @@ protected:
         int number = 1;
         for (size_t i = 0; i < channels.size(); ++i) {
             auto universe = Archive::ObjectPtr<Universe>::fromNewObject(
-                new Universe(0, UniverseAddress(UniverseAddress::Dmx, uint32_t(20 + i))));
+                new Universe(0, UniverseAddress(UniverseAddress::Dmx, uint32_t(firstNumber - 1 + i))));
             int taken = 0;
             while (taken < channels[i])
                 taken += patched_fixtures_test::addPatchedFixture(type, *universe, number++, uint16_t(taken));
@@ -182,6 +187,29 @@ protected:
         UsageTracker::invalidateControllerLoad(0);
         UsageTracker::commitWithUsage(context);
         return ids;
+    }
+
+    // A DMX universe of the project's controller with nothing patched.
+    static Archive::ObjectId addEmptyUniverse()
+    {
+        Archive::ObjectId universe = Archive::INVALID_OBJECT;
+        Archive::EditContext context(Archive::CURRENT_DATABASE);
+        auto object = Archive::ObjectPtr<Universe>::fromNewObject(new Universe(0, UniverseAddress(UniverseAddress::Dmx, 9)));
+        Archive::add(Universe::ARRAY_ID, universe, object);
+        UsageTracker::universePatched(*object);
+        UsageTracker::commitWithUsage(context);
+        return universe;
+    }
+
+    // Logs in as the stand-in's user where the upload asks for it first.
+    static void logInIfAsked(UploadProjectHelper& helper)
+    {
+        if (!isAt(helper, UploadProjectHelper::LOGIN_PAGE))
+            return;
+        HelperLoginWidget* login = helper.loginPage()->loginWidget();
+        QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
+        QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+        helper_gui_driver::click(helper.nextButton());
     }
 
     // Clicks the fake's row on the controller list.
@@ -308,12 +336,7 @@ TEST_F(AssignControllerGuiTest, AnUploadOverCapacityUnpatchesTheCheckedUniverses
     bool ready = false;
     runFromControllerPage<UploadProjectHelper>(ControllerPropertyModel::UploadProject, [&](UploadProjectHelper& helper) {
         // The stand-in asks for a login, first.
-        if (isAt(helper, UploadProjectHelper::LOGIN_PAGE)) {
-            HelperLoginWidget* login = helper.loginPage()->loginWidget();
-            QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
-            QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
-            helper_gui_driver::click(helper.nextButton());
-        }
+        logInIfAsked(helper);
         ASSERT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::START_PAGE) && helper.startPage()->patchExceedsCapacity(); }));
         helper_gui_driver::click(helper.nextButton());
         ASSERT_TRUE(isAt(helper, UploadProjectHelper::UNPATCH_PAGE));
@@ -465,7 +488,8 @@ TEST_F(AssignControllerGuiTest, TheUnpatchPageNamesTheDaliUniverseAsThePatchTabD
             return;
         helper_gui_driver::click(helper.nextButton());
         ASSERT_TRUE(isAt(helper, AssignControllerHelper::VALIDATE_PAGE));
-        QAbstractItemModel* model = helper.validatePage()->list()->model();
+        // The page's names, read before its list leaves out the universes without channels.
+        QAbstractItemModel* model = helper.validatePage()->checkableModel();
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex index = model->index(row, 0);
             if (index.data(Qt::UserRole + 1).toUInt() == dali)
@@ -480,14 +504,7 @@ TEST_F(AssignControllerGuiTest, TheUnpatchPageNamesTheDaliUniverseAsThePatchTabD
 TEST_F(AssignControllerGuiTest, DiscoverWithoutAControllerOpensTheHelperOnItsWelcomePage)
 {
     setCapacity(512);
-    Archive::ObjectId universe = Archive::INVALID_OBJECT;
-    {
-        Archive::EditContext context(Archive::CURRENT_DATABASE);
-        auto object = Archive::ObjectPtr<Universe>::fromNewObject(new Universe(0, UniverseAddress(UniverseAddress::Dmx, 9)));
-        Archive::add(Universe::ARRAY_ID, universe, object);
-        UsageTracker::universePatched(*object);
-        UsageTracker::commitWithUsage(context);
-    }
+    const Archive::ObjectId universe = addEmptyUniverse();
     engine().workspaceServices().contextManager()->setContext(ZelvoContext::Fixtures);
     app().mainWindow()->show();
     helper_gui_driver::showWindowForPictures();
@@ -1020,7 +1037,7 @@ TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFir
          name + QStringLiteral(" has not reported its capacity: the %1 patched channels cannot be checked against it.")
                     .arg(load)},
         {"too small", load - 8, QString::number(load - 8), false,
-         QStringLiteral("%1 channels are patched; the capacity of %2 is %3. Next shows the universes to unpatch.")
+         QStringLiteral("%1 channels are patched; the capacity of %2 is %3. Unpatch Outputs shows the universes to unpatch.")
              .arg(load)
              .arg(name)
              .arg(load - 8)},
@@ -1114,6 +1131,142 @@ TEST_F(AssignControllerGuiTest, AnAssignedControllerIsShownAsItReportsFromTheFir
             EXPECT_TRUE(listShown) << "the universes to unpatch";
         }
     }
+}
+
+
+// One capacity: with the controller reporting fewer channels than the project stored when
+// it was assigned, the Patch header, the controller page, the upload and a patch's check
+// all hold the patch to what it reports, with one count of the patched channels. The
+// upload's unpatch list offers only the universes with channels; the unpatch and its Undo
+// keep the capacity the controller reports.
+TEST_F(AssignControllerGuiTest, TheReportedCapacityServesTheHeaderThePageTheChecksAndTheUnpatch)
+{
+    const Archive::ObjectId empty = addEmptyUniverse();
+    std::vector<Archive::ObjectId> universes = patchUniverses({10, 30});
+    ASSERT_EQ(universes.size(), 2u);
+    int load = UsageTracker::controllerLoad(0);
+    setCapacity(4096);
+    ASSERT_FALSE(finishWithFakeIsRefused());
+    ASSERT_EQ(Archive::get<Controller>(0)->patchCapacity(), 4096u) << "stored as it was assigned";
+    constexpr int REPORTED = 16;
+    ASSERT_GT(load, REPORTED);
+    setCapacity(REPORTED);
+
+    auto* header = app().mainWindow()->findChild<PatchUsageWidget*>(QStringLiteral("patchUsageLabel"));
+    ASSERT_NE(header, nullptr);
+    const auto used = [](int channels) {
+        return QStringLiteral("Used %1 of 16 channels (%2%)").arg(channels).arg(channels * 100 / REPORTED);
+    };
+    EXPECT_TRUE(waitFor([&] { return header->text() == used(load); })) << header->text().toStdString();
+    {
+        // The header on the Patch tab, over capacity.
+        SelectionContextWidget* selection = walkthrough_gui_driver::showSelectionHome();
+        QTabBar* bar = selection->tabWidget()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->tabRect(selection->tabWidget()->indexOf(selection->patchPage())).center());
+        for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+            helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+            helper_gui_driver::deliverPosted();
+            EXPECT_TRUE(helper_gui_driver::shownWhole(header)) << screen.width();
+            korvel::test::saveReviewPicture(
+                app().mainWindow(),
+                kit_test::pictureName(QStringLiteral("patch_header_reported_capacity_%1").arg(screen.width()),
+                                      QStringLiteral("assign")));
+        }
+        helper_gui_driver::showWindowForPictures();
+    }
+    ControllerPropertyWidget* page = controller_page_test::controllerPage();
+    ASSERT_NE(page, nullptr);
+    const QString name = QStringLiteral("Vantix Control (%1)").arg(m_fake.key().identifier());
+    EXPECT_TRUE(waitFor([&] {
+        return page->capacityWarning()->text()
+               == QStringLiteral("The project's patch no longer fits: %1 channels are patched, and the capacity of %2 "
+                                 "is 16.")
+                      .arg(load)
+                      .arg(name);
+    })) << page->capacityWarning()->text().toStdString();
+    // More patched while the page shows: the header and the page count the same channels.
+    const std::vector<Archive::ObjectId> more = patchUniverses({7}, 31);
+    ASSERT_EQ(more.size(), 1u);
+    universes.push_back(more[0]);
+    ASSERT_GT(UsageTracker::controllerLoad(0), load);
+    load = UsageTracker::controllerLoad(0);
+    EXPECT_TRUE(waitFor([&] {
+        return header->text() == used(load) && page->capacityWarning()->text().contains(QStringLiteral(": %1 channels").arg(load));
+    })) << header->text().toStdString() << " / " << page->capacityWarning()->text().toStdString();
+
+    // A patch that fits 4096 channels but not 16 is refused, naming 16.
+    QStringList refusals;
+    Korvel::setMessageBoxRunner([&](QMessageBox& box) { refusals << box.text() + QLatin1Char(' ') + box.informativeText(); });
+    PatchIndex added;
+    for (const PatchPoint& point : PatchCache::instance()->index()) {
+        if (point.universeId == int32_t(universes[0]) && added.empty()) {
+            PatchPoint copy = point;
+            copy.firstChannel = 400;
+            added.insert(copy);
+        }
+    }
+    ASSERT_FALSE(added.empty());
+    {
+        PatchFixturesCommand patch(added, PatchIndex(), engine().editingContext(), {});
+        EXPECT_FALSE(patch.prepare());
+    }
+    Korvel::setMessageBoxRunner([](QMessageBox&) {});
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("There is insufficient capacity to add this patch. Adding this patch "
+                                                   "will exceed the maximum of 16 patched channels.")});
+
+    QUndoStack* undo = engine().editingContext().undoManager()->activeStack();
+    const int undoBefore = undo->count();
+    QString note;
+    QString next;
+    std::vector<uint> offered;
+    std::vector<int> offeredChannels;
+    runFromControllerPage<UploadProjectHelper>(ControllerPropertyModel::UploadProject, [&](UploadProjectHelper& helper) {
+        logInIfAsked(helper);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::START_PAGE) && helper.startPage()->patchExceedsCapacity(); }));
+        note = helper.startPage()->capacityNote()->text();
+        next = helper.nextButton()->text();
+        helper_gui_driver::click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, UploadProjectHelper::UNPATCH_PAGE));
+        ValidatePatchHelperPage* unpatch = helper.unpatchPage();
+        QAbstractItemModel* list = unpatch->list()->model();
+        for (int row = 0; row < list->rowCount(); ++row) {
+            offered.push_back(list->index(row, 0).data(Qt::UserRole + 1).toUInt());
+            offeredChannels.push_back(list->index(row, 0).data(UniverseModel::PatchedChannelsRole).toInt());
+        }
+        pictureOnBothScreens(&helper, helper.nextButton(), QStringLiteral("upload_unpatch_only_patched"));
+        for (const Archive::ObjectId universe : universes)
+            toggleUniverse(unpatch, universe);
+        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }));
+        helper_gui_driver::click(helper.nextButton());
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::START_PAGE); }));
+        helper_gui_driver::click(helper.cancelButton());
+    });
+    EXPECT_EQ(next, QStringLiteral("Unpatch Outputs"));
+    EXPECT_EQ(note, QStringLiteral("%1 channels are patched; the capacity of %2 is 16. Unpatch Outputs shows the "
+                                   "universes to unpatch.")
+                        .arg(load)
+                        .arg(name))
+        << "the last words name the button";
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), uint(empty)), 0) << "nothing to unpatch there";
+    for (const Archive::ObjectId universe : universes)
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), uint(universe)), 1);
+    EXPECT_EQ(std::count(offeredChannels.begin(), offeredChannels.end(), 0), 0) << "only universes with channels";
+
+    ASSERT_EQ(undo->count(), undoBefore + 1);
+    EXPECT_EQ(Archive::get<Controller>(0)->patchCapacity(), uint32_t(REPORTED)) << "the unpatch stores it";
+    EXPECT_TRUE(waitFor([&] { return header->text() == used(0); })) << header->text().toStdString();
+
+    // Undo gives the patch back, not the capacity the controller no longer reports (which
+    // the header would show once the controller is gone); nor does Redo.
+    undo->undo();
+    EXPECT_EQ(Archive::get<Controller>(0)->patchCapacity(), uint32_t(REPORTED));
+    EXPECT_EQ(UsageTracker::controllerLoad(0), load);
+    EXPECT_TRUE(waitFor([&] { return header->text() == used(load); })) << header->text().toStdString();
+    undo->redo();
+    EXPECT_EQ(Archive::get<Controller>(0)->patchCapacity(), uint32_t(REPORTED));
+    EXPECT_EQ(UsageTracker::controllerLoad(0), 0);
+    EXPECT_TRUE(waitFor([&] { return header->text() == used(0); })) << header->text().toStdString();
 }
 
 

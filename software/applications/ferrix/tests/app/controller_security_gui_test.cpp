@@ -20,11 +20,14 @@
 #include "helpers/commissioning/prepare_controller_helper_module.h"
 #include "helpers/upload_project/upload_project_helper.h"
 #include "main_window_test_support.h"
+#include "models/network_model.h"
 #include "network_tab_driver.h"
 #include "stand_in_controller_test_support.h"
 #include "widgets/password_edit_widget.h"
 #include "widgets/properties/controller_property_widget.h"
 #include "widgets/properties_widget.h"
+#include "widgets/style/card_style.h"
+#include "widgets/style/device_item_delegate.h"
 #include "widgets/util/helper/helper_login_widget.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -47,6 +50,24 @@ ControllerPropertyModel* model()
 QString tipOf(QAction* action)
 {
     return QTextDocumentFragment::fromHtml(action->toolTip()).toPlainText();
+}
+
+// What the controller's card on the Network tab says under its title, as it paints it.
+QString controllerCardText()
+{
+    NetworkContextWidget* network = helper_gui_driver::window().contextWidget()->selectionContext()->networkContext();
+    if (!network)
+        return QString();
+    QAbstractItemModel* cards = network->view()->model();
+    for (int row = 0; row < cards->rowCount(); ++row) {
+        const QModelIndex index = cards->index(row, 0);
+        if (index.data(NetworkModel::ArrayRole).toInt() != NetworkModel::CONTROLLER_ARRAY)
+            continue;
+        CardStyle card;
+        network->delegate()->updateStyleOption(card, index);
+        return card.subtitle;
+    }
+    return QString();
 }
 
 // Runs the body in the dark and in the light theme, through the program's own preference,
@@ -115,6 +136,26 @@ protected:
             << tipOf(web).toStdString();
         EXPECT_FALSE(tipOf(web).contains(QStringLiteral("offers no web interface")));
         EXPECT_FALSE(page->addressValue()->isVisible()) << "the address once logged in";
+        // The page and the card say that a log-in is needed, not only the tool bar's picture.
+        EXPECT_TRUE(waitFor([&] { return page->loginSection()->isVisible(); }));
+        EXPECT_EQ(page->loginLabel()->text(), QStringLiteral("Security is enabled on Vantix Control (%1): log in to "
+                                                             "access restricted functions.")
+                                                  .arg(m_fake->key().identifier()));
+        QToolButton* login = page->button(Model::LogIn);
+        ASSERT_NE(login, nullptr);
+        EXPECT_TRUE(login->isVisible());
+        EXPECT_EQ(login->text(), model()->action(Model::LogIn)->text());
+        EXPECT_TRUE(waitFor([&] { return controllerCardText().contains(QStringLiteral("Log-in needed")); }))
+            << controllerCardText().toStdString();
+    }
+
+    // Nothing on the page or the card asks for a log-in.
+    void expectNoLoginNeeded(ControllerPropertyWidget* page)
+    {
+        EXPECT_TRUE(waitFor([&] { return !page->loginSection()->isVisible(); }));
+        EXPECT_TRUE(waitFor([&] { return controllerCardText() == QStringLiteral("Vantix Control") + QChar(0x2028)
+                                                                      + QStringLiteral("(%1)").arg(m_fake->key().identifier()); }))
+            << controllerCardText().toStdString();
     }
 
     // Upload project... from the controller's page, driven from its first page.
@@ -149,6 +190,7 @@ TEST_F(ControllerSecurityGuiTest, AControllerWithoutSecurityUploadsWithoutALogin
     EXPECT_TRUE(waitFor([&] { return page->addressValue()->isVisible(); }));
     EXPECT_FALSE(model()->action(Model::LogIn)->isVisible());
     EXPECT_FALSE(model()->action(Model::LogOut)->isVisible()) << "nobody to log out";
+    expectNoLoginNeeded(page);
     EXPECT_TRUE(model()->action(Model::ViewWebInterface)->isEnabled());
 
     QList<HelperPageId> pages;
@@ -213,6 +255,7 @@ TEST_F(ControllerSecurityGuiTest, ASecuredControllerIsLoggedInToBeforeTheReadyPa
     EXPECT_TRUE(model()->action(Model::ViewWebInterface)->isEnabled());
     EXPECT_TRUE(model()->action(Model::LogOut)->isVisible());
     EXPECT_FALSE(model()->action(Model::LogIn)->isVisible());
+    expectNoLoginNeeded(page);
 
     // The log-in state menu's Log out, as the user chooses it.
     model()->action(Model::LogOut)->trigger();

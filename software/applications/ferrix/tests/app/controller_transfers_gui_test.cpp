@@ -93,6 +93,7 @@
 #include "groups/group.h"
 #include "output/universe.h"
 #include "project/project_properties.h"
+#include "ru_dev/commands/project_profile_command.h"
 #include "project/project_provenance.h"
 #include "project/zelvo_project.h"
 #include "stream_test_io.h"
@@ -281,13 +282,7 @@ protected:
         Korvel::setMessageBoxRunner([](QMessageBox&) {});
         ASSERT_TRUE(app().onNewProject());
         ASSERT_TRUE(app().saveProject());
-        {
-            Archive::EditContext context;
-            auto controller = Archive::edit<Controller>(0);
-            ASSERT_TRUE(controller);
-            controller->setSerialNumber(m_fake.key().identifier(), 0);
-            UsageTracker::commitWithUsage(context);
-        }
+        ASSERT_NO_FATAL_FAILURE(assignTheFake());
         ASSERT_TRUE(m_fake.listenForSessions() && m_fake.listenForDatagrams() && m_fake.listenForDiscovery());
         m_fake.addUser(QStringLiteral("alice"), QStringLiteral("s3cret"));
         setClockOffset(0);
@@ -308,6 +303,16 @@ protected:
         app().canCloseProject();
         Korvel::setFileDialogRunner({});
         Korvel::setMessageBoxRunner({});
+    }
+
+    // The stand-in as the open project's controller.
+    void assignTheFake()
+    {
+        Archive::EditContext context;
+        auto controller = Archive::edit<Controller>(0);
+        ASSERT_TRUE(controller);
+        controller->setSerialNumber(m_fake.key().identifier(), 0);
+        UsageTracker::commitWithUsage(context);
     }
 
     // A downloaded project opens in place of the open one: "Download Project..." is off while
@@ -2208,6 +2213,47 @@ TEST_F(ControllerTransfersGuiTest, ADownloadKeepsAFileAnotherInstanceHoldsAndHol
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), before);
     }
+}
+
+// The upload's last page names the project as Project Properties name it, before its first
+// save and after it, rather than by its file; only a project without a name goes by its
+// file's.
+TEST_F(ControllerTransfersGuiTest, TheLastPageNamesTheProjectAsProjectPropertiesDo)
+{
+    const auto sentText = [&] {
+        QString subtitle;
+        runHelper([&](UploadProjectHelper& helper) {
+            if (!startUpload(helper) || !finished(helper))
+                return;
+            EXPECT_EQ(helper.finishPage()->result(), 0);
+            subtitle = subtitleOf(helper.finishPage()->header());
+            QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        });
+        return subtitle;
+    };
+    const auto sends = [](const QString& name) { return QStringLiteral("The project \"%1\" (").arg(name); };
+    EXPECT_TRUE(sentText().startsWith(sends(QStringLiteral("show")))) << "no name: the file's";
+
+    // A new project, named in Project Properties and never saved.
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().onNewProject());
+    ASSERT_NO_FATAL_FAILURE(assignTheFake());
+    engine().workspaceServices().controllerPropertyModel()->refreshFromProject();
+    engine().editingContext().undoManager()->push(makeSetProjectProfileCommand({QStringLiteral("Trial H"), {}, {}}));
+    ASSERT_EQ(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->profile().name, QStringLiteral("Trial H"));
+    const QString unsaved = ZelvoApp::projectDisplayName();
+    EXPECT_NE(unsaved, QStringLiteral("Trial H"));
+    QString text = sentText();
+    EXPECT_TRUE(text.startsWith(sends(QStringLiteral("Trial H")))) << text.toStdString();
+
+    // Saved under a file name of its own.
+    Korvel::setFileDialogRunner([this](const Korvel::FileDialogRequest&) {
+        return QStringList{m_dir.filePath(QStringLiteral("trialh.vnproj"))};
+    });
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_EQ(ZelvoApp::projectDisplayName(), QStringLiteral("trialh"));
+    text = sentText();
+    EXPECT_TRUE(text.startsWith(sends(QStringLiteral("Trial H")))) << text.toStdString();
 }
 
 } // namespace

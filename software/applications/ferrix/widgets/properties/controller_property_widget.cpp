@@ -1,6 +1,7 @@
 #include "widgets/properties/controller_property_widget.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QAction>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
@@ -57,6 +58,11 @@ ControllerPropertyWidget::ControllerPropertyWidget(ControllerPropertyModel* mode
     m_status->setObjectName(QStringLiteral("controllerStatus"));
     addSection(page, m_status, ControllerModel::ChangeController, false);
 
+    // A secured controller says so under its status, with the log-in at hand.
+    m_login = StatusSentences::sentence(nullptr, true);
+    m_login->setObjectName(QStringLiteral("controllerLoginNeeded"));
+    m_loginSection = addSection(page, m_login, ControllerModel::LogIn, true);
+
     m_site = StatusSentences::sentence(nullptr, true);
     m_siteSection = addSection(page, m_site, ControllerModel::AddToRemoteSite, false);
 
@@ -97,12 +103,21 @@ ControllerPropertyWidget::ControllerPropertyWidget(ControllerPropertyModel* mode
     m_inputsSection = addSection(page, nullptr, ControllerModel::ConfigureInputs, false);
     page->addStretch();
 
+    // The sentences carry names the network reports (the controller's, its site's, the
+    // project it runs): shown as they are, never read as markup.
+    for (QLabel* sentence : {m_status, m_login, m_site, m_project, m_capacityWarning})
+        sentence->setTextFormat(Qt::PlainText);
+
     // Hidden until the model reports them.
-    for (QWidget* section : {m_siteSection, m_firmwareSection, m_projectSection, m_overridesSection, m_details})
+    for (QWidget* section : {m_loginSection, m_siteSection, m_firmwareSection, m_projectSection, m_overridesSection, m_details})
         section->hide();
+    // The log-in action is shown exactly while the controller asks for one.
+    if (QAction* login = model->action(ControllerModel::LogIn)) {
+        connect(login, &QAction::changed, this, &ControllerPropertyWidget::updateLoginSection);
+    }
 
     QWidget* previous = nullptr;
-    for (const int id : {ControllerModel::ChangeController, ControllerModel::AddToRemoteSite, ControllerModel::ReloadFirmware, ControllerModel::UploadProject,
+    for (const int id : {ControllerModel::ChangeController, ControllerModel::LogIn, ControllerModel::AddToRemoteSite, ControllerModel::ReloadFirmware, ControllerModel::UploadProject,
                          ControllerModel::DownloadAndApply}) {
         if (previous)
             setTabOrder(previous, button(id));
@@ -119,6 +134,7 @@ ControllerPropertyWidget::ControllerPropertyWidget(ControllerPropertyModel* mode
             addTrailingAction(action);
     }
     setPropertyModel(model);
+    updateLoginSection();
 }
 
 void ControllerPropertyWidget::changeEvent(QEvent* event)
@@ -168,6 +184,7 @@ void ControllerPropertyWidget::updateEditor(int propertyId, const QVariant& valu
     case ControllerModel::Name:
     case ControllerModel::SerialNumber:
         updateStatus();
+        updateLoginSection();
         break;
     case ControllerModel::Capacity:
         m_capacityValue->setText(value.isValid() ? QString::number(value.toUInt()) : tr("Not reported"));
@@ -246,6 +263,7 @@ void ControllerPropertyWidget::updateEditorState(int propertyId, AbstractPropert
 void ControllerPropertyWidget::retranslateUi()
 {
     updateStatus();
+    updateLoginSection();
     updateSite();
     updateFirmwareWarning();
     m_firmwareNote->setText(tr("Most functions require a matching firmware version."));
@@ -256,6 +274,17 @@ void ControllerPropertyWidget::retranslateUi()
         updateEditor(ControllerModel::Capacity, modelValue(ControllerModel::Capacity));
     m_firmwareLabel->setText(tr("Firmware"));
     m_addressLabel->setText(tr("IP address"));
+}
+
+void ControllerPropertyWidget::updateLoginSection()
+{
+    const QAction* login = m_model ? m_model->action(ControllerModel::LogIn) : nullptr;
+    const bool needed = propertyModel() && login && login->isVisible();
+    if (needed) {
+        m_login->setText(tr("Security is enabled on %1: log in to access restricted functions.")
+                             .arg(modelValue(ControllerModel::Name).toString()));
+    }
+    m_loginSection->setVisible(needed);
 }
 
 void ControllerPropertyWidget::updateStatus()

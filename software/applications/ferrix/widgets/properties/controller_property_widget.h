@@ -32,6 +32,9 @@ public:
     static QString siteText(uint siteBits, bool applicationOnSite, const QString& siteName);
 
     QLabel* statusLabel() const { return m_status; }
+    // That the controller asks for a log-in, with Log in; hidden while it asks for none.
+    QWidget* loginSection() const { return m_loginSection; }
+    QLabel* loginLabel() const { return m_login; }
     QWidget* siteSection() const { return m_siteSection; }
     QLabel* siteLabel() const { return m_site; }
     QWidget* firmwareSection() const { return m_firmwareSection; }
@@ -57,6 +60,7 @@ protected:
 private:
     QWidget* addSection(QLayout* page, QLabel* sentence, int actionId, bool textBesideIcon);
     void updateStatus();
+    void updateLoginSection();
     void updateSite();
     void updateFirmwareSection();
     void updateFirmwareWarning();
@@ -67,6 +71,8 @@ private:
 
     ControllerPropertyModel* m_model;
     QLabel* m_status;
+    QWidget* m_loginSection;
+    QLabel* m_login;
     QWidget* m_siteSection;
     QLabel* m_site;
     QWidget* m_firmwareSection;

@@ -119,9 +119,11 @@ QString DeviceItemDelegate::deviceStatus(const NodeKey& key, const QModelIndex& 
         const QString& name = key.identifier();
         if (name.isEmpty())
             return tr("Unassigned");
-        if (online != 0)
-            return name;
-        return name + QStringLiteral(", ") + tr("Offline");
+        if (online == 0)
+            return name + QStringLiteral(", ") + tr("Offline");
+        if (index.data(LoginNeededRole).toBool())
+            return name + QStringLiteral(", ") + tr("Log-in needed");
+        return name;
     }
     if (online == 0)
         return tr("Offline");

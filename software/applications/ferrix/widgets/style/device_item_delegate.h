@@ -30,6 +30,8 @@ public:
         SpaceColourRole = 264,
         DeviceNumberRole = 267,
         CurrentStationRole = 268,
+        // The controller is found and asks for a log-in (NetworkModel::LoginNeededRole).
+        LoginNeededRole = 269,
     };
 
     explicit DeviceItemDelegate(QObject* parent = nullptr);
