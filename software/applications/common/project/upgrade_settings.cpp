@@ -31,8 +31,8 @@ constexpr Archive::ArrayId DALI_INTERFACE_ARRAY = 12;
 constexpr Archive::ArrayId INTERFACE_CONFIGURATION_ARRAY = 22;
 constexpr Archive::ArrayId TRIGGER_SCRIPT_ARRAY = 29;
 // Where projects before stream version 67 kept their one view state.
-constexpr Archive::ArrayId LEGACY_VIEW_STATE_ARRAY = 0;
-constexpr Archive::ObjectId LEGACY_VIEW_STATE_OBJECT = 1;
+constexpr Archive::ArrayId LEGACY_VIEW_STATE_ARRAY = UserInterfaceState::LEGACY_ARRAY_ID;
+constexpr Archive::ObjectId LEGACY_VIEW_STATE_OBJECT = UserInterfaceState::LEGACY_OBJECT_ID;
 constexpr uint32_t TOUCH_STATION_RESOURCES = 0x20;
 constexpr uint32_t FIXTURE_TYPE_RESOURCES = 0x80;
 

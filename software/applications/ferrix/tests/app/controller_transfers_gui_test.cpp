@@ -1834,7 +1834,7 @@ TEST_F(ControllerTransfersGuiTest, ADownloadedProjectWhoseDatabaseIsDamagedFails
         const char* words;
     } rows[] = {
         {"an array file cut inside its data", entries[largest].second.left(entries[largest].second.size() / 2),
-         "ends before its data do"},
+         "ends before its content does, so it was cut short"},
         {"an array file of other bytes", QByteArray(3000, 'g'), "is not a file of a project database"},
     };
     closeTheProject();

@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDir>
@@ -39,6 +40,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtCore/QUuid>
 #include <QtGui/QAction>
 #include <QtGui/QUndoStack>
 #include <QtTest/QTest>
@@ -66,6 +68,7 @@
 #include "playback/playback_api.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "project/project_properties.h"
+#include "project/save_info.h"
 #include "stream/binary_out_stream.h"
 #include "widgets/recent_file_menu.h"
 #include "archive/archive_access.h"
@@ -1365,8 +1368,10 @@ protected:
 };
 
 // A project file whose every array of its database says the stream version, as a newer
-// program (or an older one) saves it; empty when it could not be made.
-QByteArray withDatabaseVersion(const QByteArray& file, const QString& scratch, uint16_t version)
+// program (or an older one) saves it, its database's header naming savedBy as the version
+// that saved it where one is given; empty when it could not be made.
+QByteArray withDatabaseVersion(const QByteArray& file, const QString& scratch, uint16_t version,
+                               std::optional<SoftwareVersion> savedBy = std::nullopt)
 {
     QByteArray packed = file.mid(ProjectFileHeader::WRITTEN_SIZE);
     QBuffer in(&packed);
@@ -1390,6 +1395,22 @@ QByteArray withDatabaseVersion(const QByteArray& file, const QString& scratch, u
             bytes[magic.size()] = char(version >> 8);
             bytes[magic.size() + 1] = char(version & 0xff);
             ++newer;
+        }
+        if (savedBy && QFileInfo(path).fileName() == QStringLiteral(".pellix_project")) {
+            // The header file: the record of the saving program, then the file's two uuids.
+            QDataStream header(bytes);
+            QByteArray record;
+            QUuid fileUuid;
+            QUuid saveUuid;
+            header >> record >> fileUuid >> saveUuid;
+            SaveInfo info;
+            QDataStream recordIn(record);
+            if (header.status() != QDataStream::Ok || !SaveInfo::read(recordIn, info))
+                return QByteArray();
+            info.softwareVersion = *savedBy;
+            bytes.clear();
+            QDataStream written(&bytes, QIODevice::WriteOnly);
+            written << info.toBytes() << fileUuid << saveUuid;
         }
         entries.emplace_back(QDir(scratch).relativeFilePath(path), bytes);
     }
@@ -1454,14 +1475,24 @@ TEST_F(ReplacementRefusalsGuiTest, EveryOpenOfAFileThatFailsLeavesTheOpenProject
                         "saved it.")},
         {"a file with a newer database", QStringLiteral("Newer database.vnproj"),
          [this](const QString& path, const QByteArray& bytes) {
-             const QByteArray newer = withDatabaseVersion(bytes, file(QStringLiteral("unpacked newer")), 0x7fff);
+             const QByteArray newer = withDatabaseVersion(bytes, file(QStringLiteral("unpacked newer")), 0x7fff,
+                                                          SoftwareVersion(250, 0, 0));
              return !newer.isEmpty() && replaceOnDisk(path, newer);
          },
          false,
          [](const QString& path) {
              return app().uiText(KorvelApp::UiText::SavedByNewerVersion).arg(Korvel::unbrokenPath(path));
          },
-         QStringLiteral("You must use version")},
+         QStringLiteral("You must use version 250.0.0 or later to open it.")},
+        // This version's header over database files of a newer stream: no program saved
+        // that, so it is damage, not the newer version's file.
+        {"a file of this version with a newer database inside", QStringLiteral("Newer inside.vnproj"),
+         [this](const QString& path, const QByteArray& bytes) {
+             const QByteArray newer = withDatabaseVersion(bytes, file(QStringLiteral("unpacked newer inside")), 0x7fff);
+             return !newer.isEmpty() && replaceOnDisk(path, newer);
+         },
+         false, failedToOpen,
+         QStringLiteral("The project file is damaged: part of its content cannot be read. The file is left as it is.")},
     };
     struct Road
     {
