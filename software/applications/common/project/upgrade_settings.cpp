@@ -129,7 +129,11 @@ void pruneTabBarState(Archive::DatabaseId databaseId, AbstractTabBarState& state
 void fixupProjectProperties(uint16_t version, Archive::DatabaseId databaseId)
 {
     using namespace upgrade_settings_detail;
-    const auto stored = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
+    // A file without its properties has them from the per-database set-up, in this same
+    // context: they are upgraded as found there, or the next open would upgrade them again.
+    auto stored = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
+    if (!stored)
+        stored = Archive::getCurrent<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
     if (!stored)
         return;
     auto editProperties = [&] { return Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId); };

@@ -331,6 +331,24 @@ TEST_F(ProjectUpgradeTest, CurrentProjectStillHasItsReferencesRepaired)
               ProjectProperties::NO_CONTROLLER);
 }
 
+// An old file without its properties gets them from the set-up in the opening's context, and
+// the upgrade brings those up as it would the stored ones: a second open changes nothing more.
+TEST_F(ProjectUpgradeTest, PropertiesTheSetUpMadeInTheSameOpeningAreUpgraded)
+{
+    remove(ProjectProperties::ARRAY_ID, ProjectProperties::OBJECT_ID);
+    {
+        Archive::EditContext context(m_db);
+        ProjectDefaults::ensureDefaults(m_db);
+        Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db)->projectLevel = 0;
+        ProjectUpgrade::run(m_db, 66, m_legacy, QString(), nullptr, m_libraries);
+        context.commit();
+    }
+    const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db);
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->projectLevel, 1);
+    EXPECT_EQ(properties->uploadResourceKinds & 0xA0u, 0xA0u) << "the touch-station and fixture-type bits";
+}
+
 TEST_F(ProjectUpgradeTest, ResourceMaskBitsFollowTheVersion)
 {
     auto mask = [&] { return Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db)->uploadResourceKinds; };
