@@ -367,7 +367,7 @@ TEST_F(ArchiveFilesTest, EntriesThatAreNotTheArraysFilesAreRefused)
 
 // A class of the block array whose objects files up to version 66 kept as object 1 of the
 // lamp array, as a project's single view state once sat in its misc array.
-class MovedKeeper : public Archive::PersistentClass<MovedKeeper, 60406, "FilesTestMovedKeeper", 2>
+class MovedKeeper : public Archive::PersistentClass<MovedKeeper, 60470, "FilesTestMovedKeeper", 2>
 {
 public:
     static constexpr Archive::OlderPlace OLDER_PLACES[] = {{1, 1, 66}};
