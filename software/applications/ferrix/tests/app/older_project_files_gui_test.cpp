@@ -1,5 +1,6 @@
 // Project files of older stream versions, built byte by byte from the stream forms those
-// versions wrote, opened in the real main window: each is taken by the download's check,
+// versions wrote (objects in the places and forms that later versions changed), opened in
+// the real main window: each is taken by the download's check,
 // opens through File > Open and the command line, is upgraded (the older places and forms of
 // its objects brought to the current ones), is saved and opens again with the same objects.
 // A file that holds an object where no version kept it is refused as damaged.
@@ -16,6 +17,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
+#include <QtCore/QUuid>
 
 #include "app/zelvo_command_line_arguments.h"
 #include "appengine/flavour_definition.h"
@@ -25,6 +27,9 @@
 #include "archive/typed_access.h"
 #include "child_process_outcome.h"
 #include "helper_gui_driver.h"
+#include "integrations/kvessa_outputs.h"
+#include "integrations/kvessa_scene.h"
+#include "interface/interface_font.h"
 #include "interface/interface_theme.h"
 #include "korvel_widgets/app/korvel_app.h"
 #include "project_file_test_support.h"
@@ -98,6 +103,31 @@ QByteArray resourceKeysFields()
     return StreamBytes().u32(0).empty(kMap);
 }
 
+// A theme reference of a project of 355 to 371: its uuid and value, then the older theme
+// data those versions kept after them (a text, an empty list, a byte).
+const QUuid kThemeUuid(QStringLiteral("{01234567-89ab-cdef-0123-456789abcdef}"));
+
+QByteArray olderThemeFields()
+{
+    return StreamBytes()
+        .u32(0x01234567u).u16(0x89ab).u16(0xcdef).u32(0x01234567u).u32(0x89abcdefu)
+        .u32(7)
+        .string(QStringLiteral("Dusk"))
+        .empty(kVector)
+        .u8(2);
+}
+
+// The kVessa outputs of a project before 601: the table of targets (kind, id) of outputs 0
+// to 3, kinds 0, 3, 0 and 5, each framed by its value type.
+QByteArray tableOfKVessaOutputs()
+{
+    StreamBytes bytes;
+    bytes.tag(34).u32(4);
+    for (const uint32_t kind : {0u, 3u, 0u, 5u})
+        bytes.tag(651).u8(kind).u32(kNone);
+    return bytes;
+}
+
 QByteArray noTabsFields()
 {
     StreamBytes bytes;
@@ -159,6 +189,29 @@ std::vector<OlderFile> corpus()
          [] {
              const auto stored = Archive::get(IoMManagerState::ARRAY_ID, IoMManagerState::OBJECT_ID);
              EXPECT_EQ(dynamic_cast<const IoMManagerState*>(stored.get()), nullptr) << "removed below 141";
+         }},
+        {"a theme reference with its older data, of version 360", 360,
+         {{QStringLiteral("interface_theme.dolk"), arrayFileOf(360, {{0, Theme::TYPE_NUMBER, olderThemeFields()}})}},
+         [] {
+             const auto theme = Archive::get<Theme>(0);
+             ASSERT_TRUE(theme) << "taken in the project's theme array";
+             EXPECT_EQ(theme->uuid, kThemeUuid);
+             EXPECT_EQ(theme->themeValue, 7u);
+         }},
+        {"a kVessa scene and the table of kVessa outputs of version 600", 600,
+         {{QStringLiteral("scene.dolk"),
+           arrayFileOf(600, {{0, KVessaScene::TYPE_NUMBER, StreamBytes().tag(24).u32(0)}})},
+          {QStringLiteral("misc.dolk"),
+           arrayFileOf(600, {{KVessaOutputs::OBJECT_ID, KVessaOutputs::TYPE_NUMBER, tableOfKVessaOutputs()}})}},
+         [] {
+             EXPECT_TRUE(Archive::get<KVessaScene>(0)) << "taken with the scenes";
+             const auto outputs = Archive::get<KVessaOutputs>(KVessaOutputs::OBJECT_ID);
+             ASSERT_TRUE(outputs);
+             ASSERT_EQ(outputs->outputs.size(), 2u) << "the outputs that drive something";
+             EXPECT_EQ(outputs->outputs[0].outputNumber, 1);
+             EXPECT_EQ(outputs->outputs[0].target.targetKind, 3);
+             EXPECT_EQ(outputs->outputs[1].outputNumber, 3);
+             EXPECT_EQ(outputs->outputs[1].target.targetKind, 5);
          }},
     };
 }
