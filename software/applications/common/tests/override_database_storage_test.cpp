@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <vector>
 
 #include <QtCore/QDir>
@@ -43,25 +44,16 @@ public:
     bool applyResult = true;
 };
 
-// Saves a database with the override arrays (misc with the given capacity) and a
-// ProjectProperties object under each id as "archive.dolk" in the folder.
-void saveOverrideDatabase(const QString& folder, int32_t miscCapacity, const QList<Archive::ObjectId>& ids)
+// Saves a database of the arrays, filled by fill while it is the current one, as
+// "archive.dolk" in the folder.
+void saveDatabaseOf(const QString& folder, const Archive::ArrayDescriptorList& arrays, const std::function<void()>& fill)
 {
-    Archive::ArrayDescriptorList arrays = Archive::overrideDatabaseArrayDescriptors();
-    for (Archive::ArrayDescriptor& array : arrays) {
-        if (array.arrayId == 0)
-            array.capacity = miscCapacity;
-    }
     const Archive::DatabaseId previous = Archive::currentDatabase();
     const Archive::DatabaseId id = Archive::createDatabase(Archive::projectDatabaseDescriptor(), arrays);
     Archive::setCurrentDatabase(id);
     {
         Archive::EditContext context;
-        for (Archive::ObjectId objectId : ids) {
-            auto object = Archive::ObjectPtr<ProjectProperties>::fromNewObject(new ProjectProperties);
-            Archive::ObjectId slot = objectId;
-            Archive::add(0, slot, object);
-        }
+        fill();
         context.commit();
     }
     const QUuid fileUuid = QUuid::createUuid();
@@ -71,17 +63,30 @@ void saveOverrideDatabase(const QString& folder, int32_t miscCapacity, const QLi
     Archive::destroyDatabase(id);
 }
 
+// Saves a database with the override arrays (misc with the given capacity) and a
+// ProjectProperties object under each id as "archive.dolk" in the folder.
+void saveOverrideDatabase(const QString& folder, int32_t miscCapacity, const QList<Archive::ObjectId>& ids)
+{
+    Archive::ArrayDescriptorList arrays = Archive::overrideDatabaseArrayDescriptors();
+    for (Archive::ArrayDescriptor& array : arrays) {
+        if (array.arrayId == 0)
+            array.capacity = miscCapacity;
+    }
+    saveDatabaseOf(folder, arrays, [&] {
+        for (Archive::ObjectId objectId : ids) {
+            auto object = Archive::ObjectPtr<ProjectProperties>::fromNewObject(new ProjectProperties);
+            Archive::ObjectId slot = objectId;
+            Archive::add(0, slot, object);
+        }
+    });
+}
+
 // Saves a database with the override arrays holding the object at object 0 of misc and
 // the events in the schedule, as "archive.dolk" in the folder.
 void saveOverrideDatabaseHolding(const QString& folder, Archive::ObjectBase* misc,
                                  const std::vector<Archive::ObjectBase*>& schedule)
 {
-    const Archive::DatabaseId previous = Archive::currentDatabase();
-    const Archive::DatabaseId id =
-        Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::overrideDatabaseArrayDescriptors());
-    Archive::setCurrentDatabase(id);
-    {
-        Archive::EditContext context;
+    saveDatabaseOf(folder, Archive::overrideDatabaseArrayDescriptors(), [&] {
         Archive::ObjectId slot = 0;
         auto miscObject = Archive::ObjectPtr<Archive::ObjectBase>::fromNewObject(misc);
         Archive::add(0, slot, miscObject);
@@ -90,13 +95,7 @@ void saveOverrideDatabaseHolding(const QString& folder, Archive::ObjectBase* mis
             auto scheduled = Archive::ObjectPtr<Archive::ObjectBase>::fromNewObject(event);
             Archive::add(52, eventSlot, scheduled);
         }
-        context.commit();
-    }
-    const QUuid fileUuid = QUuid::createUuid();
-    Archive::saveDatabaseAs(folder + QStringLiteral("/archive.dolk"), currentStreamVersion, Archive::SaveAsOption::Binary,
-                            Archive::SaveAsOption::Folder, &fileUuid, id);
-    Archive::setCurrentDatabase(previous);
-    Archive::destroyDatabase(id);
+    });
 }
 
 // bsdtar with the arguments, run in the folder; the archive's bytes.
