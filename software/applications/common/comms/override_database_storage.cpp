@@ -59,6 +59,9 @@ bool OverrideDatabaseStorage::load()
         Archive::LoadParameters parameters;
         parameters.path = m_folder.filePath(QString::fromLatin1(ProjectFolderNames::archiveFolderName));
         parameters.highestStreamVersion = currentStreamVersion;
+        // Only a FixtureOverrides at object 0 of "misc" is taken from the download; what
+        // else the controller keeps there is its own and is left aside, not a damaged file.
+        parameters.foreignObjectsLeftAside = true;
         Archive::loadDatabase(parameters, m_databaseId);
     } catch (const std::exception&) {
         // Whatever the controller sent that the database or the streams refuse.

@@ -31,8 +31,8 @@ constexpr Archive::ArrayId DALI_INTERFACE_ARRAY = 12;
 constexpr Archive::ArrayId INTERFACE_CONFIGURATION_ARRAY = 22;
 constexpr Archive::ArrayId TRIGGER_SCRIPT_ARRAY = 29;
 // Where projects before stream version 67 kept their one view state.
-constexpr Archive::ArrayId LEGACY_VIEW_STATE_ARRAY = 0;
-constexpr Archive::ObjectId LEGACY_VIEW_STATE_OBJECT = 1;
+constexpr Archive::ArrayId LEGACY_VIEW_STATE_ARRAY = UserInterfaceState::LEGACY_ARRAY_ID;
+constexpr Archive::ObjectId LEGACY_VIEW_STATE_OBJECT = UserInterfaceState::LEGACY_OBJECT_ID;
 constexpr uint32_t TOUCH_STATION_RESOURCES = 0x20;
 constexpr uint32_t FIXTURE_TYPE_RESOURCES = 0x80;
 
@@ -129,7 +129,11 @@ void pruneTabBarState(Archive::DatabaseId databaseId, AbstractTabBarState& state
 void fixupProjectProperties(uint16_t version, Archive::DatabaseId databaseId)
 {
     using namespace upgrade_settings_detail;
-    const auto stored = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
+    // A file without its properties has them from the per-database set-up, in this same
+    // context: they are upgraded as found there, or the next open would upgrade them again.
+    auto stored = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
+    if (!stored)
+        stored = Archive::getCurrent<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
     if (!stored)
         return;
     auto editProperties = [&] { return Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId); };

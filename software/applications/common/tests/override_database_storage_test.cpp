@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <vector>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -15,8 +18,11 @@
 #include "archive/edit_context.h"
 #include "archive/object_ptr.h"
 #include "archive/project_database.h"
+#include "archive/typed_access.h"
 #include "comms/override_database_storage.h"
+#include "groups/space.h"
 #include "project/project_properties.h"
+#include "util/scheduling_event.h"
 #include "stream/version_exception.h"
 
 namespace {
@@ -38,6 +44,25 @@ public:
     bool applyResult = true;
 };
 
+// Saves a database of the arrays, filled by fill while it is the current one, as
+// "archive.dolk" in the folder.
+void saveDatabaseOf(const QString& folder, const Archive::ArrayDescriptorList& arrays, const std::function<void()>& fill)
+{
+    const Archive::DatabaseId previous = Archive::currentDatabase();
+    const Archive::DatabaseId id = Archive::createDatabase(Archive::projectDatabaseDescriptor(), arrays);
+    Archive::setCurrentDatabase(id);
+    {
+        Archive::EditContext context;
+        fill();
+        context.commit();
+    }
+    const QUuid fileUuid = QUuid::createUuid();
+    Archive::saveDatabaseAs(folder + QStringLiteral("/archive.dolk"), currentStreamVersion, Archive::SaveAsOption::Binary,
+                            Archive::SaveAsOption::Folder, &fileUuid, id);
+    Archive::setCurrentDatabase(previous);
+    Archive::destroyDatabase(id);
+}
+
 // Saves a database with the override arrays (misc with the given capacity) and a
 // ProjectProperties object under each id as "archive.dolk" in the folder.
 void saveOverrideDatabase(const QString& folder, int32_t miscCapacity, const QList<Archive::ObjectId>& ids)
@@ -47,23 +72,30 @@ void saveOverrideDatabase(const QString& folder, int32_t miscCapacity, const QLi
         if (array.arrayId == 0)
             array.capacity = miscCapacity;
     }
-    const Archive::DatabaseId previous = Archive::currentDatabase();
-    const Archive::DatabaseId id = Archive::createDatabase(Archive::projectDatabaseDescriptor(), arrays);
-    Archive::setCurrentDatabase(id);
-    {
-        Archive::EditContext context;
+    saveDatabaseOf(folder, arrays, [&] {
         for (Archive::ObjectId objectId : ids) {
             auto object = Archive::ObjectPtr<ProjectProperties>::fromNewObject(new ProjectProperties);
             Archive::ObjectId slot = objectId;
             Archive::add(0, slot, object);
         }
-        context.commit();
-    }
-    const QUuid fileUuid = QUuid::createUuid();
-    Archive::saveDatabaseAs(folder + QStringLiteral("/archive.dolk"), currentStreamVersion, Archive::SaveAsOption::Binary,
-                            Archive::SaveAsOption::Folder, &fileUuid, id);
-    Archive::setCurrentDatabase(previous);
-    Archive::destroyDatabase(id);
+    });
+}
+
+// Saves a database with the override arrays holding the object at object 0 of misc and
+// the events in the schedule, as "archive.dolk" in the folder.
+void saveOverrideDatabaseHolding(const QString& folder, Archive::ObjectBase* misc,
+                                 const std::vector<Archive::ObjectBase*>& schedule)
+{
+    saveDatabaseOf(folder, Archive::overrideDatabaseArrayDescriptors(), [&] {
+        Archive::ObjectId slot = 0;
+        auto miscObject = Archive::ObjectPtr<Archive::ObjectBase>::fromNewObject(misc);
+        Archive::add(0, slot, miscObject);
+        for (Archive::ObjectBase* event : schedule) {
+            Archive::ObjectId eventSlot = Archive::INVALID_OBJECT;
+            auto scheduled = Archive::ObjectPtr<Archive::ObjectBase>::fromNewObject(event);
+            Archive::add(52, eventSlot, scheduled);
+        }
+    });
 }
 
 // bsdtar with the arguments, run in the folder; the archive's bytes.
@@ -151,6 +183,30 @@ TEST(OverrideDatabaseStorage, ObjectsBeyondTheOverrideTableAreRefused)
     EXPECT_FALSE(storage.load());
     EXPECT_EQ(storage.databaseId(), Archive::NO_DATABASE);
     EXPECT_EQ(storage.applied, 0);
+}
+
+// The download is read for a FixtureOverrides at object 0 of misc alone: another class there,
+// which a project keeps in another array, is left aside and the database still loads and is
+// handed on; the controller's scheduled events, of the schedule's classes, are read whole.
+TEST(OverrideDatabaseStorage, AnotherClassAtTheOverridesPlaceIsLeftAsideNotRefused)
+{
+    QTemporaryDir source;
+    ASSERT_TRUE(source.isValid());
+    auto* event = new Scheduling::Event();
+    event->targetObjectId = 7;
+    auto* projectEvent = new Zelvo::SchedulingEvent();
+    projectEvent->targetObjectId = 9;
+    saveOverrideDatabaseHolding(source.path(), new Space(), {event, projectEvent});
+    TestStorage storage;
+    download(storage, bsdtar(source.path(), {QStringLiteral("-czf"), QStringLiteral("out.tgz"), QStringLiteral("archive.dolk")}));
+    ASSERT_TRUE(storage.load());
+    EXPECT_EQ(storage.applied, 1);
+    EXPECT_FALSE(storage.miscObjectFound) << "the space is no object of the overrides' place";
+    std::vector<uint32_t> targets;
+    auto events = Archive::iterate<Scheduling::Event>(storage.databaseId());
+    while (events.advance())
+        targets.push_back(events->targetObjectId);
+    EXPECT_EQ(targets, (std::vector<uint32_t>{7, 9}));
 }
 
 TEST(OverrideDatabaseStorage, HostileArchivesAreNotUnpacked)

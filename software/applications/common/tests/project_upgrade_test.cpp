@@ -35,6 +35,7 @@
 #include "triggers/trigger.h"
 #include "triggers/trigger_action.h"
 #include "triggers/trigger_condition.h"
+#include "triggers/trigger_script.h"
 #include "util/scheduling_event.h"
 #include "view_states/tab_bar_view_states.h"
 #include "dali/dali_interface.h"
@@ -46,6 +47,7 @@
 #include "scenes/static_scene.h"
 #include "stations/station.h"
 #include "stations/touch_station.h"
+#include "view_states/interface_manager_state.h"
 #include "view_states/project_view_states.h"
 #include "view_states/user_interface_state.h"
 
@@ -327,6 +329,24 @@ TEST_F(ProjectUpgradeTest, CurrentProjectStillHasItsReferencesRepaired)
     upgrade(CURRENT_VERSION);
     EXPECT_EQ(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db)->primaryController,
               ProjectProperties::NO_CONTROLLER);
+}
+
+// An old file without its properties gets them from the set-up in the opening's context, and
+// the upgrade brings those up as it would the stored ones: a second open changes nothing more.
+TEST_F(ProjectUpgradeTest, PropertiesTheSetUpMadeInTheSameOpeningAreUpgraded)
+{
+    remove(ProjectProperties::ARRAY_ID, ProjectProperties::OBJECT_ID);
+    {
+        Archive::EditContext context(m_db);
+        ProjectDefaults::ensureDefaults(m_db);
+        Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db)->projectLevel = 0;
+        ProjectUpgrade::run(m_db, 66, m_legacy, QString(), nullptr, m_libraries);
+        context.commit();
+    }
+    const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db);
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->projectLevel, 1);
+    EXPECT_EQ(properties->uploadResourceKinds & 0xA0u, 0xA0u) << "the touch-station and fixture-type bits";
 }
 
 TEST_F(ProjectUpgradeTest, ResourceMaskBitsFollowTheVersion)
@@ -1116,10 +1136,20 @@ TEST_F(ProjectUpgradeTest, DaliTypesGetOneChannelPerPatchPointBelow539)
 TEST_F(ProjectUpgradeTest, TheSingleViewStateOfOldProjectsMovesIntoTheViewsStates)
 {
     const Archive::ObjectId layoutId = place(new Layout(), 2);
+    const uint32_t daliId = uint32_t(place(new DaliInterface(), 3));
+    const uint32_t configurationId = uint32_t(place(new InterfaceConfiguration(), 4));
+    const uint32_t scriptId = uint32_t(place(new TriggerScript(), 5));
     auto* legacy = new UserInterfaceState();
     legacy->colours = {0xFF010203u};
     legacy->layoutTabs.openIds = {uint32_t(layoutId), 17};
     legacy->layoutTabs.currentId = 17;
+    // Each view's tabs in the place the old stream gave them; the later list and the one
+    // after the interface tabs go nowhere.
+    legacy->daliTabs = {{daliId}, daliId};
+    legacy->laterTabs = {{scriptId}, scriptId};
+    legacy->interfaceTabs = {{configurationId}, configurationId};
+    legacy->interfaceValues = {int32_t(daliId)};
+    legacy->triggerTabs = {{scriptId}, scriptId};
     legacy->exportChoices[4] = {QStringLiteral("csv")};
     {
         Archive::EditContext context(m_db);
@@ -1135,6 +1165,15 @@ TEST_F(ProjectUpgradeTest, TheSingleViewStateOfOldProjectsMovesIntoTheViewsState
     EXPECT_EQ(layouts->currentId, uint32_t(layoutId));
     EXPECT_EQ(Archive::get<ExportWizardState>(ExportWizardState::OBJECT_ID, m_db)->choices.at(4),
               std::set<QString>{QStringLiteral("csv")});
+    const auto dali = Archive::get<DaliViewState>(DaliViewState::OBJECT_ID, m_db);
+    EXPECT_EQ(dali->openIds, std::vector<uint32_t>{daliId});
+    EXPECT_EQ(dali->currentId, daliId);
+    const auto interfaces = Archive::get<InterfaceManagerState>(InterfaceManagerState::OBJECT_ID, m_db);
+    EXPECT_EQ(interfaces->openIds, std::vector<uint32_t>{configurationId});
+    EXPECT_EQ(interfaces->currentId, configurationId);
+    const auto triggers = Archive::get<TriggerViewState>(TriggerViewState::OBJECT_ID, m_db);
+    EXPECT_EQ(triggers->openIds, std::vector<uint32_t>{scriptId});
+    EXPECT_EQ(triggers->currentId, scriptId);
     // The swatch reset of the same upgrade empties the colours taken over.
     EXPECT_TRUE(Archive::get<ColourDataState>(ColourDataState::OBJECT_ID, m_db)->colours.empty());
 }

@@ -52,8 +52,9 @@ struct ThemeLegacyEntries
     std::map<Archive::ObjectId, std::vector<std::pair<uint8_t, QString>>> entries;
 };
 
-// A reference to a touch theme by uuid; read, written and copied with the project.
-class Theme : public Archive::PersistentClass<Theme, 461, "Theme">
+// A reference to a touch theme by uuid; read, written and copied with the project, which
+// keeps it in its interface theme array.
+class Theme : public Archive::PersistentClass<Theme, 461, "Theme", 27>
 {
 public:
     void read(InStream& in) override;

@@ -361,9 +361,12 @@ TEST(ViewStates, OldSingleState)
     state.browserItems = {{FixOrGroupKey::group(3), true}};
     state.layoutTabs = {{4}, 4};
     state.layoutTransforms[4] = PlanTransformData();
-    state.daliTabs = {{5}, 5};
+    state.daliTabs = {{7}, 7};
+    state.laterTabs = {{5}, 5};
+    state.interfaceTabs = {{8, 9}, 9};
+    state.triggerTabs = {{2}, 2};
     state.timelineTransforms[6] = {{}, 1, 2};
-    state.triggerValues = {-2};
+    state.interfaceValues = {-2};
     state.reports = {{{1, {2, 3}}}};
     state.exportChoices[1] = {QStringLiteral("x")};
     expectRewritesIdentically(state);
@@ -379,22 +382,26 @@ TEST(ViewStates, OldSingleState)
         out << qint32(100) << QPointF();
         out.closeTag(165);
         out.closeTag(8);
-        tabs(state.interfaceTabs);
+        tabs(state.daliTabs);
         tabs(state.pixelMatrixTabs);
         out << state.pixelMatrixTransforms;
         tabs(state.timelineTabs);
         out << state.timelineTransforms;
+        tabs(state.interfaceTabs);
+        out << state.interfaceValues;
         tabs(state.triggerTabs);
-        out << state.triggerValues;
-        tabs(state.ioModuleTabs);
     });
     const auto read = readAt<UserInterfaceState>(v1, 1);
-    EXPECT_EQ(read.daliTabs, UserInterfaceState::Tabs());
+    EXPECT_EQ(read.laterTabs, UserInterfaceState::Tabs());
+    // Each view's tabs where the old stream kept them, whatever came before version 62.
+    EXPECT_EQ(read.daliTabs, state.daliTabs);
+    EXPECT_EQ(read.interfaceTabs, state.interfaceTabs);
+    EXPECT_EQ(read.triggerTabs, state.triggerTabs);
     EXPECT_TRUE(read.reports.empty());
     EXPECT_TRUE(read.exportChoices.empty());
     EXPECT_EQ(read.layoutTabs, state.layoutTabs);
     EXPECT_EQ(read.layoutTransforms.at(4).flag, true) << "no flag before version 32";
-    EXPECT_EQ(read.triggerValues, state.triggerValues);
+    EXPECT_EQ(read.interfaceValues, state.interfaceValues);
     EXPECT_EQ(read.timelineTransforms, state.timelineTransforms);
     EXPECT_EQ(read.browserItems, state.browserItems);
 }

@@ -12,8 +12,9 @@ class TagSet;
 namespace Scheduling {
 
 // A scheduled event as the object database stores it: a series (see EventSeries) and
-// the object it activates.
-class Event : public Archive::PersistentClass<Event, 354, "Scheduling">, public EventSeries
+// the object it activates. The schedule array keeps them (a project's, as its
+// Zelvo::SchedulingEvent, and a controller's override database's).
+class Event : public Archive::PersistentClass<Event, 354, "Scheduling", 52>, public EventSeries
 {
 public:
     void read(InStream& in) override;

@@ -6,7 +6,7 @@ namespace UserInterfaceStateDetail {
 
 constexpr uint16_t kReportsVersion = 2;
 constexpr uint16_t kExportChoicesVersion = 18;
-constexpr uint16_t kDaliTabsVersion = 62;
+constexpr uint16_t kLaterTabsVersion = 62;
 
 InStream& operator>>(InStream& in, UserInterfaceState::Tabs& tabs)
 {
@@ -23,11 +23,11 @@ OutStream& operator<<(OutStream& out, const UserInterfaceState::Tabs& tabs)
 void UserInterfaceState::read(InStream& in)
 {
     using namespace UserInterfaceStateDetail;
-    in >> colours >> colourPalette >> browserItems >> layoutTabs >> layoutTransforms >> interfaceTabs
-        >> pixelMatrixTabs >> pixelMatrixTransforms;
-    if (in.version() >= kDaliTabsVersion)
-        in >> daliTabs;
-    in >> timelineTabs >> timelineTransforms >> triggerTabs >> triggerValues >> ioModuleTabs;
+    in >> colours >> colourPalette >> browserItems >> layoutTabs >> layoutTransforms >> daliTabs >> pixelMatrixTabs
+        >> pixelMatrixTransforms;
+    if (in.version() >= kLaterTabsVersion)
+        in >> laterTabs;
+    in >> timelineTabs >> timelineTransforms >> interfaceTabs >> interfaceValues >> triggerTabs;
     if (in.version() >= kReportsVersion)
         in >> reports;
     if (in.version() >= kExportChoicesVersion)
@@ -37,7 +37,7 @@ void UserInterfaceState::read(InStream& in)
 void UserInterfaceState::write(OutStream& out) const
 {
     using namespace UserInterfaceStateDetail;
-    out << colours << colourPalette << browserItems << layoutTabs << layoutTransforms << interfaceTabs
-        << pixelMatrixTabs << pixelMatrixTransforms << daliTabs << timelineTabs << timelineTransforms << triggerTabs
-        << triggerValues << ioModuleTabs << reports << exportChoices;
+    out << colours << colourPalette << browserItems << layoutTabs << layoutTransforms << daliTabs << pixelMatrixTabs
+        << pixelMatrixTransforms << laterTabs << timelineTabs << timelineTransforms << interfaceTabs << interfaceValues
+        << triggerTabs << reports << exportChoices;
 }

@@ -19,6 +19,14 @@
 class UserInterfaceState : public Archive::PersistentClass<UserInterfaceState, 103, "UserInterfaceState", 35>
 {
 public:
+    // Projects before stream version 67 kept it as object 1 of their misc array, where the
+    // upgrade reads it.
+    static constexpr Archive::ArrayId LEGACY_ARRAY_ID = 0;
+    static constexpr Archive::ObjectId LEGACY_OBJECT_ID = 1;
+    static constexpr uint16_t LAST_LEGACY_VERSION = 66;
+    static constexpr Archive::OlderPlace OLDER_PLACES[] = {
+        {LEGACY_ARRAY_ID, LEGACY_OBJECT_ID, LAST_LEGACY_VERSION}};
+
     // The tabs of one view.
     struct Tabs
     {
@@ -28,27 +36,29 @@ public:
         bool operator==(const Tabs&) const = default;
     };
 
-    // The views' values in the order they were stored; the DALI tabs from version 62,
-    // the reports from version 2, the export choices from version 18.
+    // The views' values in the order they were stored; the tabs after the pixel matrices'
+    // from version 62, the reports from version 2, the export choices from version 18.
     void read(InStream& in) override;
     void write(OutStream& out) const override;
 
     std::vector<uint32_t> colours;
     std::vector<uint32_t> colourPalette;
     // Browser items, by key, and whether each was expanded. Keys of streams before
-    // version 37 are converted by the key's own reader.
+    // version 37 are converted by the key's own reader. Not carried over.
     std::list<std::pair<FixOrGroupKey, bool>> browserItems;
     Tabs layoutTabs;
     PlanTransforms layoutTransforms;
-    Tabs interfaceTabs;
+    Tabs daliTabs;
     Tabs pixelMatrixTabs;
     PlanTransforms pixelMatrixTransforms;
-    Tabs daliTabs;
+    // Tabs of a view that no longer has them (from version 62); not carried over.
+    Tabs laterTabs;
     Tabs timelineTabs;
     std::map<uint32_t, TimelineTransformData> timelineTransforms;
+    Tabs interfaceTabs;
+    // The list stored after the interface tabs; not carried over.
+    std::vector<int32_t> interfaceValues;
     Tabs triggerTabs;
-    std::vector<int32_t> triggerValues;
-    Tabs ioModuleTabs;
     std::vector<std::map<uint32_t, std::pair<uint32_t, uint32_t>>> reports;
     std::map<uint32_t, std::set<QString>> exportChoices;
 };

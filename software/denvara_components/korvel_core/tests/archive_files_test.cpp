@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QSize>
@@ -362,6 +363,134 @@ TEST_F(ArchiveFilesTest, EntriesThatAreNotTheArraysFilesAreRefused)
     const Archive::DatabaseId whole = loadCopy(path());
     EXPECT_EQ(Archive::objectCount(LampArray, whole), 1);
     EXPECT_EQ(Archive::objectCount(BlockArray, whole), 1);
+}
+
+// A class of the block array whose objects files up to version 66 kept as object 1 of the
+// lamp array, as a project's single view state once sat in its misc array.
+class MovedKeeper : public Archive::PersistentClass<MovedKeeper, 60470, "FilesTestMovedKeeper", 2>
+{
+public:
+    static constexpr Archive::OlderPlace OLDER_PLACES[] = {{1, 1, 66}};
+
+    void read(InStream& in) override { in >> value; }
+    void write(OutStream& out) const override { out << value; }
+
+    qint32 value = 0;
+};
+
+void registerMovedKeeper()
+{
+    static std::once_flag registered;
+    std::call_once(registered,
+                   [] { Archive::TypeRegistry::registerType(Archive::persistentClassRegistration<MovedKeeper>()); });
+}
+
+// The registry's answer for each place, by version: the class's own array always, an older
+// place only for the object and the versions it names, any other array never.
+TEST(TypeRegistryPlaces, AClassIsStoredInItsArrayAndInItsOlderPlacesUpToTheirLastVersion)
+{
+    registerMovedKeeper();
+    struct Row
+    {
+        int32_t arrayId;
+        uint32_t objectId;
+        uint16_t version;
+        bool stored;
+    };
+    const Row rows[] = {
+        {2, 0, currentStreamVersion, true}, {2, 7, 1, true},  {1, 1, 66, true},  {1, 1, 0, true},
+        {1, 1, 67, false},                  {1, 0, 66, false}, {1, 2, 60, false}, {3, 1, 66, false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(Archive::TypeRegistry::isStoredAt(MovedKeeper::TYPE_NUMBER, row.arrayId, row.objectId, row.version),
+                  row.stored)
+            << "array " << row.arrayId << ", object " << row.objectId << ", version " << row.version;
+    }
+    // A class without older places is stored in its array alone, in files of every version.
+    EXPECT_TRUE(Archive::TypeRegistry::isStoredAt(Lamp::TYPE_NUMBER, 1, 1, 10));
+    EXPECT_FALSE(Archive::TypeRegistry::isStoredAt(Lamp::TYPE_NUMBER, 2, 1, 10));
+}
+
+// Writes a lamp array file by hand, each slot an object of the given class holding one int32.
+void writeObjectsFile(const QString& file, uint16_t version,
+                      const std::vector<std::tuple<quint32, int32_t, qint32>>& objects)
+{
+    BinaryOutStream out(version);
+    out.open(file);
+    out.openTag(StreamTag::ArchiveArray, true);
+    out << quint32(objects.size());
+    for (const auto& [objectId, typeNumber, value] : objects) {
+        out.openTag(StreamTag::ObjectBase, true);
+        out << objectId << quint32(Archive::SequenceWord::FirstAddition) << quint32(1000);
+        out.openTag(typeNumber, true);
+        out << value;
+        out.closeTag(typeNumber);
+        out.closeTag(StreamTag::ObjectBase);
+    }
+    out.closeTag(StreamTag::ArchiveArray);
+    out.close();
+}
+
+// The array reader takes an object in an older place of its class from a file of a version
+// that kept it there (and only there), refuses it elsewhere as another file's object, and a
+// database that takes only the objects it looks for reads past what is not its arrays'.
+TEST_F(ArchiveFilesTest, AnObjectInAnOlderPlaceOfItsClassIsTakenFromFilesOfThoseVersions)
+{
+    registerMovedKeeper();
+    const std::string foreign = QString::fromLatin1(Archive::ForeignObjectDamage)
+                                    .arg(QString::fromLatin1(MovedKeeper::TYPE_NAME))
+                                    .toStdString();
+    struct Row
+    {
+        const char* what;
+        uint16_t version;
+        quint32 objectId;
+        bool leftAside;
+        // Empty where the file loads.
+        std::string damage;
+    };
+    const Row rows[] = {
+        {"object 1 of a version-66 file", 66, 1, false, ""},
+        {"object 1 of a version-1 file", 1, 1, false, ""},
+        {"object 1 of a version-67 file", 67, 1, false, foreign},
+        {"object 1 of a current file", currentStreamVersion, 1, false, foreign},
+        {"object 2 of a version-66 file", 66, 2, false, foreign},
+        {"object 1 of a current file, the database leaving it aside", currentStreamVersion, 1, true, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        storeEmptyDatabase();
+        writeObjectsFile(lampFile(), row.version,
+                         {{0, Lamp::TYPE_NUMBER, 5}, {row.objectId, MovedKeeper::TYPE_NUMBER, 42}, {3, Lamp::TYPE_NUMBER, 6}});
+        const Archive::DatabaseId copy = createDatabase();
+        Archive::LoadParameters parameters;
+        parameters.path = path();
+        parameters.highestStreamVersion = currentStreamVersion;
+        parameters.foreignObjectsLeftAside = row.leftAside;
+        if (!row.damage.empty()) {
+            const LoadFailure failure = loadFailureOf([&] { Archive::loadDatabase(parameters, copy); });
+            EXPECT_EQ(failure.code, Archive::ErrorCode::ArrayLoadError);
+            EXPECT_EQ(failure.file, QStringLiteral("lamp.dolk"));
+            EXPECT_EQ(failure.damage, row.damage);
+        } else {
+            ASSERT_NO_THROW(Archive::loadDatabase(parameters, copy));
+            const auto kept = Archive::get(LampArray, row.objectId, copy);
+            if (row.leftAside) {
+                EXPECT_FALSE(kept) << "read past and left out";
+            } else {
+                const auto* keeper = dynamic_cast<const MovedKeeper*>(kept.get());
+                ASSERT_NE(keeper, nullptr);
+                EXPECT_EQ(keeper->value, 42);
+            }
+            // The objects around it are read whole.
+            EXPECT_EQ(Archive::get<Lamp>(0, copy)->value, 5);
+            EXPECT_EQ(Archive::get<Lamp>(3, copy)->value, 6);
+        }
+        Archive::destroyDatabase(copy);
+        Archive::destroyDatabase(m_databaseId);
+        QDir(path()).removeRecursively();
+        m_databaseId = createDatabase();
+    }
 }
 
 // A folder that holds its header file and none of its arrays' files loads as an empty

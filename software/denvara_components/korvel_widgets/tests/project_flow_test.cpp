@@ -381,7 +381,8 @@ TEST_F(ProjectFlowTest, FailedFileOpenedEventDisablesTheProjectActions)
 
 // A file that is no project, or one cut short, names the file and says, in words a user
 // reads, what is wrong with it and, after it, the reason the reader found (which never
-// repeats the sentence); the reader's technical text stays as the details.
+// repeats the sentence); the reader's technical text stays as the details, except for a
+// file cut short, whose details say so in words a user reads, naming the file.
 TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
 {
     const QString saved = path(QStringLiteral("Hall.vnproj"));
@@ -397,14 +398,17 @@ TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
         QByteArray content;
         const char* informative;
         const char* reason;
+        // Empty for the reader's own text.
+        const char* detailed;
     };
     const Case cases[] = {
         {"Notes.vnproj", QByteArray("These are notes, not a project.\n"), "The file is damaged or is not a project.",
-         "its packed content is damaged or cut short"},
+         "its packed content is damaged or cut short", ""},
         {"Cut.vnproj", bytes.left(bytes.size() / 2), "The file is cut short or damaged.",
-         "it ends part way through its packed content"},
+         "it ends part way through its packed content", "Cut.vnproj ends before its content does, so it was cut short."},
         {"Stump.vnproj", bytes.left(bytes.size() - 7), "The file is cut short or damaged.",
-         "it ends part way through its packed content"},
+         "it ends part way through its packed content",
+         "Stump.vnproj ends before its content does, so it was cut short."},
     };
     for (const Case& c : cases) {
         const QString file = path(QString::fromLatin1(c.name));
@@ -424,6 +428,8 @@ TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
                                        QString::fromLatin1(c.reason) + QStringLiteral(".\nThe file is left as it is."))
             << c.name << ": " << box.informative.toStdString();
         EXPECT_FALSE(box.detailed.isEmpty()) << c.name << ": the technical reason is kept";
+        if (*c.detailed)
+            EXPECT_EQ(box.detailed, QString::fromLatin1(c.detailed)) << c.name;
         EXPECT_FALSE(box.informative.contains(QLatin1String("gzip"))) << c.name;
     }
 }
@@ -638,14 +644,16 @@ TEST_F(ProjectFlowTest, TheBackupOfAnOldFileGoesOnlyWhereItIsKept)
 
 TEST_F(ProjectFlowTest, NewerFileIsRefusedAndLeavesThePreviousProjectOpen)
 {
-    // Written by a program whose streams are one version ahead.
+    // Written by a newer program, whose streams are one version ahead.
     const QString file = path(QStringLiteral("Hall.vnproj"));
     app().archiveVersion = TestStreamVersion + 1;
     app().readableVersion = TestStreamVersion + 1;
+    app().savingVersion = SoftwareVersion(250, 1, 0);
     makeSavedProject(file, 5);
     ASSERT_TRUE(app().canCloseProject());
     app().archiveVersion = TestStreamVersion;
     app().readableVersion = TestStreamVersion;
+    app().savingVersion.reset();
 
     ASSERT_TRUE(app().onNewProject());
     const Archive::DatabaseId open = Archive::currentDatabase();
@@ -657,11 +665,53 @@ TEST_F(ProjectFlowTest, NewerFileIsRefusedAndLeavesThePreviousProjectOpen)
     EXPECT_EQ(app().shownBoxes[1].text,
               QStringLiteral("The project %1 was saved in a newer version of korvel_widgets_tests.")
                   .arg(Korvel::unbrokenPath(file)));
-    EXPECT_TRUE(app().shownBoxes[1].informative.startsWith(QStringLiteral("You must use version ")));
+    EXPECT_TRUE(app().shownBoxes[1].informative.startsWith(QStringLiteral("You must use version 250.1.0 or later to open it.")))
+        << app().shownBoxes[1].informative.toStdString();
     EXPECT_TRUE(app().recentFiles()->list().isEmpty());
     ASSERT_NE(app().project(), nullptr) << "the previous project stays open";
     EXPECT_EQ(Archive::currentDatabase(), open);
     EXPECT_TRUE(app().projectFilePath().isEmpty());
+    EXPECT_EQ(app().openCheckProblem(file), QStringLiteral("it was saved by a newer version, 250.1.0"));
+}
+
+// Streams past the newest inside a database whose header says this version saved it: no
+// program wrote that, so the open and the check refuse it as damage, naming the file, not
+// as a newer version's project.
+TEST_F(ProjectFlowTest, ANewerStreamInADatabaseOfThisVersionIsRefusedAsDamage)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    app().archiveVersion = TestStreamVersion + 1;
+    app().readableVersion = TestStreamVersion + 1;
+    makeSavedProject(file, 5);
+    ASSERT_TRUE(app().canCloseProject());
+    app().archiveVersion = TestStreamVersion;
+    app().readableVersion = TestStreamVersion;
+
+    ASSERT_TRUE(app().onNewProject());
+    const Archive::DatabaseId open = Archive::currentDatabase();
+    app().recentFiles()->add(file);
+    app().shownBoxes.clear();
+    app().boxAnswers.push_back(answer(QMessageBox::Discard));
+    EXPECT_FALSE(app().onOpenRecentProject(file));
+    ASSERT_EQ(app().shownBoxes.size(), 2u);
+    const ShownBox& box = app().shownBoxes[1];
+    EXPECT_EQ(box.text, QStringLiteral("Failed to open the project: ") + Korvel::unbrokenPath(file));
+    EXPECT_TRUE(box.informative.startsWith(
+        QStringLiteral("The project file is damaged: part of its content cannot be read. The file is left as it is.")))
+        << box.informative.toStdString();
+    EXPECT_FALSE(box.informative.contains(QLatin1String("newer version of"))) << box.informative.toStdString();
+    EXPECT_TRUE(box.detailed.contains(QStringLiteral(
+        "The reason: a file of its project database is missing or damaged: ")))
+        << box.detailed.toStdString();
+    EXPECT_TRUE(box.detailed.contains(QStringLiteral("says a newer version wrote it than the one that saved the project")))
+        << box.detailed.toStdString();
+    ASSERT_NE(app().project(), nullptr) << "the previous project stays open";
+    EXPECT_EQ(Archive::currentDatabase(), open);
+    const QString problem = app().openCheckProblem(file);
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("a file of its project database is missing or damaged: ")))
+        << problem.toStdString();
+    EXPECT_TRUE(problem.endsWith(QStringLiteral(" says a newer version wrote it than the one that saved the project")))
+        << problem.toStdString();
 }
 
 TEST_F(ProjectFlowTest, ActivationFailureLeavesNoProject)

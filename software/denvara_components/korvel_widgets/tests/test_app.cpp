@@ -89,6 +89,7 @@ void TestApp::reset(const QString& newRoot)
     installDialogRunners();
     archiveVersion = TestStreamVersion;
     readableVersion = TestStreamVersion;
+    savingVersion.reset();
     backups = 0;
     activationChanges = false;
     activationThrows = false;
@@ -128,7 +129,7 @@ Archive::LoadParameters TestApp::makeArchiveDescriptor(const QString& workingFol
     parameters.highestStreamVersion = readableVersion;
     parameters.loadExisting = existing;
     if (!existing)
-        parameters.headerBytes = currentSoftwareVersion().toByteArray();
+        parameters.headerBytes = savingVersion.value_or(currentSoftwareVersion()).toByteArray();
     return parameters;
 }
 

@@ -130,6 +130,8 @@ public:
     uint16_t archiveVersion = TestStreamVersion;
     // The newest stream version the program reads.
     uint16_t readableVersion = TestStreamVersion;
+    // The program version a new database's header says saved it; empty for this one's.
+    std::optional<SoftwareVersion> savingVersion;
     int backups = 0;
     bool activationChanges = false;
     bool activationThrows = false;

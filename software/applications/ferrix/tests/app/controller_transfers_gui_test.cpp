@@ -81,6 +81,8 @@
 #include "archive/project_database.h"
 #include "io/file_archive.h"
 #include "stream/version_exception.h"
+#include "groups/space.h"
+#include "util/scheduling_event.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "naming/object_names.h"
@@ -210,19 +212,29 @@ std::vector<uint64_t> uidsOf(uint32_t fixture)
 // An override database as a controller sends it: the folder "archive.dolk" packed as
 // tar.gz, with the overrides as object 0 of its array 0 (none: an empty database), and
 // any extra entries after it.
+// The controller's own objects may stand in its place instead (misc, taking the place of the
+// overrides) and in its schedule.
 QByteArray overrideArchive(const std::optional<FixtureOverrides>& overrides,
-                           const std::vector<std::pair<QString, QByteArray>>& extra = {})
+                           const std::vector<std::pair<QString, QByteArray>>& extra = {},
+                           Archive::ObjectBase* misc = nullptr, const std::vector<Archive::ObjectBase*>& schedule = {})
 {
     QTemporaryDir folder;
     // Built by its id, never made the current database: the open project's engine thread
     // reads the current database while it runs.
     const Archive::DatabaseId id =
         Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::overrideDatabaseArrayDescriptors());
-    if (overrides) {
+    if (overrides || misc || !schedule.empty()) {
         Archive::EditContext context(id);
-        auto object = Archive::ObjectPtr<FixtureOverrides>::fromNewObject(new FixtureOverrides(*overrides));
+        auto object = overrides ? Archive::ObjectPtr<Archive::ObjectBase>::fromNewObject(new FixtureOverrides(*overrides))
+                                : Archive::ObjectPtr<Archive::ObjectBase>::fromNewObject(misc);
         Archive::ObjectId slot = FixtureOverrides::OBJECT_ID;
-        Archive::add(0, slot, object, id);
+        if (object)
+            Archive::add(0, slot, object, id);
+        for (Archive::ObjectBase* event : schedule) {
+            auto scheduled = Archive::ObjectPtr<Archive::ObjectBase>::fromNewObject(event);
+            Archive::ObjectId eventSlot = Archive::INVALID_OBJECT;
+            Archive::add(52, eventSlot, scheduled, id);
+        }
         context.commit();
     }
     const QUuid fileUuid = QUuid::createUuid();
@@ -273,6 +285,10 @@ std::shared_ptr<void> clockRunningOnBy(const int64_t& offset)
 class ControllerTransfersGuiTest : public ::testing::Test
 {
 protected:
+    // Downloads the override database through the helper and finishes it: nothing is applied,
+    // no undo step is made and the controller's overrides count as taken.
+    void expectNothingAppliedAndTheControllerMarked(const QByteArray& archive);
+
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -1196,7 +1212,21 @@ TEST_F(ControllerTransfersGuiTest, TheOverridesStartPageSaysWhyDownloadIsOff)
 // the controller's overrides count as taken.
 TEST_F(ControllerTransfersGuiTest, AnOverrideDatabaseWithoutOverridesMarksTheControllerWithoutAnUndoStep)
 {
-    const QByteArray archive = overrideArchive(std::nullopt);
+    expectNothingAppliedAndTheControllerMarked(overrideArchive(std::nullopt));
+}
+
+// The same for a database whose overrides' place holds another of the controller's objects,
+// of a class a project keeps elsewhere: it is left aside, not taken for a damaged download,
+// and the events of the schedule beside it are read.
+TEST_F(ControllerTransfersGuiTest, AnotherClassAtTheOverridesPlaceIsLeftAsideAndTheControllerMarked)
+{
+    auto* event = new Scheduling::Event();
+    event->targetObjectId = 3;
+    expectNothingAppliedAndTheControllerMarked(overrideArchive(std::nullopt, {}, new Space(), {event}));
+}
+
+void ControllerTransfersGuiTest::expectNothingAppliedAndTheControllerMarked(const QByteArray& archive)
+{
     ASSERT_FALSE(archive.isEmpty());
     m_fake.setDownloadContent(archive, 1000);
     runTheOpenProject();
@@ -1844,7 +1874,7 @@ TEST_F(ControllerTransfersGuiTest, ADownloadedProjectWhoseDatabaseIsDamagedFails
         const char* words;
     } rows[] = {
         {"an array file cut inside its data", entries[largest].second.left(entries[largest].second.size() / 2),
-         "ends before its data do"},
+         "ends before its content does, so it was cut short"},
         {"an array file of other bytes", QByteArray(3000, 'g'), "is not a file of a project database"},
     };
     closeTheProject();

@@ -276,7 +276,7 @@ TEST_F(DamagedDatabaseGuiTest, ADamagedDatabaseInAWholeArchiveIsRefusedAndTheOpe
 {
     SavedProject saved;
     ASSERT_NO_FATAL_FAILURE(saveTheProjectAndChangeIt(saved));
-    const char* const endsEarly = "ends before its data do";
+    const char* const endsEarly = "ends before its content does, so it was cut short";
     const char* const otherData = "holds other data where its data should be";
     const uint32_t middle = kElements / 2;
     const Damage damages[] = {
@@ -573,11 +573,11 @@ TEST_F(DamagedDatabaseFilesGuiTest, ADatabaseThatLostItsDataIsRefusedNamingTheFi
          }),
          damaged + ".pellix_project is its only file: all its data files are missing"},
         {"the plan item masks' count 0xFFFFFFF0", withAHugeMaskCount(saved),
-         damaged + "user_interface_state.dolk ends before its data do"},
+         damaged + "user_interface_state.dolk ends before its content does, so it was cut short"},
         {"the plan item masks' count 0xFFFFFFF0, the file handed to the program", withAHugeMaskCount(saved),
-         damaged + "user_interface_state.dolk ends before its data do", nullptr, true},
+         damaged + "user_interface_state.dolk ends before its content does, so it was cut short", nullptr, true},
         {"the particle system's picture made 23,040 x 23,040 pixels", withAHugeParticlePicture(saved),
-         damaged + "static_scene.dolk ends before its data do"},
+         damaged + "static_scene.dolk ends before its content does, so it was cut short"},
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const Row& row : rows) {

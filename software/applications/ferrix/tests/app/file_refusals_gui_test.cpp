@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDir>
@@ -39,6 +40,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtCore/QUuid>
 #include <QtGui/QAction>
 #include <QtGui/QUndoStack>
 #include <QtTest/QTest>
@@ -67,6 +69,7 @@
 #include "playback/playback_api.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "project/project_properties.h"
+#include "project/save_info.h"
 #include "stream/binary_out_stream.h"
 #include "widgets/recent_file_menu.h"
 #include "archive/archive_access.h"
@@ -1540,14 +1543,24 @@ TEST_F(ReplacementRefusalsGuiTest, EveryOpenOfAFileThatFailsLeavesTheOpenProject
                         "saved it.")},
         {"a file with a newer database", QStringLiteral("Newer database.vnproj"),
          [this](const QString& path, const QByteArray& bytes) {
-             const QByteArray newer = project_file_test::withDatabaseVersion(bytes, file(QStringLiteral("unpacked newer")), 0x7fff);
+             const QByteArray newer = project_file_test::withDatabaseVersion(bytes, file(QStringLiteral("unpacked newer")), 0x7fff,
+                                                                             SoftwareVersion(250, 0, 0));
              return !newer.isEmpty() && replaceOnDisk(path, newer);
          },
          false,
          [](const QString& path) {
              return app().uiText(KorvelApp::UiText::SavedByNewerVersion).arg(Korvel::unbrokenPath(path));
          },
-         QStringLiteral("You must use version")},
+         QStringLiteral("You must use version 250.0.0 or later to open it.")},
+        // This version's header over database files of a newer stream: no program saved
+        // that, so it is damage, not the newer version's file.
+        {"a file of this version with a newer database inside", QStringLiteral("Newer inside.vnproj"),
+         [this](const QString& path, const QByteArray& bytes) {
+             const QByteArray newer = withDatabaseVersion(bytes, file(QStringLiteral("unpacked newer inside")), 0x7fff);
+             return !newer.isEmpty() && replaceOnDisk(path, newer);
+         },
+         false, failedToOpen,
+         QStringLiteral("The project file is damaged: part of its content cannot be read. The file is left as it is.")},
     };
     struct Road
     {

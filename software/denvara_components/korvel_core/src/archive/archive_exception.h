@@ -100,8 +100,6 @@ private:
 // The damage text of memory a read asked for and did not get.
 inline constexpr const char* OutOfMemoryDamage = "Not enough memory to read the file";
 
-// The damage text of an array file holding an object of a class that its array does not
-// store; %1 is the class's registered name.
 // The damage text of a folder or another entry that is not a file where a file of the
 // database belongs.
 inline constexpr const char* NotAFileDamage = "Is not a file";
@@ -110,7 +108,14 @@ inline constexpr const char* NotAFileDamage = "Is not a file";
 // files, where every save writes some.
 inline constexpr const char* NoDataFilesDamage = "Is the only file of its database: its data files are missing";
 
+// The damage text of an array file holding an object of a class that its array does not
+// store (nor keeps in files of that version); %1 is the class's registered name.
 inline constexpr const char* ForeignObjectDamage = "Holds an object of class %1, which belongs in another file";
+
+// The damage text of a database file whose stream version is past the newest this program
+// reads while the database's own header says this version or an older one saved it: no
+// program wrote both, so the file is damaged rather than newer.
+inline constexpr const char* NewerThanItsDatabaseDamage = "Says a newer version wrote it than the one that saved its database";
 
 // The translated message of a code, or the translated "Unknown error".
 QString errorMessage(int32_t code);

@@ -30,6 +30,7 @@
 #include "stream/text_in_stream.h"
 #include "stream/text_out_stream.h"
 #include "stream/type_registry.h"
+#include "stream/version_exception.h"
 
 namespace Archive {
 
@@ -496,10 +497,12 @@ void Array::readSlots(InStream& in, uint16_t highestVersion, const BinaryInStrea
         if (tag == StreamTag::Null) {
             in.openTag(StreamTag::Null);
         } else {
-            // The file names the class of each object: one that another array stores (or
-            // none) is damage, not an object this array holds, which typed access would
-            // then hide.
-            if (TypeRegistry::storedIn(tag) != m_arrayId) {
+            // The file names the class of each object: one that this array does not store,
+            // nor kept in files of this one's version, is damage, not an object this array
+            // holds, which typed access would then hide. A database whose reader takes only
+            // the objects it looks for reads such an object and leaves it aside.
+            const bool placed = TypeRegistry::isStoredAt(tag, m_arrayId, objectId, in.version());
+            if (!placed && !(m_database && m_database->leavesForeignObjectsAside())) {
                 archive_exception foreign(ErrorCode::ArrayLoadError, objectId, m_arrayId, databaseId());
                 foreign.setDamage(
                     QString::fromLatin1(ForeignObjectDamage).arg(TypeRegistry::typeName(tag)).toStdString());
@@ -508,6 +511,8 @@ void Array::readSlots(InStream& in, uint16_t highestVersion, const BinaryInStrea
             object.reset(TypeRegistry::create(tag));
             in.openTag(tag);
             object->read(in);
+            if (!placed)
+                object.reset();
         }
         in.closeTag(tag);
         in.setContextValue(ObjectIdContext, QVariant());
@@ -582,6 +587,11 @@ void Array::readFile(const QString& path, bool binary, uint16_t highestVersion, 
     } catch (archive_exception& failure) {
         if (failure.damagedFile().isEmpty())
             failure.setDamagedFile(detail_array_files::shownFileName(path, m_name));
+        throw;
+    } catch (version_exception& newer) {
+        // Which file says so: beside a header of this version it is damage, not a newer file.
+        if (newer.file().empty())
+            newer.setFile(detail_array_files::shownFileName(path, m_name).toStdString());
         throw;
     } catch (...) {
         // Whatever the file's reader raised is damage to the file, named as the folder

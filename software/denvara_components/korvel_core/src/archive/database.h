@@ -74,6 +74,10 @@ public:
     // A folder made anew at every load: its saves need not reach the disk (LoadParameters::scratch).
     bool isScratch() const { return m_scratch; }
     void setScratch(bool scratch) { m_scratch = scratch; }
+    // Objects its files hold of classes their arrays do not store are read and left out
+    // (LoadParameters::foreignObjectsLeftAside), not refused.
+    bool leavesForeignObjectsAside() const { return m_foreignObjectsLeftAside; }
+    void setForeignObjectsLeftAside(bool leftAside) { m_foreignObjectsLeftAside = leftAside; }
     const QByteArray& headerBytes() const { return m_headerBytes; }
     void setHeaderBytes(const QByteArray& bytes) { m_headerBytes = bytes; }
     bool isModified() const { return m_modified.load(std::memory_order_acquire); }
@@ -187,6 +191,7 @@ private:
     int32_t m_maximumDelay;
     QString m_path;
     bool m_scratch = false;
+    bool m_foreignObjectsLeftAside = false;
     QByteArray m_headerBytes;
     std::array<OwnedMutex, 4> m_locks;
     std::vector<std::unique_ptr<Array>> m_arrays;

@@ -461,6 +461,7 @@ void loadDatabase(LoadParameters& parameters, DatabaseId databaseId)
     AllDatabaseLocks locks(database);
     database.setPath(parameters.path);
     database.setScratch(parameters.scratch);
+    database.setForeignObjectsLeftAside(parameters.foreignObjectsLeftAside);
     database.setHeaderBytes(parameters.headerBytes);
 
     if (parameters.loadExisting) {

@@ -51,6 +51,10 @@ struct LoadParameters
     // objects are always there): a folder that holds none of them, only its header file,
     // has lost them and is refused (FileOpenError naming the header file).
     bool mustHoldData = false;
+    // The database's reader takes only the objects it looks for, whatever else its files
+    // hold (a controller's override database): an object of a class that its array does not
+    // store is read and left out instead of refusing the file as damaged.
+    bool foreignObjectsLeftAside = false;
 };
 
 } // namespace Archive

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 
 #include <QtCore/QString>
@@ -68,6 +69,9 @@ TypeRegistration persistentClassRegistration()
     TypeRegistration registration{T::TYPE_NUMBER, QString::fromLatin1(T::TYPE_NAME), nullptr};
     if constexpr (requires { T::ARRAY_ID; })
         registration.arrayId = T::ARRAY_ID;
+    // A class whose objects older files kept elsewhere lists those places.
+    if constexpr (requires { T::OLDER_PLACES; })
+        registration.olderPlaces.assign(std::begin(T::OLDER_PLACES), std::end(T::OLDER_PLACES));
     if constexpr (!std::is_abstract_v<T>)
         registration.factory = &makeObject<T>;
     return registration;

@@ -82,6 +82,19 @@ int32_t TypeRegistry::storedIn(int32_t typeNumber)
     return registry_detail::registrationFor(typeNumber, "Bad registry lookup, number %1").arrayId;
 }
 
+bool TypeRegistry::isStoredAt(int32_t typeNumber, int32_t arrayId, uint32_t objectId, uint16_t version)
+{
+    const auto& registration = registry_detail::registrationFor(typeNumber, "Bad registry lookup, number %1");
+    if (registration.arrayId != TypeRegistration::NoArray && registration.arrayId == arrayId)
+        return true;
+    for (const OlderPlace& place : registration.olderPlaces) {
+        if (place.arrayId == arrayId && (place.objectId == OlderPlace::AnyObject || place.objectId == objectId)
+            && version <= place.lastVersion)
+            return true;
+    }
+    return false;
+}
+
 bool TypeRegistry::isRegistered(int32_t typeNumber)
 {
     return registry_detail::registryByNumber().count(typeNumber) != 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QtCore/QString>
 
@@ -17,6 +18,17 @@ ObjectBase* makeObject()
     return new T;
 }
 
+// A place other than its array where the files of older versions kept objects of a type:
+// an array and one object of it (or any), in streams up to a last version.
+struct OlderPlace
+{
+    static constexpr uint32_t AnyObject = 0xFFFFFFFFu;
+
+    int32_t arrayId = -1;
+    uint32_t objectId = AnyObject;
+    uint16_t lastVersion = 0;
+};
+
 struct TypeRegistration
 {
     int32_t typeNumber = 0;
@@ -28,6 +40,9 @@ struct TypeRegistration
     // ARRAY_ID); NoArray for the many types that live only inside other objects. A
     // database file naming a type in another array than this is damaged.
     int32_t arrayId = NoArray;
+    // Where older files kept its objects besides arrayId (the single view state of old
+    // projects sat in their misc array): a file of such a version holding one there is sound.
+    std::vector<OlderPlace> olderPlaces = {};
 
     static constexpr int32_t NoArray = -1;
 };
@@ -52,6 +67,10 @@ public:
     // The array that stores objects of the type (TypeRegistration::arrayId); raises as
     // typeName does for what is not registered.
     static int32_t storedIn(int32_t typeNumber);
+    // Whether a file of stream version `version` may hold an object of the type as object
+    // `objectId` of array `arrayId`: its own array, or one of its older places in a stream
+    // old enough. Raises as typeName does for what is not registered.
+    static bool isStoredAt(int32_t typeNumber, int32_t arrayId, uint32_t objectId, uint16_t version);
     // True when a lookup by this type's name gives this type back, i.e. the name alone
     // identifies it.
     static bool ownsName(int32_t typeNumber);

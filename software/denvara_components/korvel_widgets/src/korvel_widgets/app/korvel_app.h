@@ -181,6 +181,9 @@ public:
     virtual bool handleOpenError(const Archive::LoadParameters& descriptor, const Archive::archive_exception& error,
                                  MessageHandler& handler);
     virtual SoftwareVersion storedSoftwareVersion(const Archive::LoadParameters& descriptor) = 0;
+    // Whether the loaded database's header says a newer version than this one saved it: a
+    // database file of a newer stream version is then the newer version's, else damage.
+    bool savedByANewerVersion(const Archive::LoadParameters& descriptor);
     virtual uint16_t currentArchiveVersion() const = 0;
     virtual int backupCount() const;
     // Empty when cancelled.
@@ -277,7 +280,7 @@ public:
     // "The reason:" ("a part of its project database is damaged").
     static QString databaseErrorWords(int32_t code);
     // The same, followed by which file of the database was damaged and how, where the
-    // failure says ("...: scenes.dolk ends before its data do").
+    // failure says ("...: scenes.dolk ends before its content does, so it was cut short").
     static QString databaseErrorWords(const Archive::archive_exception& error);
     // Offers to keep a copy of the file at path, which an older version saved, before the
     // open changes what it holds; false when the user cancelled the open. The copy is never

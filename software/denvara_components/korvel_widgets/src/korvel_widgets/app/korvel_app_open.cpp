@@ -91,7 +91,8 @@ struct DamageWords
 
 // What a reader of a database file said was wrong with it, in words a user reads.
 constexpr DamageWords StreamDamageWords[] = {
-    {StreamError::ReadingFromFile, QT_TRANSLATE_NOOP("KorvelApp", "%1 ends before its data do")},
+    {StreamError::ReadingFromFile,
+     QT_TRANSLATE_NOOP("KorvelApp", "%1 ends before its content does, so it was cut short")},
     {StreamError::NotValidFormat, QT_TRANSLATE_NOOP("KorvelApp", "%1 is not a file of a project database")},
     {StreamError::ReadingFileHeader, QT_TRANSLATE_NOOP("KorvelApp", "the header of %1 is damaged")},
     {StreamError::VersionNotPresent, QT_TRANSLATE_NOOP("KorvelApp", "%1 does not say which version wrote it")},
@@ -102,6 +103,8 @@ constexpr DamageWords StreamDamageWords[] = {
     {Archive::ForeignObjectDamage, QT_TRANSLATE_NOOP("KorvelApp", "%1 holds data that belongs in another file")},
     {Archive::NotAFileDamage, QT_TRANSLATE_NOOP("KorvelApp", "%1 is not a file")},
     {Archive::NoDataFilesDamage, QT_TRANSLATE_NOOP("KorvelApp", "%1 is its only file: all its data files are missing")},
+    {Archive::NewerThanItsDatabaseDamage,
+     QT_TRANSLATE_NOOP("KorvelApp", "%1 says a newer version wrote it than the one that saved the project")},
 };
 
 // What a refusal says first of a project file whose database does not load, by the code of
@@ -123,6 +126,16 @@ QString damageSentence(int32_t code)
             return QCoreApplication::translate("KorvelApp", entry.words);
     }
     return QCoreApplication::translate("KorvelApp", DamageSentences[0].words);
+}
+
+// A database file of a stream version past the newest, named by the load that met it, as
+// the damage it is where the project's own header says no newer version saved it.
+Archive::archive_exception newerThanItsDatabase(const version_exception& newer)
+{
+    Archive::archive_exception damage(Archive::ErrorCode::FileOpenError);
+    damage.setDamagedFile(QString::fromStdString(newer.file()));
+    damage.setDamage(Archive::NewerThanItsDatabaseDamage);
+    return damage;
 }
 
 // What stays of a file that a refused open found damaged: the open never writes it.
@@ -157,6 +170,11 @@ QString KorvelApp::databaseErrorWords(int32_t code)
             return QCoreApplication::translate("KorvelApp", entry.words);
     }
     return tr("its project database is damaged");
+}
+
+bool KorvelApp::savedByANewerVersion(const Archive::LoadParameters& descriptor)
+{
+    return storedSoftwareVersion(descriptor) > currentSoftwareVersion();
 }
 
 bool KorvelApp::isOpenProjectFile(const QString& path) const
@@ -292,8 +310,11 @@ QString KorvelApp::openCheckProblem(const QString& path, int* systemError)
         }
     } catch (const Archive::archive_exception& error) {
         problem = databaseErrorWords(error);
-    } catch (const version_exception&) {
-        problem = tr("it was saved by a newer version, %1").arg(storedSoftwareVersion(descriptor).toString());
+    } catch (const version_exception& newer) {
+        if (savedByANewerVersion(descriptor))
+            problem = tr("it was saved by a newer version, %1").arg(storedSoftwareVersion(descriptor).toString());
+        else
+            problem = databaseErrorWords(newerThanItsDatabase(newer));
     } catch (const std::exception&) {
         // The file came from outside: whatever its check raised refuses it.
         problem = databaseErrorWords(Archive::ErrorCode::InternalError);
@@ -386,8 +407,14 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
             // ("You may not read this file.").
             else if (file.isFile() && !readable && !project->errorText().isEmpty())
                 what += QLatin1Char('\n') + project->errorText();
+            // The reader's words for a file that ends inside its packed content are its own
+            // ("The gzip data end inside a member"); the details say what they mean.
+            const QString details = readable && readerFoundTheFileCutShort(project->errorReason())
+                                        ? tr("%1 ends before its content does, so it was cut short.")
+                                              .arg(file.fileName())
+                                        : project->errorText();
             refuseFile(path, title, uiText(UiText::OpenFailed) + QStringLiteral(": ") + Korvel::unbrokenPath(path),
-                       what, project->errorText());
+                       what, details);
         }
         if (extracted != WorkingFolder::Extracted)
             return false;
@@ -412,24 +439,8 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     };
 
     bool modifiedAfterOpen = false;
-    try {
-        steps.setDetailText(tr("Opening database..."));
-        loadProjectDatabase(*project, descriptor, isNew, newId);
-
-        if (isNew) {
-            Archive::setDatabaseUuid(initialiser->projectUuid, newId);
-            project->setProjectUuid(initialiser->projectUuid);
-            project->setSavedByVersion(currentSoftwareVersion());
-        } else {
-            if (descriptor.streamVersionFound != currentArchiveVersion()) {
-                if (!offerBackup(path, project->savedByVersion(), project->workingFolderRoot())) {
-                    cleanUp();
-                    return false;
-                }
-                modifiedAfterOpen = true;
-            }
-        }
-    } catch (const Archive::archive_exception& error) {
+    // A database that does not load: the open is refused as for a damaged file.
+    const auto refuseDamagedDatabase = [&](const Archive::archive_exception& error) {
         // What the open unpacked goes, and an earlier run's folder of the file is back in its
         // place, before the user reads why: nothing stays aside while the box is up.
         cleanUp();
@@ -453,7 +464,31 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
                 removeRecentFile(path);
         }
         return false;
-    } catch (const version_exception&) {
+    };
+    try {
+        steps.setDetailText(tr("Opening database..."));
+        loadProjectDatabase(*project, descriptor, isNew, newId);
+
+        if (isNew) {
+            Archive::setDatabaseUuid(initialiser->projectUuid, newId);
+            project->setProjectUuid(initialiser->projectUuid);
+            project->setSavedByVersion(currentSoftwareVersion());
+        } else {
+            if (descriptor.streamVersionFound != currentArchiveVersion()) {
+                if (!offerBackup(path, project->savedByVersion(), project->workingFolderRoot())) {
+                    cleanUp();
+                    return false;
+                }
+                modifiedAfterOpen = true;
+            }
+        }
+    } catch (const Archive::archive_exception& error) {
+        return refuseDamagedDatabase(error);
+    } catch (const version_exception& newer) {
+        // A file of the database newer than the version its header says saved the project:
+        // no program wrote both, so it is damage, said as damage.
+        if (!isNew && !savedByANewerVersion(descriptor))
+            return refuseDamagedDatabase(newerThanItsDatabase(newer));
         cleanUp();
         refuseFile(path, uiText(UiText::CannotOpen),
                    uiText(UiText::SavedByNewerVersion).arg(Korvel::unbrokenPath(path)),
