@@ -18,6 +18,7 @@
 #include "appengine/zelvo_state_change_event.h"
 #include "archive/typed_access.h"
 #include "canvas/scene_painter.h"
+#include "canvas/station_painter.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "commands/space_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -30,9 +31,11 @@
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
+#include "tests/app/touch_station_gui_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/properties_widget.h"
+#include "widgets/station_library_widget.h"
 #include "widgets/zelvo_plan_view.h"
 #include "appengine/zelvo_preferences.h"
 
@@ -275,11 +278,13 @@ TEST_F(PlanEdgeDragGuiTest, AnArrayPaintedAcrossSpacesPutsEachFixtureInTheSpaceI
 
 // With the properties pane hidden, or shown beforehand, at 1024 x 768 and 1600 x 1000, the
 // plan fitted: RGB chosen with + > Fixtures and an array dragged from inside the second space
-// about 90 px right and 60 px down, a space drawn and a scene placed the same way. The pane the
-// array painter opens as the drag turns into an array, and any other change of the layout,
-// leave the plan's point under the pointer where it was: the array follows the hand, small
-// and inside its space, whether the pane was shown or not, a space begins where the press
-// was, and the scene a press places keeps under the hand as its editor's panes open.
+// about 90 px right and 60 px down, or from near the board's right or bottom edge inward, a
+// space drawn, a scene and a device placed the same way. The pane the array painter opens as
+// the drag turns into an array, and any other change of the layout, leave the plan's point
+// under the pointer where it was: the array follows the hand, small and inside its space,
+// whether the pane was shown or not, a space begins where the press was, and the scene a press
+// places keeps under the hand as its editor's panes open. Let go, the plan stays where the hand
+// left it, at the zoom it had before the press: nothing refits it unasked.
 TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePointer)
 {
     ZelvoPreferences* preferences = engine().workspaceServices().preferences();
@@ -311,11 +316,19 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
             settle();
             view->zoomToFit();
             settle();
-            enum Tool { Array, SpaceTool, SceneTool };
+            enum Tool { Array, SpaceTool, SceneTool, DeviceTool };
             const std::pair<const char*, Tool> tools[] = {
-                {"an array", Array}, {"a space", SpaceTool}, {"a scene", SceneTool}};
-            for (const auto& [what, kind] : tools) {
-                SCOPED_TRACE(what);
+                {"an array", Array}, {"a space", SpaceTool}, {"a scene", SceneTool}, {"a device", DeviceTool}};
+            // Where the press falls: inside the second space, dragged right and down, or on the
+            // bare board near its right or its bottom edge, dragged inward.
+            enum Place { InSecond, NearRight, NearBottom };
+            const std::pair<const char*, Place> places[] = {
+                {"in the second space", InSecond}, {"near the right edge", NearRight}, {"near the bottom edge", NearBottom}};
+            for (const auto& [what, kind] : tools)
+            for (const auto& [where, place] : places) {
+                SCOPED_TRACE(std::string(what) + " " + where);
+                view->zoomToFit();
+                settle();
                 const int history = helper_gui_driver::projectHistory().index();
                 if (kind == Array) {
                     // The Add menu on its main page, whatever the scene placed before turned to.
@@ -326,21 +339,40 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
                 } else if (kind == SpaceTool) {
                     clickCentre(window().findChild<QWidget*>(QStringLiteral("painterToolButton")));
                     clickCentre(window().painterWidget()->findChild<QWidget*>(QStringLiteral("spacePainterButton")));
-                } else {
+                } else if (kind == SceneTool) {
                     engine().canvasServices().scenePainter()->setSceneType(Scene::Static);
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(main_window_test::openAddPanelCard("devicePainterButton"));
+                    auto* library = window().painterWidget()->findChild<StationLibraryWidget*>();
+                    ASSERT_NE(library, nullptr);
+                    ASSERT_NO_FATAL_FAILURE(
+                        main_window_test::clickRowWhere(library->view(), Qt::DisplayRole, QStringLiteral("Rezar 5")));
                 }
                 settle();
                 // The press where the user sees the second space once the tool is armed.
                 const QRectF inSecond = view->mapFromScene(plan().spaceItem(int32_t(second))->sceneBoundingRect())
                                             .boundingRect();
-                const QPoint from = (inSecond.topLeft() + QPointF(inSecond.width() * 0.2, inSecond.height() * 0.3))
-                                        .toPoint();
+                QPoint from = (inSecond.topLeft() + QPointF(inSecond.width() * 0.2, inSecond.height() * 0.3)).toPoint();
                 // About 90 x 60 px at 1024 x 768: half the space's width, two fifths of its height.
-                const QPoint by(int(inSecond.width() * 0.5), int(inSecond.height() * 0.4));
+                QPoint by(int(inSecond.width() * 0.5), int(inSecond.height() * 0.4));
+                if (place == NearRight) {
+                    from = onView(QPointF(0.97, 0.5));
+                    by = QPoint(-by.x(), -by.y() / 2);
+                } else if (place == NearBottom) {
+                    from = onView(QPointF(0.5, 0.97));
+                    by = QPoint(-by.x() / 2, -by.y());
+                }
+                ASSERT_TRUE(port->rect().contains(from)) << "the board's edge is in sight";
+                // A device's helper opens as the press places it, and is closed unchanged.
+                if (kind == DeviceTool) {
+                    touch_station_gui_test::whenTouchStationHelperShows(
+                        [](ConfigureTouchStationHelper* helper) { helper->reject(); }, 20);
+                }
                 hover(port, from);
                 QCursor::setPos(port->mapToGlobal(from));
                 settle();
                 const QPointF pressed = view->mapToScene(from);
+                const double zoom = view->transform().m11();
                 // The hand moves on the screen, whatever the window does under it.
                 const QPoint onScreen = port->mapToGlobal(from);
                 QTest::mousePress(port, Qt::LeftButton, {}, from);
@@ -371,11 +403,19 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
                 }
                 QTest::mouseRelease(port, Qt::LeftButton, {}, port->mapFromGlobal(onScreen + by));
                 settle();
+                {
+                    // The plan stays still under the hand, at its zoom, once the button is let go.
+                    const QPointF under = view->mapToScene(port->mapFromGlobal(onScreen));
+                    EXPECT_NEAR(under.x(), pressed.x(), pixel) << "released";
+                    EXPECT_NEAR(under.y(), pressed.y(), pixel) << "released";
+                    EXPECT_EQ(view->transform().m11(), zoom) << "released";
+                }
                 if (kind == SpaceTool && newestOf<Space>() != second) {
-                    // The space drawn begins where the press was, on the grid's snap nearest it.
+                    // The space drawn has its corner where the press was, on the grid's snap
+                    // nearest it.
                     const QRectF rect = plan().spaceItem(int32_t(newestOf<Space>()))->sceneBoundingRect();
-                    EXPECT_NEAR(rect.left(), pressed.x(), 2 * pixel + 100);
-                    EXPECT_NEAR(rect.top(), pressed.y(), 2 * pixel + 100);
+                    EXPECT_NEAR(by.x() > 0 ? rect.left() : rect.right(), pressed.x(), 2 * pixel + 100);
+                    EXPECT_NEAR(by.y() > 0 ? rect.top() : rect.bottom(), pressed.y(), 2 * pixel + 100);
                 }
                 // The scene placed by the press opened in its editor, whose panes came with it.
                 SceneEditor* editor = engine().editingContext().sceneEditor();
@@ -387,6 +427,8 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
                 }
                 if (kind == SceneTool)
                     engine().canvasServices().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE);
+                if (kind == DeviceTool)
+                    engine().canvasServices().stationPainter()->deactivate();
                 if (kind != Array)
                     machine->postEvent(new ExitPainterEvent());
                 endPainting();
