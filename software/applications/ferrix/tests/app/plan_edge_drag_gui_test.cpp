@@ -26,8 +26,10 @@
 #include "groups/space.h"
 #include "scenes/scene.h"
 #include "output/fixture_instance.h"
+#include "plan_tools/array_creation_tool.h"
 #include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/fixture_painter.h"
+#include "korvel_widgets/canvas/plan_tool_tip.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
@@ -514,6 +516,75 @@ TEST_F(PlanEdgeDragGuiTest, AnArrayDraggedPastTheBoardEndsAtItsEdge)
                               .arg(screen.width()));
             QTest::mouseRelease(port, Qt::LeftButton, {}, far);
             settle();
+            endPainting();
+        }
+    }
+}
+
+// The board larger than the view, an array dragged from 8 px inside each of the view's edges
+// inward: its position tip ("32, 12") and its count tip ("10×4") lie whole inside the view
+// while the drag goes on, once it is let go, and after the view scrolls.
+TEST_F(PlanEdgeDragGuiTest, TheTipsOfAnArrayDrawnNearTheViewsEdgesLieInsideTheView)
+{
+    ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+    const struct
+    {
+        const char* what;
+        QPointF from; // the press as fractions of the view, 8 px in from its edge
+        QPoint by;    // the drag, inward
+    } drags[] = {
+        {"from the left edge", QPointF(0, 0.5), QPoint(120, 60)},
+        {"from the top edge", QPointF(0.5, 0), QPoint(120, 60)},
+        {"from the right edge", QPointF(1, 0.5), QPoint(-120, -60)},
+        {"from the bottom edge", QPointF(0.5, 1), QPoint(-120, -60)},
+        {"from the top right corner", QPointF(1, 0), QPoint(-120, 60)},
+        {"from the bottom left corner", QPointF(0, 1), QPoint(120, -60)},
+    };
+    const auto tipsInside = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QWidget* port = view->viewport();
+        // Made as the first array is drawn.
+        ArrayCreationTool* tool = plan().arrayCreationTool();
+        ASSERT_NE(tool, nullptr);
+        for (PlanToolTip* tip : {tool->positionTip(), tool->sizeTip()}) {
+            ASSERT_TRUE(tip->isVisible());
+            const QRectF box = tip->deviceTransform(view->viewportTransform()).mapRect(tip->boundingRect());
+            EXPECT_TRUE(QRectF(port->rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+                << tip->textItem()->text().toStdString() << " at " << box.left() << ", " << box.top() << " to "
+                << box.right() << ", " << box.bottom() << " in a view " << port->width() << " x " << port->height();
+        }
+    };
+    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settle();
+        for (const auto& drag : drags) {
+            SCOPED_TRACE(std::string(drag.what) + " at " + std::to_string(screen.width()));
+            view->zoomToFit();
+            settle();
+            for (int i = 0; i < 3; ++i)
+                view->transformController()->zoomInAction()->trigger();
+            view->centerOn(plan().sceneRect().center());
+            settle();
+            armArrayTool();
+            settle();
+            QWidget* port = view->viewport();
+            const QRect inner = port->rect().adjusted(8, 8, -8, -8);
+            const QPoint from(inner.left() + int(inner.width() * drag.from.x()),
+                              inner.top() + int(inner.height() * drag.from.y()));
+            pressAndDrag(from, from + drag.by);
+            ASSERT_TRUE(machine->fixtureArrayPainter()->active());
+            tipsInside("drawing");
+            QTest::mouseRelease(port, Qt::LeftButton, {}, from + drag.by);
+            settle();
+            tipsInside("let go");
+            helper_gui_driver::pictureInBothThemes(QStringLiteral("array_tips_inside_the_view_%1_%2")
+                              .arg(QString::fromLatin1(drag.what).replace(' ', '_'))
+                              .arg(screen.width()));
+            // Scrolled so that the array's corner leaves the view, the tips stay in it.
+            view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + drag.by.x() * 2);
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + drag.by.y() * 2);
+            settle();
+            tipsInside("scrolled");
             endPainting();
         }
     }
