@@ -379,7 +379,10 @@ void ZelvoGui::connectStates()
         if (!m_beforeMode.held)
             noteBeforeMode();
     });
-    connect(machine->select(), &QAbstractState::entered, this, &ZelvoGui::giveBackBeforeMode);
+    // Once what leaving the mode does has run: the scene editor selects the scene it edited
+    // only after its mode has ended.
+    connect(machine->select(), &QAbstractState::entered, this,
+            [this] { QMetaObject::invokeMethod(this, &ZelvoGui::giveBackBeforeMode, Qt::QueuedConnection); });
 }
 
 void ZelvoGui::noteBeforeMode()
@@ -391,6 +394,7 @@ void ZelvoGui::noteBeforeMode()
         return;
     m_beforeMode.held = true;
     m_beforeMode.context = int(contexts->context());
+    m_beforeMode.browserPage = m_browser ? m_browser->shownPageContext() : -1;
     m_beforeMode.selection.clear();
     for (const auto& [array, bits] : selection->selections()) {
         if (bits.any())
@@ -402,6 +406,10 @@ void ZelvoGui::noteBeforeMode()
 
 void ZelvoGui::giveBackBeforeMode()
 {
+    // Another mode began meanwhile: what the user had is given back as that one ends.
+    ZelvoStateMachine* machine = m_services ? m_services->editingContext().stateMachine() : nullptr;
+    if (!machine || !machine->select()->active() || !m_projectOpen)
+        return;
     if (!std::exchange(m_beforeMode.held, false))
         return;
     ZelvoContextManager* contexts = m_services->workspaceServices().contextManager();
@@ -425,6 +433,8 @@ void ZelvoGui::giveBackBeforeMode()
     }
     // The context last: the selection's own announcement may have turned it.
     contexts->setContext(ZelvoContext(m_beforeMode.context));
+    if (m_browser && m_beforeMode.browserPage >= 0 && m_browser->shownPageContext() != m_beforeMode.browserPage)
+        m_browser->showPageForContext(m_beforeMode.browserPage);
 }
 
 void ZelvoGui::showPanesWhileActive(QAbstractState* state, std::vector<uint> ids)
