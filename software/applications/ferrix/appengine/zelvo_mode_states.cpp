@@ -243,6 +243,22 @@ void ProjectSimulationState::updateActionTexts()
     setActionTextAndToolTip(finishAction(), tr("End project simulation"), QString());
 }
 
+SpaceEditState::SpaceEditState(ZelvoStateStack* stack, const QString& name, QState* parent)
+    : FinishableState(stack, name, parent)
+{
+    connect(finishAction(), &QAction::triggered, this,
+            [this] { postToMachine<ZelvoStateChangeEvent<ZelvoStateEventKind::DeactivateSpaceEditor>>(this); });
+    SpaceEditState::updateActionTexts();
+}
+
+void SpaceEditState::updateActionTexts()
+{
+    m_text.setTitleText(tr("Editing spaces..."));
+    m_text.setTipText(tr("Drag a selected space to move it, or its vertices and edges to reshape it. "
+                         "Press Escape to finish."));
+    setActionTextAndToolTip(finishAction(), tr("Finish"), tr("Exit space edits"));
+}
+
 // --- The other modes --------------------------------------------------------------------------
 
 FreeformSpacePainterState::FreeformSpacePainterState(ZelvoStateStack* stack, const QString& name, QState* parent)

@@ -196,6 +196,23 @@ private:
     ZelvoStateText m_text;
 };
 
+// Space edits: the selected spaces' outlines and places are edited on the plan, each change
+// its own undo step as it is made. The mode says how to end it; its finish action posts the
+// DeactivateSpaceEditor event.
+class SpaceEditState : public FinishableState
+{
+    Q_OBJECT
+
+public:
+    SpaceEditState(ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    const ZelvoStateText& stateText() const override { return m_text; }
+    void updateActionTexts() override;
+
+private:
+    ZelvoStateText m_text;
+};
+
 // --- The other modes --------------------------------------------------------------------------
 
 // The cancel action posts ExitCurrentModeEvent, which drops the space being drawn.

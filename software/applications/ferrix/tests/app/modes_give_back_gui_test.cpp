@@ -20,6 +20,9 @@
 #include "canvas/zelvo_plan_scene.h"
 #include "commands/space_commands.h"
 #include "groups/space.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/space_property_model.h"
+#include "appengine/services/workspace_services.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "scenes/scene.h"
 #include "tests/app/main_window_test_support.h"
@@ -128,6 +131,20 @@ TEST_F(ModesGiveBackGuiTest, EveryModeLeftWithoutAChangeGivesBackWhatTheUserHad)
         QTest::keyClick(&window(), Qt::Key_Escape);
         settle();
     };
+    const auto endSpaceEditsWithEscape = [&] {
+        QAction* edits =
+            engine().workspaceServices().propertyModels()->spacePropertyModel()->action(SpacePropertyModel::SpaceEdits);
+        // The space's page offers them where the pane shows, and the plan's menu on the space.
+        if (QToolButton* on = visibleButtonOf(edits))
+            clickCentre(on);
+        else
+            edits->trigger();
+        settle();
+        ASSERT_TRUE(machine->spaceEditActive()->active());
+        QTest::keyClick(&window(), Qt::Key_Escape);
+        settle();
+        ASSERT_FALSE(machine->spaceEditActive()->active());
+    };
     const auto openTheTimelineAndCancel = [&] {
         editor()->editScene(int32_t(timeline));
         settleEditor();
@@ -160,13 +177,15 @@ TEST_F(ModesGiveBackGuiTest, EveryModeLeftWithoutAChangeGivesBackWhatTheUserHad)
     {
         const char* what;
         std::function<void()> run;
-        bool opensTheTimeline;
+        // Begun from a space selected only.
+        bool editsTheSpace;
     } modes[] = {
         {"an array cancelled", paintAnArrayAndCancel, false},
         {"spaces' painter finished", finishSpacesUndrawn, false},
         {"scenes' painter finished", finishScenesUnplaced, false},
         {"devices' painter finished", finishDevicesUnplaced, false},
-        {"the scene editor cancelled", openTheTimelineAndCancel, true},
+        {"the scene editor cancelled", openTheTimelineAndCancel, false},
+        {"space edits ended with Escape", endSpaceEditsWithEscape, true},
     };
     for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
         helper_gui_driver::resizeToScreen(screen.width(), screen.height());
@@ -176,6 +195,8 @@ TEST_F(ModesGiveBackGuiTest, EveryModeLeftWithoutAChangeGivesBackWhatTheUserHad)
         for (const auto& had : haves) {
             for (const auto& leave : modes) {
                 const char* what = leave.what;
+                if (leave.editsTheSpace && had.array != Space::ARRAY_ID)
+                    continue;
                 SCOPED_TRACE(std::string(what) + " with " + had.what + " at " + std::to_string(screen.width()));
                 // What the user had, chosen on its page of the browser, or the tab clicked with
                 // nothing selected.
