@@ -370,8 +370,10 @@ void ZelvoGui::connectStates()
     }
     if (SceneEditor* scenes = m_services->editingContext().sceneEditor()) {
         connect(scenes, &SceneEditor::editAboutToBegin, this, [this, machine] {
-            if (machine->select()->active())
+            if (machine->select()->active()) {
                 noteBeforeMode();
+                m_beforeMode.bySceneEditor = true;
+            }
         });
     }
     // Any other mode (the fixture order, a sampler) as the Select mode ends.
@@ -379,10 +381,22 @@ void ZelvoGui::connectStates()
         if (!m_beforeMode.held)
             noteBeforeMode();
     });
-    // Once what leaving the mode does has run: the scene editor selects the scene it edited
-    // only after its mode has ended.
-    connect(machine->select(), &QAbstractState::entered, this,
-            [this] { QMetaObject::invokeMethod(this, &ZelvoGui::giveBackBeforeMode, Qt::QueuedConnection); });
+    // The scene editor selects the scene it edited only after its mode has ended: what the user
+    // had is given back once that has run.
+    connect(machine->select(), &QAbstractState::entered, this, [this, machine] {
+        if (!m_beforeMode.held || !m_beforeMode.bySceneEditor) {
+            giveBackBeforeMode();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, machine] {
+                // Another mode began meanwhile: what the user had is given back as that one ends.
+                if (machine->select()->active())
+                    giveBackBeforeMode();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ZelvoGui::noteBeforeMode()
@@ -393,6 +407,7 @@ void ZelvoGui::noteBeforeMode()
     if (!contexts || !selection || !undo || !m_projectOpen)
         return;
     m_beforeMode.held = true;
+    m_beforeMode.bySceneEditor = false;
     m_beforeMode.context = int(contexts->context());
     m_beforeMode.browserPage = m_browser ? m_browser->shownPageContext() : -1;
     m_beforeMode.selection.clear();
@@ -406,11 +421,7 @@ void ZelvoGui::noteBeforeMode()
 
 void ZelvoGui::giveBackBeforeMode()
 {
-    // Another mode began meanwhile: what the user had is given back as that one ends.
-    ZelvoStateMachine* machine = m_services ? m_services->editingContext().stateMachine() : nullptr;
-    if (!machine || !machine->select()->active() || !m_projectOpen)
-        return;
-    if (!std::exchange(m_beforeMode.held, false))
+    if (!m_projectOpen || !std::exchange(m_beforeMode.held, false))
         return;
     ZelvoContextManager* contexts = m_services->workspaceServices().contextManager();
     ZelvoSelectionManager* selection = m_services->editingContext().selectionManager();

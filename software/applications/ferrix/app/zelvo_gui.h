@@ -284,6 +284,8 @@ private:
     struct BeforeMode
     {
         bool held = false;
+        // Noted as the scene editor opened a scene.
+        bool bySceneEditor = false;
         int context = 0;
         // The browser's page, which a context without a page of its own (Home) leaves alone.
         int browserPage = -1;

@@ -203,7 +203,7 @@ void ZelvoStateMachine::createSpaceEditStates()
     auto* spaceEdit = new KorvelState(QStringLiteral("SpaceEdit"), m_arrange);
     auto* idle = new KorvelState(QStringLiteral("SpaceEditIdle"), spaceEdit);
     spaceEdit->setInitialState(idle);
-    m_spaceEditState = new SpaceEditState(&m_stateStack, QStringLiteral("SpaceEditActive"), spaceEdit);
+    m_spaceEditState = new SpaceEditState(m_painter, &m_stateStack, QStringLiteral("SpaceEditActive"), spaceEdit);
     m_spaceEditActive = m_spaceEditState;
 
     addEventTransition<ActivateSpaceEditorEvent>(idle, m_spaceEditActive);

@@ -9,6 +9,7 @@
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
+#include "appengine/zelvo_state_machine.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "commands/space_commands.h"
 #include "groups/space.h"
@@ -162,6 +163,52 @@ TEST_F(SpaceEditsGuiTest, SpaceEditsSayHowToEndThemAndEndAsEveryModeDoes)
             EXPECT_FALSE(turnOn()->isChecked());
         }
     }
+}
+
+// A space drawn with the spaces' painter turns the edits on for it beneath the painter: the
+// painter still names itself below the plan and its Escape comes first; the next Escape ends
+// the edits, which say so as the painter ends.
+TEST_F(SpaceEditsGuiTest, EditsBegunByThePainterComeAfterIt)
+{
+    auto* bar = qobject_cast<StateToolBar*>(window().stateToolBar());
+    ASSERT_NE(bar, nullptr);
+    ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+    helper_gui_driver::resizeToScreen(1600, 1000);
+    settle();
+    view->zoomToFit();
+    settle();
+    clickCentre(window().findChild<QWidget*>(QStringLiteral("painterToolButton")));
+    clickCentre(window().painterWidget()->findChild<QWidget*>(QStringLiteral("spacePainterButton")));
+    settle();
+    ASSERT_TRUE(machine->spacePainter()->active());
+    const QRectF board = plan().sceneRect();
+    const QPoint from = view->mapFromScene(board.topLeft() + QPointF(board.width() * 0.05, board.height() * 0.05));
+    const QPoint to = view->mapFromScene(board.topLeft() + QPointF(board.width() * 0.25, board.height() * 0.25));
+    QWidget* port = view->viewport();
+    hover(port, from);
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 8; ++i) {
+        QTest::mouseMove(port, from + (to - from) * i / 8);
+        settle();
+    }
+    QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+    settle();
+    ASSERT_NE(newestOf<Space>(), space) << "a space was drawn";
+    ASSERT_TRUE(editing()->active()) << "the drawn space's edits are on";
+    ASSERT_TRUE(machine->spacePainter()->active());
+    EXPECT_EQ(bar->titleLabel()->text(), QStringLiteral("Painting spaces...")) << "the painter stays innermost";
+
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(machine->spacePainter()->active()) << "Escape ends the painter first";
+    EXPECT_TRUE(editing()->active());
+    EXPECT_EQ(bar->titleLabel()->text(), QStringLiteral("Editing spaces..."));
+    helper_gui_driver::pictureInBothThemes(QStringLiteral("space_edits_after_the_painter"));
+
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(editing()->active()) << "then the edits";
+    EXPECT_FALSE(bar->titleLabel()->isVisible());
 }
 
 } // namespace
