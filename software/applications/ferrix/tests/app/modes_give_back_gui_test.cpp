@@ -31,7 +31,6 @@
 #include "widgets/browser.h"
 #include "widgets/context_widget.h"
 #include "widgets/properties_widget.h"
-#include "widgets/station_library_widget.h"
 #include "widgets/zelvo_plan_view.h"
 
 namespace modes_give_back_gui_test {
@@ -121,12 +120,7 @@ TEST_F(ModesGiveBackGuiTest, EveryModeLeftWithoutAChangeGivesBackWhatTheUserHad)
         settle();
     };
     const auto finishDevicesUnplaced = [&] {
-        ASSERT_NO_FATAL_FAILURE(main_window_test::openAddPanelCard("devicePainterButton"));
-        auto* library = window().painterWidget()->findChild<StationLibraryWidget*>();
-        ASSERT_NE(library, nullptr);
-        ASSERT_NO_FATAL_FAILURE(
-            main_window_test::clickRowWhere(library->view(), Qt::DisplayRole, QStringLiteral("Rezar 5")));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(main_window_test::chooseDeviceModel(QStringLiteral("Rezar 5")));
         ASSERT_TRUE(machine->stationPainter()->active());
         QTest::keyClick(&window(), Qt::Key_Escape);
         settle();

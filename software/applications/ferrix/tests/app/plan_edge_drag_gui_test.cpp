@@ -37,7 +37,6 @@
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/properties_widget.h"
-#include "widgets/station_library_widget.h"
 #include "widgets/zelvo_plan_view.h"
 #include "appengine/zelvo_preferences.h"
 
@@ -91,6 +90,17 @@ protected:
         const QRectF board = plan().sceneRect();
         return view->mapFromScene(board.topLeft() + QPointF(board.width() * boardFraction.x(),
                                                             board.height() * boardFraction.y()));
+    }
+    // The board fitted, zoomed in three steps and its middle shown: it goes on past every
+    // edge of the view.
+    void showBoardLargerThanView()
+    {
+        view->zoomToFit();
+        settle();
+        for (int i = 0; i < 3; ++i)
+            view->transformController()->zoomInAction()->trigger();
+        view->centerOn(plan().sceneRect().center());
+        settle();
     }
     // The board's edges where the view shows them, in viewport pixels.
     QRectF boardOnView() const { return view->viewportTransform().mapRect(plan().sceneRect()); }
@@ -148,13 +158,7 @@ TEST_F(PlanEdgeDragGuiTest, AHeldDragAtTheViewsEdgeScrollsToTheBoardsEdgeAndNoFu
         settle();
         for (const auto& drag : drags) {
             SCOPED_TRACE(std::string(drag.what) + " at " + std::to_string(screen.width()));
-            // The board larger than the view, its middle shown.
-            view->zoomToFit();
-            settle();
-            for (int i = 0; i < 3; ++i)
-                view->transformController()->zoomInAction()->trigger();
-            view->centerOn(plan().sceneRect().center());
-            settle();
+            showBoardLargerThanView();
             QWidget* port = view->viewport();
             ASSERT_GT(boardOnView().bottom(), port->height() + 100) << "the board goes on below the view";
 
@@ -344,11 +348,7 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
                 } else if (kind == SceneTool) {
                     engine().canvasServices().scenePainter()->setSceneType(Scene::Static);
                 } else {
-                    ASSERT_NO_FATAL_FAILURE(main_window_test::openAddPanelCard("devicePainterButton"));
-                    auto* library = window().painterWidget()->findChild<StationLibraryWidget*>();
-                    ASSERT_NE(library, nullptr);
-                    ASSERT_NO_FATAL_FAILURE(
-                        main_window_test::clickRowWhere(library->view(), Qt::DisplayRole, QStringLiteral("Rezar 5")));
+                    ASSERT_NO_FATAL_FAILURE(main_window_test::chooseDeviceModel(QStringLiteral("Rezar 5")));
                 }
                 settle();
                 // The press where the user sees the second space once the tool is armed.
@@ -559,12 +559,7 @@ TEST_F(PlanEdgeDragGuiTest, TheTipsOfAnArrayDrawnNearTheViewsEdgesLieInsideTheVi
         settle();
         for (const auto& drag : drags) {
             SCOPED_TRACE(std::string(drag.what) + " at " + std::to_string(screen.width()));
-            view->zoomToFit();
-            settle();
-            for (int i = 0; i < 3; ++i)
-                view->transformController()->zoomInAction()->trigger();
-            view->centerOn(plan().sceneRect().center());
-            settle();
+            showBoardLargerThanView();
             armArrayTool();
             settle();
             QWidget* port = view->viewport();
