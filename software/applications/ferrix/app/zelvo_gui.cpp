@@ -385,8 +385,10 @@ void ZelvoGui::connectStates()
     }
     if (SceneEditor* scenes = m_services->editingContext().sceneEditor()) {
         connect(scenes, &SceneEditor::editAboutToBegin, this, [this, machine] {
-            if (machine->select()->active())
+            if (machine->select()->active()) {
                 noteBeforeMode();
+                m_beforeMode.bySceneEditor = true;
+            }
         });
     }
     // Any other mode (the fixture order, a sampler) as the Select mode ends.
@@ -394,7 +396,22 @@ void ZelvoGui::connectStates()
         if (!m_beforeMode.held)
             noteBeforeMode();
     });
-    connect(machine->select(), &QAbstractState::entered, this, &ZelvoGui::giveBackBeforeMode);
+    // The scene editor selects the scene it edited only after its mode has ended: what the user
+    // had is given back once that has run.
+    connect(machine->select(), &QAbstractState::entered, this, [this, machine] {
+        if (!m_beforeMode.held || !m_beforeMode.bySceneEditor) {
+            giveBackBeforeMode();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, machine] {
+                // Another mode began meanwhile: what the user had is given back as that one ends.
+                if (machine->select()->active())
+                    giveBackBeforeMode();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ZelvoGui::noteBeforeMode()
@@ -405,7 +422,9 @@ void ZelvoGui::noteBeforeMode()
     if (!contexts || !selection || !undo || !m_projectOpen)
         return;
     m_beforeMode.held = true;
+    m_beforeMode.bySceneEditor = false;
     m_beforeMode.context = int(contexts->context());
+    m_beforeMode.browserPage = m_browser ? m_browser->shownPageContext() : -1;
     m_beforeMode.selection.clear();
     for (const auto& [array, bits] : selection->selections()) {
         if (bits.any())
@@ -417,7 +436,7 @@ void ZelvoGui::noteBeforeMode()
 
 void ZelvoGui::giveBackBeforeMode()
 {
-    if (!std::exchange(m_beforeMode.held, false))
+    if (!m_projectOpen || !std::exchange(m_beforeMode.held, false))
         return;
     ZelvoContextManager* contexts = m_services->workspaceServices().contextManager();
     ZelvoSelectionManager* selection = m_services->editingContext().selectionManager();
@@ -440,6 +459,8 @@ void ZelvoGui::giveBackBeforeMode()
     }
     // The context last: the selection's own announcement may have turned it.
     contexts->setContext(ZelvoContext(m_beforeMode.context));
+    if (m_browser && m_beforeMode.browserPage >= 0 && m_browser->shownPageContext() != m_beforeMode.browserPage)
+        m_browser->showPageForContext(m_beforeMode.browserPage);
 }
 
 void ZelvoGui::showPanesWhileActive(QAbstractState* state, std::vector<uint> ids)

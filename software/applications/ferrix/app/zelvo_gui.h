@@ -287,7 +287,11 @@ private:
     struct BeforeMode
     {
         bool held = false;
+        // Noted as the scene editor opened a scene.
+        bool bySceneEditor = false;
         int context = 0;
+        // The browser's page, which a context without a page of its own (Home) leaves alone.
+        int browserPage = -1;
         std::map<int32_t, bitvector> selection;
         Archive::ObjectId activeSpace = Archive::INVALID_OBJECT;
         int historyIndex = -1;

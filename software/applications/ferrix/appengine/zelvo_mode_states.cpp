@@ -243,6 +243,39 @@ void ProjectSimulationState::updateActionTexts()
     setActionTextAndToolTip(finishAction(), tr("End project simulation"), QString());
 }
 
+SpaceEditState::SpaceEditState(QAbstractState* painter, ZelvoStateStack* stack, const QString& name, QState* parent)
+    : FinishableState(stack, name, parent)
+    , m_painter(painter)
+{
+    connect(finishAction(), &QAction::triggered, this,
+            [this] { postToMachine<ZelvoStateChangeEvent<ZelvoStateEventKind::DeactivateSpaceEditor>>(this); });
+    SpaceEditState::updateActionTexts();
+}
+
+void SpaceEditState::updateActionTexts()
+{
+    m_text.setTitleText(tr("Editing spaces..."));
+    m_text.setTipText(tr("Drag a selected space to move it, or its vertices and edges to reshape it. "
+                         "Press Escape to finish."));
+    setActionTextAndToolTip(finishAction(), tr("Finish"), tr("Exit space edits"));
+}
+
+void SpaceEditState::pushOnStack()
+{
+    if (m_painter && m_painter->active()) {
+        // Below the outermost of the painter's modes on the stack.
+        for (ZelvoState* state : stateStack()->states()) {
+            for (QAbstractState* up = state; up; up = up->parentState()) {
+                if (up == m_painter) {
+                    stateStack()->pushBelow(this, state);
+                    return;
+                }
+            }
+        }
+    }
+    FinishableState::pushOnStack();
+}
+
 // --- The other modes --------------------------------------------------------------------------
 
 FreeformSpacePainterState::FreeformSpacePainterState(ZelvoStateStack* stack, const QString& name, QState* parent)

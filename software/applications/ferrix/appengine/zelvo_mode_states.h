@@ -196,6 +196,30 @@ private:
     ZelvoStateText m_text;
 };
 
+// Space edits: the selected spaces' outlines and places are edited on the plan, each change
+// its own undo step as it is made. The mode says how to end it; its finish action posts the
+// DeactivateSpaceEditor event.
+// Begun by a painter for the space it drew, the edits stand below the painter's modes, so
+// that the painter stays the innermost mode, and Escape ends it first.
+class SpaceEditState : public FinishableState
+{
+    Q_OBJECT
+
+public:
+    // painter: the state inside which the painters run.
+    SpaceEditState(QAbstractState* painter, ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    const ZelvoStateText& stateText() const override { return m_text; }
+    void updateActionTexts() override;
+
+protected:
+    void pushOnStack() override;
+
+private:
+    QAbstractState* m_painter;
+    ZelvoStateText m_text;
+};
+
 // --- The other modes --------------------------------------------------------------------------
 
 // The cancel action posts ExitCurrentModeEvent, which drops the space being drawn.

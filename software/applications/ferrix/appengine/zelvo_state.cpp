@@ -27,6 +27,11 @@ void ZelvoStateStack::push(ZelvoState* state)
     emit stateChanged();
 }
 
+void ZelvoStateStack::pushBelow(ZelvoState* state, ZelvoState* other)
+{
+    m_states.insert(std::find(m_states.begin(), m_states.end(), other), state);
+}
+
 void ZelvoStateStack::remove(ZelvoState* state)
 {
     m_states.erase(std::remove(m_states.begin(), m_states.end(), state), m_states.end());
@@ -77,10 +82,15 @@ void ZelvoState::addActionsToToolBar(QToolBar* toolBar) const
 void ZelvoState::onEntry(QEvent* event)
 {
     KorvelState::onEntry(event);
-    m_stack->push(this);
+    pushOnStack();
     for (QAction* action : m_actions)
         action->setEnabled(true);
     installSelectionFilter();
+}
+
+void ZelvoState::pushOnStack()
+{
+    m_stack->push(this);
 }
 
 void ZelvoState::onExit(QEvent* event)

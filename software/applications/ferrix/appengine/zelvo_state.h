@@ -25,6 +25,9 @@ public:
     const std::vector<ZelvoState*>& states() const { return m_states; }
 
     void push(ZelvoState* state);
+    // Just below the other one, which is on the stack. The top stays: nothing is announced,
+    // so the tool bar keeps the buttons it shows (a walkthrough may be pointing at one).
+    void pushBelow(ZelvoState* state, ZelvoState* other);
     // Every occurrence, keeping the order of the others; announced also when the state was
     // not there.
     void remove(ZelvoState* state);
@@ -86,6 +89,8 @@ protected:
 
     // The action becomes a child of the state and the last of its actions.
     void addAction(QAction* action);
+    // As the mode is entered: on top of the stack, as the innermost mode.
+    virtual void pushOnStack();
 
 private:
     ZelvoStateStack* m_stack;

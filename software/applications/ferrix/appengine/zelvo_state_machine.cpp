@@ -109,8 +109,11 @@ void ZelvoStateMachine::createProjectSimulationStates()
     addEventTransition<ActivateStationPainterEvent>(m_projectSimulationActive, idle);
     addEventTransition<ActivateScenePainterEvent>(m_projectSimulationActive, idle);
     addEventTransition(m_projectSimulationActive, zelvoStateEventType<Kind::ActivateSpacePainter>(), idle);
-    // Escape ends the simulation only when it has no painter or move to leave first.
-    auto* escape = new ActiveSiblingEventTransition(ExitCurrentModeEvent::type(), m_select, m_projectSimulationActive);
+    // Escape ends the simulation only when it has no painter or move to leave first, nor
+    // space edits begun over it.
+    auto* escape = new ConfirmedEventTransition(
+        ExitCurrentModeEvent::type(),
+        [this] { return m_select->active() && m_stateStack.top() != m_spaceEditState; }, m_projectSimulationActive);
     escape->setTargetState(idle);
 }
 
@@ -200,11 +203,17 @@ void ZelvoStateMachine::createSpaceEditStates()
     auto* spaceEdit = new KorvelState(QStringLiteral("SpaceEdit"), m_arrange);
     auto* idle = new KorvelState(QStringLiteral("SpaceEditIdle"), spaceEdit);
     spaceEdit->setInitialState(idle);
-    m_spaceEditActive = new KorvelState(QStringLiteral("SpaceEditActive"), spaceEdit);
+    m_spaceEditState = new SpaceEditState(m_painter, &m_stateStack, QStringLiteral("SpaceEditActive"), spaceEdit);
+    m_spaceEditActive = m_spaceEditState;
 
     addEventTransition<ActivateSpaceEditorEvent>(idle, m_spaceEditActive);
     addEventTransition(m_spaceEditActive, zelvoStateEventType<Kind::DeactivateSpaceEditor>(), idle);
     addEventTransition<SwitchContextEvent>(m_spaceEditActive, idle);
+    // Escape ends the space edits as it ends every other mode, one level a press: only while
+    // they are the innermost mode, a painter begun over them being left first.
+    auto* escape = new ConfirmedEventTransition(
+        ExitCurrentModeEvent::type(), [this] { return m_stateStack.top() == m_spaceEditState; }, m_spaceEditState);
+    escape->setTargetState(idle);
 }
 
 void ZelvoStateMachine::createFixtureOrderState()
@@ -277,6 +286,7 @@ void ZelvoStateMachine::updateIcons()
              m_timelineElementPainter})
         state->updateIcons();
     m_freeformSpacePainter->updateIcons();
+    m_spaceEditState->updateIcons();
 }
 
 void ZelvoStateMachine::retranslate()
@@ -284,6 +294,7 @@ void ZelvoStateMachine::retranslate()
     for (ZelvoState* state : std::initializer_list<ZelvoState*>{
              m_editFixtureOrder, m_editSceneFixtureSampler, m_editSpaceFixtureSampler, m_fixtureArrayPainter,
              m_fixturePainter, m_freeformSpacePainter, m_moveScenes, m_moveStations, m_projectSimulationActive,
-             m_sceneEditor, m_scenePainter, m_spacePainter, m_stationPainter, m_timelineElementPainter})
+             m_sceneEditor, m_scenePainter, m_spaceEditState, m_spacePainter, m_stationPainter,
+             m_timelineElementPainter})
         state->updateActionTexts();
 }

@@ -19,6 +19,7 @@ class ProjectSimulationState;
 class SceneEditScope;
 class SceneEditorState;
 class ScenePainterState;
+class SpaceEditState;
 class SpacePainterState;
 class StationPainterState;
 class TimelineElementPainterState;
@@ -107,6 +108,8 @@ public:
     KorvelState* rectangleSpacePainter() const { return m_rectangleSpacePainter; }
     FixtureSamplerEditorState* editSpaceFixtureSampler() const { return m_editSpaceFixtureSampler; }
     KorvelState* spaceEditActive() const { return m_spaceEditActive; }
+    // The same state as a mode, with its texts and finish action.
+    SpaceEditState* spaceEditState() const { return m_spaceEditState; }
     StationPainterState* stationPainter() const { return m_stationPainter; }
     MoveStationsState* moveStations() const { return m_moveStations; }
 
@@ -150,6 +153,7 @@ private:
     KorvelState* m_rectangleSpacePainter = nullptr;
     FixtureSamplerEditorState* m_editSpaceFixtureSampler = nullptr;
     KorvelState* m_spaceEditActive = nullptr;
+    SpaceEditState* m_spaceEditState = nullptr;
     StationPainterState* m_stationPainter = nullptr;
     MoveStationsState* m_moveStations = nullptr;
 

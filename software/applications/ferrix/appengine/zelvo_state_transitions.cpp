@@ -1,6 +1,5 @@
 #include "appengine/zelvo_state_transitions.h"
 
-#include <QtStateMachine/QAbstractState>
 #include <QtStateMachine/QState>
 
 StateMachineEventTransition::StateMachineEventTransition(int eventType, QState* source)
@@ -15,17 +14,6 @@ bool StateMachineEventTransition::eventTest(QEvent* event)
 }
 
 void StateMachineEventTransition::onTransition(QEvent*) {}
-
-ActiveSiblingEventTransition::ActiveSiblingEventTransition(int eventType, QAbstractState* sibling, QState* source)
-    : StateMachineEventTransition(eventType, source)
-    , m_sibling(sibling)
-{
-}
-
-bool ActiveSiblingEventTransition::eventTest(QEvent* event)
-{
-    return StateMachineEventTransition::eventTest(event) && m_sibling && m_sibling->active();
-}
 
 ConfirmedEventTransition::ConfirmedEventTransition(int eventType, std::function<bool()> confirmation, QState* source)
     : QAbstractTransition(source)

@@ -4,7 +4,6 @@
 
 #include <QtStateMachine/QAbstractTransition>
 
-class QAbstractState;
 
 // A transition that fires on one kind of editor event.
 class StateMachineEventTransition : public QAbstractTransition
@@ -22,22 +21,6 @@ protected:
 
 private:
     int m_eventType;
-};
-
-// As its base, but only while another state (the sibling) is active when the event is
-// tested.
-class ActiveSiblingEventTransition : public StateMachineEventTransition
-{
-    Q_OBJECT
-
-public:
-    ActiveSiblingEventTransition(int eventType, QAbstractState* sibling, QState* source);
-
-protected:
-    bool eventTest(QEvent* event) override;
-
-private:
-    QAbstractState* m_sibling;
 };
 
 // Fires on one kind of event when its confirmation function agrees. The function is asked

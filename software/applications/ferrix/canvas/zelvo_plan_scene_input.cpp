@@ -109,8 +109,16 @@ void ZelvoPlanScene::mousePressed(QGraphicsSceneMouseEvent* event, int clickCoun
 void ZelvoPlanScene::leftButtonPressed(QGraphicsSceneMouseEvent* event, int clickCount)
 {
     const int mode = interactionMode();
-    if (!sceneRect().contains(event->scenePos()) && mode != ArrayPainting && mode != FixtureSamplerEditing)
+    if (!sceneRect().contains(event->scenePos()) && mode != ArrayPainting && mode != FixtureSamplerEditing) {
+        // Beside the board there is no space to edit: the space edits end there, as they do at
+        // a click that leaves no space selected.
+        ZelvoStateMachine* machine = m.editing.stateMachine();
+        if (mode == Idle && machine && m.spaceEditor && m.spaceEditor->isEditing()) {
+            machine->postEvent(new ZelvoStateChangeEvent<ZelvoStateEventKind::DeactivateSpaceEditor>());
+            flushMachine();
+        }
         return;
+    }
     // A tool that places by clicking places at each click: the press at the spot of the one
     // before it (the space clicked, then the device chosen and the space clicked again) is
     // no double click that fits the space or opens the item there.

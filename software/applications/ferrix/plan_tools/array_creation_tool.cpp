@@ -4,6 +4,11 @@
 
 #include <QtGui/QCursor>
 #include <QtGui/QTransform>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsSimpleTextItem>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QStyleOptionGraphicsItem>
+#include <QtWidgets/QScrollBar>
 
 #include "appengine/services/editing_context.h"
 #include "appengine/services/workspace_services.h"
@@ -58,7 +63,9 @@ ArrayCreationTool::ArrayCreationTool(const EditingContext& editing, const Worksp
     ZelvoStateMachine* machine = editing.stateMachine();
     connect(machine->rectangularFixtureArrayPainter(), &QState::entered, this, [this] {
         setShape(Rectangle);
+        watchViews();
         setTipsVisible(true);
+        keepTipsInView();
     });
     connect(machine->circularFixtureArrayPainter(), &QState::entered, this, [this] {
         m_tipsRect = QRectF();
@@ -155,11 +162,13 @@ void ArrayCreationTool::updatePositionTip(const QPointF& centre)
         return QString::number(Korvel::fromMillimetres(millimetres, unit), 'f', decimals) + suffix;
     };
     m_positionTip->setText(format(corner.x()) + QStringLiteral(", ") + format(corner.y()));
+    keepTipsInView();
 }
 
 void ArrayCreationTool::updateSizeTip(int columns, int rows)
 {
     m_sizeTip->setText(QString::number(columns) + QChar(0x00D7) + QString::number(rows));
+    keepTipsInView();
 }
 
 void ArrayCreationTool::placeTips(const QRectF& geometryRect)
@@ -167,8 +176,8 @@ void ArrayCreationTool::placeTips(const QRectF& geometryRect)
     const uint angle = m_model->value(AngleProperty).toUInt();
     const QPointF c = geometryRect.center();
     const QTransform t = QTransform().translate(c.x(), c.y()).rotate(angle).translate(-c.x(), -c.y());
-    m_positionTip->setPos(t.map(geometryRect.topLeft()));
-    m_sizeTip->setPos(t.map(geometryRect.bottomRight()));
+    m_positionAnchor = t.map(geometryRect.topLeft());
+    m_sizeAnchor = t.map(geometryRect.bottomRight());
     Qt::Corner position = Qt::TopLeftCorner;
     Qt::Corner size = Qt::BottomRightCorner;
     if (angle >= 46 && angle <= 135) {
@@ -183,6 +192,61 @@ void ArrayCreationTool::placeTips(const QRectF& geometryRect)
     }
     m_positionTip->setCorner(position);
     m_sizeTip->setCorner(size);
+    keepTipsInView();
+}
+
+void ArrayCreationTool::keepTipsInView()
+{
+    QGraphicsView* shown = nullptr;
+    if (m_scene) {
+        for (QGraphicsView* view : m_scene->views()) {
+            if (view->isVisible()) {
+                shown = view;
+                break;
+            }
+        }
+    }
+    for (const auto& [tip, anchor] : {std::pair{m_positionTip, m_positionAnchor}, std::pair{m_sizeTip, m_sizeAnchor}}) {
+        if (!shown) {
+            tip->setPos(anchor);
+            continue;
+        }
+        // The tip keeps its size on screen: its box is laid out in the view's pixels round
+        // the anchor's place there.
+        const QTransform toView = shown->viewportTransform();
+        const QPointF at = toView.map(anchor);
+        const QRectF box = tip->rect().translated(at);
+        const QRectF room(shown->viewport()->rect());
+        QPointF by;
+        if (box.left() < room.left())
+            by.rx() = room.left() - box.left();
+        else if (box.right() > room.right())
+            by.rx() = std::max(room.left() - box.left(), room.right() - box.right());
+        if (box.top() < room.top())
+            by.ry() = room.top() - box.top();
+        else if (box.bottom() > room.bottom())
+            by.ry() = std::max(room.top() - box.top(), room.bottom() - box.bottom());
+        tip->setPos(by.isNull() ? anchor : toView.inverted().map(at + by));
+    }
+}
+
+void ArrayCreationTool::watchViews()
+{
+    if (!m_scene)
+        return;
+    for (QGraphicsView* view : m_scene->views()) {
+        for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, &ArrayCreationTool::keepTipsInView, Qt::UniqueConnection);
+        // Installing again moves the filter to the front; it is never there twice.
+        view->viewport()->installEventFilter(this);
+    }
+}
+
+bool ArrayCreationTool::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_positionTip->isVisible())
+        keepTipsInView();
+    return QObject::eventFilter(watched, event);
 }
 
 void ArrayCreationTool::setTipsVisible(bool visible)
@@ -250,4 +314,21 @@ void ArrayCreationTool::setViewScale(double scale)
 void ArrayCreationTool::paint(QPainter* painter, const QPalette& palette) const
 {
     m_painter->paint(painter, palette);
+    // Near the view's edge a tip is moved in over the array, which is drawn above the
+    // scene's items: the tips are drawn again on top of it, as their items draw themselves.
+    const QTransform world = painter->worldTransform();
+    QStyleOptionGraphicsItem option;
+    for (PlanToolTip* tip : {m_positionTip, m_sizeTip}) {
+        if (!tip->isVisible())
+            continue;
+        painter->save();
+        painter->setWorldTransform(tip->deviceTransform(world));
+        option.exposedRect = tip->boundingRect();
+        tip->paint(painter, &option, nullptr);
+        QGraphicsSimpleTextItem* text = tip->textItem();
+        painter->translate(text->pos());
+        option.exposedRect = text->boundingRect();
+        text->paint(painter, &option, nullptr);
+        painter->restore();
+    }
 }

@@ -74,6 +74,11 @@ private:
     void updatePositionTip(const QPointF& centre);
     void updateSizeTip(int columns, int rows);
     void placeTips(const QRectF& geometryRect);
+    // Each tip at its corner of the array, moved in as far as needed to lie whole inside
+    // the view that shows the plan; called again as that view scrolls, zooms or changes size.
+    void keepTipsInView();
+    void watchViews();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void setTipsVisible(bool visible);
     void syncCursor();
     void invalidateScene(const QRectF& rect);
@@ -92,6 +97,9 @@ private:
     // Owned by the scene once added.
     PlanToolTip* m_positionTip = nullptr;
     PlanToolTip* m_sizeTip = nullptr;
+    // The array's corners the tips belong to, in scene coordinates.
+    QPointF m_positionAnchor;
+    QPointF m_sizeAnchor;
     ArrayCreationToolInterface* m_active = nullptr;
     std::unique_ptr<ArrayCreationToolPainter> m_painter;
 };

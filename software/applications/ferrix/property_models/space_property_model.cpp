@@ -283,6 +283,12 @@ void SpacePropertyModel::refresh()
             notifyFlagsChanged(id);
     }
     updateActions();
+    // No space of its own left selected (a click beside the spaces, on the bare board or
+    // outside it, another item chosen): the space edits have nothing left to work on and end.
+    ZelvoStateMachine* machine = m_editing.stateMachine();
+    if ((!spacesShown || projectSpaceOnly) && machine && machine->spaceEditActive() &&
+        machine->spaceEditActive()->active())
+        machine->postEvent(new ZelvoStateChangeEvent<ZelvoStateEventKind::DeactivateSpaceEditor>());
 }
 
 void SpacePropertyModel::updateActions()

@@ -620,6 +620,15 @@ void Browser::showPageForContext(int context)
         action->trigger();
 }
 
+int Browser::shownPageContext() const
+{
+    for (const browser_detail::PageEntry& page : PAGES) {
+        if (m_pages->currentWidget() == m_lists[size_t(page.list)])
+            return page.context;
+    }
+    return -1;
+}
+
 void Browser::activateFixturesPage()
 {
     m_pageActions[FixturesSlot]->trigger();

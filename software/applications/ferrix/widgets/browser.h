@@ -124,6 +124,8 @@ public:
 
     void showPage(int context);
     void showPageForContext(int context);
+    // The context whose page is on show; -1 when none is.
+    int shownPageContext() const;
     void activateFixturesPage();
     void selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
     void revealObject(int arrayId, int objectId);

@@ -251,8 +251,8 @@ TEST_F(PlanViewTest, AFittedPlanFollowsAResizeWhereAskedUntilZoomedOtherwise)
 // A button held on the plan while the view changes size (a pane opens beside it as a tool
 // starts): the plan's point under the pointer stays under it, even where the margins round the
 // plan would not let the view scroll so far, and a fitted plan is not fitted again under the
-// hand. Released, the plan is fitted into the view it now has, and again at the next change
-// of size, centred.
+// hand. Released, the plan stays where the hand left it, at the same zoom, and the fit is over:
+// a later change of size does not fit it again unasked, and Zoom To Fit does.
 TEST_F(PlanViewTest, AHeldPointStaysUnderThePointerAsTheViewChangesSize)
 {
     view.setSceneRectMargins(2, 3.0);
@@ -266,40 +266,39 @@ TEST_F(PlanViewTest, AHeldPointStaysUnderThePointerAsTheViewChangesSize)
     QTest::mouseMove(port, at);
     QTest::mousePress(port, Qt::LeftButton, {}, at);
     const QPointF held = view.mapToScene(at);
+    const auto stillUnder = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QPointF under = view.mapToScene(at);
+        EXPECT_NEAR(under.x(), held.x(), 1 / view.transform().m11());
+        EXPECT_NEAR(under.y(), held.y(), 1 / view.transform().m11());
+        EXPECT_EQ(controller.zoom(), fitted) << "no fit unasked";
+    };
     for (const QSize size : {QSize(600, 300), QSize(600, 200), QSize(590, 180)}) {
         view.resize(size);
         QCoreApplication::processEvents();
-        const QPointF under = view.mapToScene(at);
-        EXPECT_NEAR(under.x(), held.x(), 1 / view.transform().m11()) << size.width() << " x " << size.height();
-        EXPECT_NEAR(under.y(), held.y(), 1 / view.transform().m11()) << size.width() << " x " << size.height();
-        EXPECT_EQ(controller.zoom(), fitted) << "no fit under the hand";
+        stillUnder(size.width() == 600 && size.height() == 300 ? "600 x 300" : "smaller");
     }
     QTest::mouseRelease(port, Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
-    const auto fittedAndCentred = [&](const char* when) {
-        SCOPED_TRACE(when);
-        EXPECT_TRUE(view.isFitted());
-        const QRect shown = view.mapFromScene(scene.sceneRect()).boundingRect();
-        EXPECT_TRUE(port->rect().adjusted(-1, -1, 1, 1).contains(shown)) << "nothing of the plan cut off";
-        const QPointF middle = view.mapFromScene(scene.sceneRect().center());
-        EXPECT_NEAR(middle.x(), QRectF(port->rect()).center().x(), 1);
-        EXPECT_NEAR(middle.y(), QRectF(port->rect()).center().y(), 1);
-    };
-    EXPECT_LT(controller.zoom(), fitted) << "fitted into the smaller view as the hand lets go";
-    fittedAndCentred("released");
+    stillUnder("released");
+    EXPECT_FALSE(view.isFitted());
+    view.resize(590, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller.zoom(), fitted) << "a later change of size fits nothing unasked";
+
+    // Asked, the plan is fitted into the view it now has, centred, and follows its size again.
+    view.zoomToFit();
+    QCoreApplication::processEvents();
+    EXPECT_LT(controller.zoom(), fitted);
     view.resize(800, 300);
     QCoreApplication::processEvents();
-    fittedAndCentred("resized after");
-
-    // A plan the user zoomed is left at his zoom when the hand lets go.
-    controller.zoomIn();
-    const double zoomed = controller.zoom();
-    QTest::mousePress(port, Qt::LeftButton, {}, at);
-    view.resize(600, 300);
-    QCoreApplication::processEvents();
-    QTest::mouseRelease(port, Qt::LeftButton, {}, at);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(controller.zoom(), zoomed);
+    EXPECT_TRUE(view.isFitted());
+    const QRect shown = view.mapFromScene(scene.sceneRect()).boundingRect();
+    EXPECT_TRUE(port->rect().adjusted(-1, -1, 1, 1).contains(shown)) << "nothing of the plan cut off";
+    const QPointF middle = view.mapFromScene(scene.sceneRect().center());
+    EXPECT_NEAR(middle.x(), QRectF(port->rect()).center().x(), 1);
+    EXPECT_NEAR(middle.y(), QRectF(port->rect()).center().y(), 1);
+    EXPECT_NEAR(controller.zoom(), fitted, 0.01);
     view.setFitFollowsResize(false);
 }
 

@@ -55,6 +55,7 @@
 #include "widgets/landing/landing_widget.h"
 #include "widgets/painter_widget.h"
 #include "widgets/recent_file_menu.h"
+#include "widgets/station_library_widget.h"
 
 // What the main window's tests do through the window's menus and tool bars: a project saved,
 // closed and opened again from the File menu, the simulator's tool buttons clicked, the add
@@ -307,6 +308,20 @@ inline void clickRowWhere(QAbstractItemView* view, int role, const QVariant& val
     const QModelIndexList found = view->model()->match(view->model()->index(0, 0), role, value, 1, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << "the list offers " << value.toString().toStdString();
     walkthrough_gui_driver::clickCentre(view->viewport(), view->visualRect(found.first()).center());
+}
+
+// The add panel's Devices card, then the row of the model, as the user arms the devices'
+// painter.
+inline void chooseDeviceModel(const QString& name)
+{
+    ASSERT_NO_FATAL_FAILURE(openAddPanelCard("devicePainterButton"));
+    auto* library = walkthrough_gui_driver::window().painterWidget()->findChild<StationLibraryWidget*>();
+    ASSERT_NE(library, nullptr);
+    ASSERT_NO_FATAL_FAILURE(clickRowWhere(library->view(), Qt::DisplayRole, name));
+    for (int i = 0; i < 3; ++i) {
+        walkthrough_gui_driver::deliverPosted();
+        QCoreApplication::processEvents();
+    }
 }
 
 // A click on the row of the type of the name in the add panel's fixture library, as the user

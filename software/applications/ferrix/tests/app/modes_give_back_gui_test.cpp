@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include <QtGui/QCursor>
 #include <QtTest/QTest>
@@ -14,9 +15,14 @@
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
+#include "canvas/scene_painter.h"
+#include "canvas/station_painter.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "commands/space_commands.h"
 #include "groups/space.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/space_property_model.h"
+#include "appengine/services/workspace_services.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "scenes/scene.h"
 #include "tests/app/main_window_test_support.h"
@@ -61,6 +67,15 @@ TEST_F(ModesGiveBackGuiTest, EveryModeLeftWithoutAChangeGivesBackWhatTheUserHad)
     preferences->setValue(ZelvoPreferences::BrowserVisible, true);
     preferences->setValue(ZelvoPreferences::ToolsVisible, true);
 
+    // The arrays with something selected, and what.
+    const auto selected = [selection] {
+        std::map<Archive::ArrayId, SelectionManager::Bits> now;
+        for (const auto& [array, bits] : selection->selections()) {
+            if (bits.any())
+                now.emplace(array, bits);
+        }
+        return now;
+    };
     const auto paintAnArrayAndCancel = [&] {
         ASSERT_NO_FATAL_FAILURE(main_window_test::openFixtureLibrary());
         ASSERT_NO_FATAL_FAILURE(main_window_test::clickFixtureLibraryRow(QStringLiteral("RGB")));
@@ -95,6 +110,35 @@ TEST_F(ModesGiveBackGuiTest, EveryModeLeftWithoutAChangeGivesBackWhatTheUserHad)
         QTest::keyClick(&window(), Qt::Key_Escape);
         settle();
     };
+    const auto finishScenesUnplaced = [&] {
+        engine().canvasServices().scenePainter()->setSceneType(Scene::Static);
+        settle();
+        ASSERT_TRUE(machine->scenePainter()->active());
+        QTest::keyClick(&window(), Qt::Key_Escape);
+        settle();
+        engine().canvasServices().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE);
+        settle();
+    };
+    const auto finishDevicesUnplaced = [&] {
+        ASSERT_NO_FATAL_FAILURE(main_window_test::chooseDeviceModel(QStringLiteral("Rezar 5")));
+        ASSERT_TRUE(machine->stationPainter()->active());
+        QTest::keyClick(&window(), Qt::Key_Escape);
+        settle();
+    };
+    const auto endSpaceEditsWithEscape = [&] {
+        QAction* edits =
+            engine().workspaceServices().propertyModels()->spacePropertyModel()->action(SpacePropertyModel::SpaceEdits);
+        // The space's page offers them where the pane shows, and the plan's menu on the space.
+        if (QToolButton* on = visibleButtonOf(edits))
+            clickCentre(on);
+        else
+            edits->trigger();
+        settle();
+        ASSERT_TRUE(machine->spaceEditActive()->active());
+        QTest::keyClick(&window(), Qt::Key_Escape);
+        settle();
+        ASSERT_FALSE(machine->spaceEditActive()->active());
+    };
     const auto openTheTimelineAndCancel = [&] {
         editor()->editScene(int32_t(timeline));
         settleEditor();
@@ -109,23 +153,33 @@ TEST_F(ModesGiveBackGuiTest, EveryModeLeftWithoutAChangeGivesBackWhatTheUserHad)
         QPolygonF(QRectF(0, 0, board.width() * 0.2, board.height() * 0.2)), engine().editingContext(),
         engine().nextSpaceColour(), preferences)));
     const Archive::ObjectId space = newestOf<Space>();
+    // What the user had: an item selected on its page of the browser, or nothing selected and
+    // a tab of the bottom panel chosen.
     const struct
     {
         const char* what;
         ZelvoContext context;
         Archive::ArrayId array;
         Archive::ObjectId id;
-    } haves[] = {{"a timeline", ZelvoContext::Scenes, Scene::ARRAY_ID, timeline},
-                 {"a space", ZelvoContext::Spaces, Space::ARRAY_ID, space}};
+        QWidget* tab;
+    } haves[] = {{"a timeline", ZelvoContext::Scenes, Scene::ARRAY_ID, timeline, bottom->controlPage()},
+                 {"a space", ZelvoContext::Spaces, Space::ARRAY_ID, space, bottom->controlPage()},
+                 {"nothing on Patch", ZelvoContext::Fixtures, -1, Archive::INVALID_OBJECT, bottom->patchPage()},
+                 {"nothing on Home", ZelvoContext::Home, -1, Archive::INVALID_OBJECT, bottom->homePage()},
+                 {"nothing on Network", ZelvoContext::Network, -1, Archive::INVALID_OBJECT, bottom->networkPage()}};
     const struct
     {
         const char* what;
         std::function<void()> run;
-        bool opensTheTimeline;
+        // Begun from a space selected only.
+        bool editsTheSpace;
     } modes[] = {
         {"an array cancelled", paintAnArrayAndCancel, false},
         {"spaces' painter finished", finishSpacesUndrawn, false},
-        {"the scene editor cancelled", openTheTimelineAndCancel, true},
+        {"scenes' painter finished", finishScenesUnplaced, false},
+        {"devices' painter finished", finishDevicesUnplaced, false},
+        {"the scene editor cancelled", openTheTimelineAndCancel, false},
+        {"space edits ended with Escape", endSpaceEditsWithEscape, true},
     };
     for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
         helper_gui_driver::resizeToScreen(screen.width(), screen.height());
@@ -135,28 +189,40 @@ TEST_F(ModesGiveBackGuiTest, EveryModeLeftWithoutAChangeGivesBackWhatTheUserHad)
         for (const auto& had : haves) {
             for (const auto& leave : modes) {
                 const char* what = leave.what;
-                // Left, the scene editor selects the scene it edited: what it gives back whole
-                // is that scene selected before it opened.
-                if (leave.opensTheTimeline && had.array != Scene::ARRAY_ID)
+                if (leave.editsTheSpace && had.array != Space::ARRAY_ID)
                     continue;
                 SCOPED_TRACE(std::string(what) + " with " + had.what + " at " + std::to_string(screen.width()));
-                // What the user had, chosen on its page of the browser.
+                // What the user had, chosen on its page of the browser, or the tab clicked with
+                // nothing selected.
                 browser->showPageForContext(int(had.context));
-                if (had.array == Space::ARRAY_ID)
+                if (had.array == Space::ARRAY_ID) {
                     selection->selectSpace(had.id, SelectionManager::SelectExclusive);
-                else
+                } else if (had.array == Scene::ARRAY_ID) {
                     selection->selectScene(had.id, SelectionManager::SelectExclusive);
+                } else {
+                    selection->clearArray(-1);
+                    selection->setActiveSpace(0);
+                }
                 selection->publishChanges();
                 settle();
+                if (had.array < 0) {
+                    QTabBar* tabs = bottom->tabWidget()->tabBar();
+                    clickCentre(tabs, tabs->tabRect(bottom->tabWidget()->indexOf(had.tab)).center());
+                    settle();
+                }
                 QWidget* page = browser->pages()->currentWidget();
                 QWidget* tab = bottom->tabWidget()->currentWidget();
                 const Archive::ObjectId active = selection->activeSpace();
-                ASSERT_EQ(tab, bottom->controlPage()) << "a scene or a space selected shows Control";
+                const std::map<Archive::ArrayId, SelectionManager::Bits> before = selected();
+                ASSERT_EQ(tab, had.tab);
                 ASSERT_NO_FATAL_FAILURE(leave.run());
                 ASSERT_TRUE(machine->select()->active());
                 EXPECT_EQ(browser->pages()->currentWidget(), page) << "the browser's page";
                 EXPECT_EQ(bottom->tabWidget()->currentWidget(), tab) << "the bottom panel's tab";
-                EXPECT_TRUE(selection->isSelected(had.array, had.id)) << "what was selected";
+                if (had.array >= 0) {
+                    EXPECT_TRUE(selection->isSelected(had.array, had.id)) << "what was selected";
+                }
+                EXPECT_EQ(selected(), before) << "the selection as a whole";
                 EXPECT_EQ(selection->activeSpace(), active) << "the space worked in";
                 saveForReview(QStringLiteral("give_back_after_%1_%2")
                                   .arg(QString::fromLatin1(what).replace(' ', '_'))

@@ -18,6 +18,7 @@
 #include "appengine/zelvo_state_change_event.h"
 #include "archive/typed_access.h"
 #include "canvas/scene_painter.h"
+#include "canvas/station_painter.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "commands/space_commands.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -25,11 +26,14 @@
 #include "groups/space.h"
 #include "scenes/scene.h"
 #include "output/fixture_instance.h"
+#include "plan_tools/array_creation_tool.h"
 #include "plan_tools/array_creation_tool_property_model.h"
 #include "plan_tools/fixture_painter.h"
+#include "korvel_widgets/canvas/plan_tool_tip.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "tests/app/helper_gui_driver.h"
 #include "tests/app/main_window_test_support.h"
+#include "tests/app/touch_station_gui_test_support.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/properties_widget.h"
@@ -87,6 +91,17 @@ protected:
         return view->mapFromScene(board.topLeft() + QPointF(board.width() * boardFraction.x(),
                                                             board.height() * boardFraction.y()));
     }
+    // The board fitted, zoomed in three steps and its middle shown: it goes on past every
+    // edge of the view.
+    void showBoardLargerThanView()
+    {
+        view->zoomToFit();
+        settle();
+        for (int i = 0; i < 3; ++i)
+            view->transformController()->zoomInAction()->trigger();
+        view->centerOn(plan().sceneRect().center());
+        settle();
+    }
     // The board's edges where the view shows them, in viewport pixels.
     QRectF boardOnView() const { return view->viewportTransform().mapRect(plan().sceneRect()); }
 
@@ -143,13 +158,7 @@ TEST_F(PlanEdgeDragGuiTest, AHeldDragAtTheViewsEdgeScrollsToTheBoardsEdgeAndNoFu
         settle();
         for (const auto& drag : drags) {
             SCOPED_TRACE(std::string(drag.what) + " at " + std::to_string(screen.width()));
-            // The board larger than the view, its middle shown.
-            view->zoomToFit();
-            settle();
-            for (int i = 0; i < 3; ++i)
-                view->transformController()->zoomInAction()->trigger();
-            view->centerOn(plan().sceneRect().center());
-            settle();
+            showBoardLargerThanView();
             QWidget* port = view->viewport();
             ASSERT_GT(boardOnView().bottom(), port->height() + 100) << "the board goes on below the view";
 
@@ -275,11 +284,13 @@ TEST_F(PlanEdgeDragGuiTest, AnArrayPaintedAcrossSpacesPutsEachFixtureInTheSpaceI
 
 // With the properties pane hidden, or shown beforehand, at 1024 x 768 and 1600 x 1000, the
 // plan fitted: RGB chosen with + > Fixtures and an array dragged from inside the second space
-// about 90 px right and 60 px down, a space drawn and a scene placed the same way. The pane the
-// array painter opens as the drag turns into an array, and any other change of the layout,
-// leave the plan's point under the pointer where it was: the array follows the hand, small
-// and inside its space, whether the pane was shown or not, a space begins where the press
-// was, and the scene a press places keeps under the hand as its editor's panes open.
+// about 90 px right and 60 px down, or from near the board's right or bottom edge inward, a
+// space drawn, a scene and a device placed the same way. The pane the array painter opens as
+// the drag turns into an array, and any other change of the layout, leave the plan's point
+// under the pointer where it was: the array follows the hand, small and inside its space,
+// whether the pane was shown or not, a space begins where the press was, and the scene a press
+// places keeps under the hand as its editor's panes open. Let go, the plan stays where the hand
+// left it, at the zoom it had before the press: nothing refits it unasked.
 TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePointer)
 {
     ZelvoPreferences* preferences = engine().workspaceServices().preferences();
@@ -311,11 +322,19 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
             settle();
             view->zoomToFit();
             settle();
-            enum Tool { Array, SpaceTool, SceneTool };
+            enum Tool { Array, SpaceTool, SceneTool, DeviceTool };
             const std::pair<const char*, Tool> tools[] = {
-                {"an array", Array}, {"a space", SpaceTool}, {"a scene", SceneTool}};
-            for (const auto& [what, kind] : tools) {
-                SCOPED_TRACE(what);
+                {"an array", Array}, {"a space", SpaceTool}, {"a scene", SceneTool}, {"a device", DeviceTool}};
+            // Where the press falls: inside the second space, dragged right and down, or on the
+            // bare board near its right or its bottom edge, dragged inward.
+            enum Place { InSecond, NearRight, NearBottom };
+            const std::pair<const char*, Place> places[] = {
+                {"in the second space", InSecond}, {"near the right edge", NearRight}, {"near the bottom edge", NearBottom}};
+            for (const auto& [what, kind] : tools)
+            for (const auto& [where, place] : places) {
+                SCOPED_TRACE(std::string(what) + " " + where);
+                view->zoomToFit();
+                settle();
                 const int history = helper_gui_driver::projectHistory().index();
                 if (kind == Array) {
                     // The Add menu on its main page, whatever the scene placed before turned to.
@@ -326,21 +345,36 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
                 } else if (kind == SpaceTool) {
                     clickCentre(window().findChild<QWidget*>(QStringLiteral("painterToolButton")));
                     clickCentre(window().painterWidget()->findChild<QWidget*>(QStringLiteral("spacePainterButton")));
-                } else {
+                } else if (kind == SceneTool) {
                     engine().canvasServices().scenePainter()->setSceneType(Scene::Static);
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(main_window_test::chooseDeviceModel(QStringLiteral("Rezar 5")));
                 }
                 settle();
                 // The press where the user sees the second space once the tool is armed.
                 const QRectF inSecond = view->mapFromScene(plan().spaceItem(int32_t(second))->sceneBoundingRect())
                                             .boundingRect();
-                const QPoint from = (inSecond.topLeft() + QPointF(inSecond.width() * 0.2, inSecond.height() * 0.3))
-                                        .toPoint();
+                QPoint from = (inSecond.topLeft() + QPointF(inSecond.width() * 0.2, inSecond.height() * 0.3)).toPoint();
                 // About 90 x 60 px at 1024 x 768: half the space's width, two fifths of its height.
-                const QPoint by(int(inSecond.width() * 0.5), int(inSecond.height() * 0.4));
+                QPoint by(int(inSecond.width() * 0.5), int(inSecond.height() * 0.4));
+                if (place == NearRight) {
+                    from = onView(QPointF(0.97, 0.5));
+                    by = QPoint(-by.x(), -by.y() / 2);
+                } else if (place == NearBottom) {
+                    from = onView(QPointF(0.5, 0.97));
+                    by = QPoint(-by.x() / 2, -by.y());
+                }
+                ASSERT_TRUE(port->rect().contains(from)) << "the board's edge is in sight";
+                // A device's helper opens as the press places it, and is closed unchanged.
+                if (kind == DeviceTool) {
+                    touch_station_gui_test::whenTouchStationHelperShows(
+                        [](ConfigureTouchStationHelper* helper) { helper->reject(); }, 20);
+                }
                 hover(port, from);
                 QCursor::setPos(port->mapToGlobal(from));
                 settle();
                 const QPointF pressed = view->mapToScene(from);
+                const double zoom = view->transform().m11();
                 // The hand moves on the screen, whatever the window does under it.
                 const QPoint onScreen = port->mapToGlobal(from);
                 QTest::mousePress(port, Qt::LeftButton, {}, from);
@@ -371,11 +405,19 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
                 }
                 QTest::mouseRelease(port, Qt::LeftButton, {}, port->mapFromGlobal(onScreen + by));
                 settle();
+                {
+                    // The plan stays still under the hand, at its zoom, once the button is let go.
+                    const QPointF under = view->mapToScene(port->mapFromGlobal(onScreen));
+                    EXPECT_NEAR(under.x(), pressed.x(), pixel) << "released";
+                    EXPECT_NEAR(under.y(), pressed.y(), pixel) << "released";
+                    EXPECT_EQ(view->transform().m11(), zoom) << "released";
+                }
                 if (kind == SpaceTool && newestOf<Space>() != second) {
-                    // The space drawn begins where the press was, on the grid's snap nearest it.
+                    // The space drawn has its corner where the press was, on the grid's snap
+                    // nearest it.
                     const QRectF rect = plan().spaceItem(int32_t(newestOf<Space>()))->sceneBoundingRect();
-                    EXPECT_NEAR(rect.left(), pressed.x(), 2 * pixel + 100);
-                    EXPECT_NEAR(rect.top(), pressed.y(), 2 * pixel + 100);
+                    EXPECT_NEAR(by.x() > 0 ? rect.left() : rect.right(), pressed.x(), 2 * pixel + 100);
+                    EXPECT_NEAR(by.y() > 0 ? rect.top() : rect.bottom(), pressed.y(), 2 * pixel + 100);
                 }
                 // The scene placed by the press opened in its editor, whose panes came with it.
                 SceneEditor* editor = engine().editingContext().sceneEditor();
@@ -387,6 +429,8 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
                 }
                 if (kind == SceneTool)
                     engine().canvasServices().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE);
+                if (kind == DeviceTool)
+                    engine().canvasServices().stationPainter()->deactivate();
                 if (kind != Array)
                     machine->postEvent(new ExitPainterEvent());
                 endPainting();
@@ -472,6 +516,70 @@ TEST_F(PlanEdgeDragGuiTest, AnArrayDraggedPastTheBoardEndsAtItsEdge)
                               .arg(screen.width()));
             QTest::mouseRelease(port, Qt::LeftButton, {}, far);
             settle();
+            endPainting();
+        }
+    }
+}
+
+// The board larger than the view, an array dragged from 8 px inside each of the view's edges
+// inward: its position tip ("32, 12") and its count tip ("10×4") lie whole inside the view
+// while the drag goes on, once it is let go, and after the view scrolls.
+TEST_F(PlanEdgeDragGuiTest, TheTipsOfAnArrayDrawnNearTheViewsEdgesLieInsideTheView)
+{
+    ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+    const struct
+    {
+        const char* what;
+        QPointF from; // the press as fractions of the view, 8 px in from its edge
+        QPoint by;    // the drag, inward
+    } drags[] = {
+        {"from the left edge", QPointF(0, 0.5), QPoint(120, 60)},
+        {"from the top edge", QPointF(0.5, 0), QPoint(120, 60)},
+        {"from the right edge", QPointF(1, 0.5), QPoint(-120, -60)},
+        {"from the bottom edge", QPointF(0.5, 1), QPoint(-120, -60)},
+        {"from the top right corner", QPointF(1, 0), QPoint(-120, 60)},
+        {"from the bottom left corner", QPointF(0, 1), QPoint(120, -60)},
+    };
+    const auto tipsInside = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QWidget* port = view->viewport();
+        // Made as the first array is drawn.
+        ArrayCreationTool* tool = plan().arrayCreationTool();
+        ASSERT_NE(tool, nullptr);
+        for (PlanToolTip* tip : {tool->positionTip(), tool->sizeTip()}) {
+            ASSERT_TRUE(tip->isVisible());
+            const QRectF box = tip->deviceTransform(view->viewportTransform()).mapRect(tip->boundingRect());
+            EXPECT_TRUE(QRectF(port->rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+                << tip->textItem()->text().toStdString() << " at " << box.left() << ", " << box.top() << " to "
+                << box.right() << ", " << box.bottom() << " in a view " << port->width() << " x " << port->height();
+        }
+    };
+    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 768)}) {
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        settle();
+        for (const auto& drag : drags) {
+            SCOPED_TRACE(std::string(drag.what) + " at " + std::to_string(screen.width()));
+            showBoardLargerThanView();
+            armArrayTool();
+            settle();
+            QWidget* port = view->viewport();
+            const QRect inner = port->rect().adjusted(8, 8, -8, -8);
+            const QPoint from(inner.left() + int(inner.width() * drag.from.x()),
+                              inner.top() + int(inner.height() * drag.from.y()));
+            pressAndDrag(from, from + drag.by);
+            ASSERT_TRUE(machine->fixtureArrayPainter()->active());
+            tipsInside("drawing");
+            QTest::mouseRelease(port, Qt::LeftButton, {}, from + drag.by);
+            settle();
+            tipsInside("let go");
+            helper_gui_driver::pictureInBothThemes(QStringLiteral("array_tips_inside_the_view_%1_%2")
+                              .arg(QString::fromLatin1(drag.what).replace(' ', '_'))
+                              .arg(screen.width()));
+            // Scrolled so that the array's corner leaves the view, the tips stay in it.
+            view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + drag.by.x() * 2);
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + drag.by.y() * 2);
+            settle();
+            tipsInside("scrolled");
             endPainting();
         }
     }

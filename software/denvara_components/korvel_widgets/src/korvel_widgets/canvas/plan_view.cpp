@@ -493,14 +493,9 @@ void PlanView::mouseReleaseEvent(QMouseEvent* event)
 {
     followMovedViewport();
     QGraphicsView::mouseReleaseEvent(event);
-    if (event->buttons() == Qt::NoButton) {
+    // The plan stays where the hand left it: the view moves or zooms only when asked.
+    if (event->buttons() == Qt::NoButton)
         m_pointerHeld = false;
-        // The view changed size under the hand and kept the plan there: with the hand gone,
-        // a fitted plan is fitted into the view it now has, so that nothing stays cut off
-        // beyond the pane that opened.
-        if (std::exchange(m_resizedWhileHeld, false) && m_fitFollowsResize && m_fitted)
-            zoomToFit();
-    }
     m_autoScroll.stop(AutoScrollController::Horizontal | AutoScrollController::Vertical);
 }
 
@@ -560,13 +555,12 @@ void PlanView::resizeEvent(QResizeEvent* event)
     m_suppressCentreSync = false;
     if (!held && m_sceneRectWidened)
         applySceneRectMargins();
-    if (!held)
-        m_resizedWhileHeld = false;
     if (held && !m_zoomToFitPending && !m_pendingFitRect) {
         keepHeldPointUnder(heldPoint);
-        m_resizedWhileHeld = true;
-    }
-    else if (m_zoomToFitPending)
+        // What the hand drew on stays where it is, after the release too: the plan no longer
+        // stands as the fit left it, and no later change of size fits it again unasked.
+        m_fitted = false;
+    } else if (m_zoomToFitPending)
         applyZoomToFit();
     else if (m_pendingFitRect)
         applyZoomToRect(*m_pendingFitRect);

@@ -40,8 +40,9 @@ public:
     double sceneRectMargin() const { return m_sceneRectMargin; }
     void setZoomToFitMargin(int pixels) { m_zoomToFitMargin = pixels; }
     // While on, a plan zoomed to fit is fitted again whenever the view changes size, until
-    // its zoom is changed otherwise (the user zooms in, say), except while a button is held
-    // on the plan. Off by default.
+    // its zoom is changed otherwise (the user zooms in, say). A change of size while a button
+    // is held on the plan keeps the plan under the pointer instead, and ends the fit. Off by
+    // default.
     void setFitFollowsResize(bool on) { m_fitFollowsResize = on; }
     // Whether the zoom is still the one the last zoom to fit set.
     bool isFitted() const { return m_fitted; }
@@ -96,8 +97,6 @@ private:
     bool m_fitFollowsResize = false;
     bool m_fitted = false;
     bool m_applyingFit = false;
-    // The view changed size while a button was held on the plan, and kept the plan under it.
-    bool m_resizedWhileHeld = false;
     std::optional<QRectF> m_pendingFitRect;
     double m_pinchStartZoom = 100;
     QTimer* m_centreSyncTimer;
