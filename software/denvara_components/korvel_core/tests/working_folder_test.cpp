@@ -1322,8 +1322,9 @@ TEST_F(WorkingFolderTest, AFileIsHeldUnderEveryNameOfIt)
         TestFolder second(m_root);
         ASSERT_TRUE(second.create(QUuid::createUuid(), QString(), nullptr));
         second.uuid = ProjectUuid;
-        if (row.path != hard)
+        if (row.path != hard) {
             EXPECT_EQ(second.holdFileLock(row.path), !row.held);
+        }
     }
     ASSERT_TRUE(project.holdFileLock(QString()));
     EXPECT_FALSE(WorkingFolder::fileHeldByAnInstance(m_root, hard, true)) << "let go, it is free under every name";

@@ -428,8 +428,9 @@ TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
                                        QString::fromLatin1(c.reason) + QStringLiteral(".\nThe file is left as it is."))
             << c.name << ": " << box.informative.toStdString();
         EXPECT_FALSE(box.detailed.isEmpty()) << c.name << ": the technical reason is kept";
-        if (*c.detailed)
+        if (*c.detailed) {
             EXPECT_EQ(box.detailed, QString::fromLatin1(c.detailed)) << c.name;
+        }
         EXPECT_FALSE(box.informative.contains(QLatin1String("gzip"))) << c.name;
     }
 }

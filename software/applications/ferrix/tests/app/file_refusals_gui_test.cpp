@@ -1556,7 +1556,7 @@ TEST_F(ReplacementRefusalsGuiTest, EveryOpenOfAFileThatFailsLeavesTheOpenProject
         // that, so it is damage, not the newer version's file.
         {"a file of this version with a newer database inside", QStringLiteral("Newer inside.vnproj"),
          [this](const QString& path, const QByteArray& bytes) {
-             const QByteArray newer = withDatabaseVersion(bytes, file(QStringLiteral("unpacked newer inside")), 0x7fff);
+             const QByteArray newer = project_file_test::withDatabaseVersion(bytes, file(QStringLiteral("unpacked newer inside")), 0x7fff);
              return !newer.isEmpty() && replaceOnDisk(path, newer);
          },
          false, failedToOpen,

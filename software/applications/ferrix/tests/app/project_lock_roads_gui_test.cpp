@@ -574,8 +574,9 @@ TEST_F(ProjectLockRoadsGuiTest, OfTwoInstancesSavingAsUnderOneNewNameAtOnceExact
         }
         EXPECT_TRUE(other.letGo()) << other.output().toStdString();
         // What its boxes were, once it has said all.
-        if (savedHere)
+        if (savedHere) {
             EXPECT_TRUE(other.output().contains(QStringLiteral("Failed to save project"))) << other.output().toStdString();
+        }
         helper_gui_driver::closeProjectUnasked();
     }
     Korvel::setMessageBoxRunner([this](QMessageBox& box) { answer(box); });
