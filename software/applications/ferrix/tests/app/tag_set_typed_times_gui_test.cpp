@@ -651,8 +651,9 @@ TEST_F(TagSetTypedTimesGuiTest, AClosingTimeRefusalIsJudgedAgainAsEachFieldItSpe
             const auto expectRefused = [&](bool refused) {
                 EXPECT_EQ(times.refusal->isVisible(), refused);
                 EXPECT_EQ(helper.finishButton()->isEnabled(), !refused);
-                if (refused)
+                if (refused) {
                     EXPECT_EQ(helper.finishButton()->toolTip(), times.refusal->text());
+                }
             };
             constexpr int MONDAY = 1;
             constexpr int TUESDAY = 2;
