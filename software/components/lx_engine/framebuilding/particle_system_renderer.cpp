@@ -574,7 +574,8 @@ RGBData ParticleSimulation::colourAt(int x, int y) const
             sample.blue = tint.blue;
             sample.componentMask |= RGBData::RED_BIT | RGBData::GREEN_BIT | RGBData::BLUE_BIT | RGBData::ALPHA_BIT;
             const float level = float(sample.alpha) * particle.level;
-            sample.alpha = uint8_t(std::clamp(level, 0.0f, 255.0f));
+            // A level that is no number (from a file's envelope) draws nothing.
+            sample.alpha = uint8_t(level > 0.0f ? std::min(level, 255.0f) : 0.0f);
             blendOver(out, sample, additive);
         }
     }

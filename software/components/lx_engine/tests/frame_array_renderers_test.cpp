@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QtEndian>
 
+#include "bounded_child.h"
 #include "frame_array_test_support.h"
 #include "framebuilding/escape_velocity_preset.h"
 #include "framebuilding/frame_array_renderer.h"
@@ -914,6 +915,63 @@ TEST_F(PresetRebuildTest, OutbreakRendersOneCycleAndRefusesAZeroPeriod)
     buildMatrix(4, 4, 211, value);
     EXPECT_EQ(OutbreakPreset::rebuildFrameArray(timeline(), 0, &cancel), 1);
     EXPECT_FALSE(QFile::exists(mainFile()));
+}
+
+// The background builder renders an outbreak from its stored numbers: none of them makes
+// the rebuild take gigabytes or step for ever. Each row rebuilds in a child whose memory
+// and processor time are bounded. The element's cycle is its length (one loop of 2 s);
+// a schedule too long to keep renders the background in every frame.
+TEST_F(PresetRebuildTest, OutbreakStoredNumbersNeverTakeTheRebuildBeyondItsMemoryOrTime)
+{
+    struct Row
+    {
+        const char* name;
+        uint16_t density;
+        uint32_t lifetime;
+        bool backgroundOnly;
+    };
+    const Row rows[] = {
+        {"the widest count with a life of 1 ms", 0xFFFF, 1, true},
+        {"the densest editor count with a life of 1 ms", 1000, 1, true},
+        {"the widest count with a usual life", 0xFFFF, 1500, false},
+        {"a life past the cycle", 20, 0xFFFFFFFF, false},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Row& row : rows) {
+        ParameterValue value;
+        value.setKind(211);
+        auto* p = value.record<OutbreakParameters>();
+        p->timeFlag = false;
+        p->cycleValue = 1;
+        p->density = row.density;
+        p->firstFloat = 1.0f;
+        p->secondFloat = 1.0f;
+        p->u32 = row.lifetime;
+        p->firstColour = RED;
+        p->secondColour = GREEN;
+        p->thirdColour = BLUE;
+        TearDown();
+        SetUp();
+        buildMatrix(4, 4, 211, value, 2000);
+        const auto rebuild = [&] {
+            if (!bounded_child::limit(bounded_child::WORK_BYTES, bounded_child::WORK_SECONDS))
+                std::_Exit(2);
+            if (OutbreakPreset::rebuildFrameArray(timeline(), 0, nullptr) != 1)
+                std::_Exit(3);
+            const QByteArray bytes = mainBytes();
+            if (bytes.size() != 12 + 60 * 16 * 3)
+                std::_Exit(4);
+            // Blue's levels on a full-range mixing element, in every pixel of every frame.
+            bool background = true;
+            for (qsizetype i = 12; i < bytes.size(); i += 3)
+                background = background && uint8_t(bytes[i]) == 255 && uint8_t(bytes[i + 1]) == 255
+                             && uint8_t(bytes[i + 2]) == 0;
+            std::_Exit(background == row.backgroundOnly ? 0 : 5);
+        };
+        EXPECT_EXIT(rebuild(), ::testing::ExitedWithCode(0), "") << row.name;
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace
