@@ -974,4 +974,48 @@ TEST_F(PresetRebuildTest, OutbreakStoredNumbersNeverTakeTheRebuildBeyondItsMemor
     GTEST_FLAG_SET(death_test_style, style);
 }
 
+// A gradient mesh's sizes come from the file too: a mesh whose node gradients would hold
+// more points than the renderer keeps is refused like a mesh without nodes, and one
+// within them still renders, each in a child whose memory and time are bounded.
+TEST_F(PresetRebuildTest, MeshStoredSizesNeverTakeTheRebuildBeyondItsMemoryOrTime)
+{
+    struct Row
+    {
+        uint16_t columns;
+        uint16_t rows;
+        uint16_t points;
+        int result;
+    };
+    const Row rows[] = {
+        {0xFFFF, 0xFFFF, 0xFFFF, -1},
+        {0xFFFF, 0xFFFF, 0, -1},
+        {0xFFFF, 1, 0xFFFF, -1},
+        {1000, 1000, 0, -1},
+        {1, 1, 0xFFFF, 1},
+        {16, 2, 4, 1},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Row& row : rows) {
+        ParameterValue value;
+        value.setKind(219);
+        *value.record<ColourListWaveParameters>() = meshParameters(row.columns, row.rows);
+        value.record<ColourListWaveParameters>()->thirdU16 = row.points;
+        TearDown();
+        SetUp();
+        buildMatrix(3, 3, 219, value, 2000);
+        const auto rebuild = [&] {
+            if (!bounded_child::limit(bounded_child::WORK_BYTES, bounded_child::WORK_SECONDS))
+                std::_Exit(2);
+            const int result = GradientMeshPreset::rebuildFrameArray(timeline(), 0, nullptr);
+            if (result != row.result)
+                std::_Exit(3);
+            std::_Exit(result != 1 || mainBytes().size() == 12 + 60 * 9 * 3 ? 0 : 4);
+        };
+        EXPECT_EXIT(rebuild(), ::testing::ExitedWithCode(0), "")
+            << row.columns << " x " << row.rows << " nodes of " << row.points << " points";
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
 } // namespace

@@ -701,6 +701,29 @@ TEST(PresetPreviewParticleTest, StoredNumbersNeverTakeThePictureBeyondItsMemoryO
     GTEST_FLAG_SET(death_test_style, style);
 }
 
+// The aurora picture of a mesh whose sizes a damaged file made huge shows nothing and
+// takes no gigabytes (drawn in a child whose memory and time are bounded).
+TEST(PresetPreviewFrameArrayTest, MeshOfHugeStoredSizesShowsNothing)
+{
+    ColourListWaveParameters mesh;
+    mesh.colours = {RED, BLUE, GREEN};
+    mesh.timeFlag = true;
+    mesh.cycleValue = 2000;
+    mesh.firstU16 = 0xFFFF;
+    mesh.secondU16 = 0xFFFF;
+    mesh.thirdU16 = 0xFFFF;
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto draw = [&] {
+        if (!bounded_child::limit(bounded_child::WORK_BYTES, bounded_child::WORK_SECONDS))
+            std::_Exit(2);
+        const QImage picture = imageOf(PresetPreview::renderAurora(mesh, 24, 16));
+        std::_Exit(picture.size() == QSize(24, 16) && onlyColour(picture, qRgb(0, 0, 0)) ? 0 : 3);
+    };
+    EXPECT_EXIT(draw(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
 TEST(PresetPreviewTest, EmptySizesGiveEmptyPixmaps)
 {
     const SingleChaseParameters singleChase{};
