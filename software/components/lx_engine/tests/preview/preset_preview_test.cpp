@@ -17,7 +17,7 @@
 #include "programming/presets/pomaric_pattern.h"
 #include "programming/presets/preset_preview.h"
 
-#include "../bounded_child.h"
+#include "bounded_child.h"
 
 namespace {
 
