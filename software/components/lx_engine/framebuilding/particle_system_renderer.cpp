@@ -28,6 +28,10 @@ constexpr uint32_t MOST_PARTICLES = 0xFFFF;
 // minutes. It also bounds a particle's steps a frame (9091), and the step clock, summed
 // in single precision, stops at 2^20 seconds: a longer life would step for ever.
 constexpr uint32_t MOST_LIFETIME_MS = 300000;
+// The physics steps of one frame: the particles alive times the steps of a life. The
+// presets take some 500000 at most; a picture, drawn on the window's thread, of many
+// more would hold the window for seconds. The count is cut to keep within them.
+constexpr uint64_t MOST_STEPS_A_FRAME = uint64_t(1) << 24;
 // The births of one cycle, a seed set of 28 bytes each (28 MiB in all): an hour's cycle
 // of the densest outbreak at its usual life is some 900000.
 constexpr uint64_t MOST_SLOTS = uint64_t(1) << 20;
@@ -266,8 +270,10 @@ ParticleSimulation::ParticleSimulation(int width, int height, const ParticleSyst
     // The settings come from a project's file: a count or a life past what any preset
     // makes is cut to it, and a schedule longer than the simulation keeps shows the
     // background alone, as no lifetime does.
-    this->settings.thirdU32 = std::min(settings.thirdU32, MOST_PARTICLES);
     this->settings.secondU32 = std::min(settings.secondU32, MOST_LIFETIME_MS);
+    const uint64_t lifeSteps = uint64_t(this->settings.secondU32) / 33 + 1;
+    this->settings.thirdU32 =
+        uint32_t(std::min<uint64_t>({settings.thirdU32, MOST_PARTICLES, MOST_STEPS_A_FRAME / lifeSteps}));
     const uint32_t cycleMs = this->settings.firstU32;
     const uint32_t lifetimeMs = this->settings.secondU32;
     const uint64_t births = lifetimeMs == 0 ? 0 : uint64_t(this->settings.thirdU32) * cycleMs / lifetimeMs;

@@ -877,6 +877,43 @@ TEST(ParticleSimulation, UntintedOpaqueSpriteReplacesTheBackgroundWithWhite)
     EXPECT_EQ(none.colourAt(20, 20).green, 0);
 }
 
+// The numbers of a stored particle system are bounded as the simulation is made: a life
+// past five minutes is cut to it, the count to 65535 and to 2^24 physics steps a frame
+// (a life of 300000 ms is 9091 steps, so 1845 particles), and a cycle of more than 2^20
+// births keeps no schedule. The presets' own numbers come through unchanged.
+TEST(ParticleSimulation, StoredCountLifeAndCycleAreBoundedAsTheSimulationIsMade)
+{
+    struct Row
+    {
+        const char* name;
+        uint32_t cycle;
+        uint32_t lifetime;
+        uint32_t count;
+        uint32_t schedule;
+        uint32_t active;
+    };
+    const Row rows[] = {
+        {"the outbreak editor's densest, longest loop", 300000, 4000, 1000, 75000, 1000},
+        {"the slowest escape velocity", 47000, 47000, 1000, 1000, 1000},
+        {"a 32-bit count", 2000, 2000, 0xFFFFFFFF, 65535, 65535},
+        {"the widest count with the longest life", 300000, 300000, 65535, 1845, 1845},
+        {"a life longer than five minutes", 0xFFFFFFFF, 0xFFFFFFFF, 60, 858993, 60},
+        {"2^20 births", 1024000, 1000, 1024, 1u << 20, 1024},
+        {"one birth more", 1024001, 1000, 1024, 0, 0},
+        {"the widest count with a life of 1 ms", 0xFFFFFFFF, 1, 65535, 0, 0},
+        {"no cycle", 0, 2000, 20, 0, 0},
+    };
+    for (const Row& row : rows) {
+        ParticleSystem s;
+        s.firstU32 = row.cycle;
+        s.secondU32 = row.lifetime;
+        s.thirdU32 = row.count;
+        const ParticleSimulation simulation(8, 8, s);
+        EXPECT_EQ(simulation.slotCount(), row.schedule) << row.name;
+        EXPECT_EQ(simulation.activeCount(), row.active) << row.name;
+    }
+}
+
 TEST(ParticleSettings, EscapeVelocityCycleIsTheTimeToTheHalfDiagonal)
 {
     const ParticleSystem s = escapeVelocitySettings(QSize(100, 50), 3, 20, 50.0f, 0.8f, BLUE, true, BLACK);
