@@ -11,6 +11,9 @@
 
 namespace GradientMeshDetail {
 
+// The most gradient points all of a mesh's nodes hold together.
+constexpr uint64_t MOST_MESH_POINTS = uint64_t(1) << 20;
+
 void setGradientPoint(ColourGradient& gradient, uint16_t position, const RGBData& colour)
 {
     ColourGradient::Point& point = gradient.gradientPoints[position];
@@ -65,7 +68,13 @@ Renderer::Renderer(const ColourListWaveParameters* parameters, const QSize& matr
             setGradientPoint(paletteGradient, count == 1 ? 0 : uint16_t(k * 65535 / (count - 1)), p.colours[k]);
     }
 
-    nodes.resize(size_t(p.firstU16) * p.secondU16);
+    // The mesh's sizes come from a project's file. A mesh whose node gradients would hold
+    // more points than MOST_MESH_POINTS (some 64 MiB of them) gets no nodes, as a mesh of
+    // no columns: nothing shows, and the rebuild refuses it. The presets' own meshes hold
+    // a few hundred points.
+    const uint64_t pointsPerNode = std::min<uint64_t>(points, 65534) + 2;
+    const uint64_t nodeCount = uint64_t(p.firstU16) * p.secondU16;
+    nodes.resize(nodeCount * pointsPerNode > MOST_MESH_POINTS ? 0 : size_t(nodeCount));
     const double depth = double(p.secondU32) * 0.7 / 65536.0;
     for (size_t n = 0; n < nodes.size(); ++n) {
         MeshNode& node = nodes[n];

@@ -22,6 +22,20 @@ constexpr int ORB_SIZE = 100;
 constexpr double ORB_CENTRE = 49.5;
 constexpr float PHYSICS_STEP = 0.033f;
 
+// The bounds of settings read from a file. No preset stores a count wider than 16 bits.
+constexpr uint32_t MOST_PARTICLES = 0xFFFF;
+// A life is never longer than its cycle, and no preset's loop time is longer than five
+// minutes. It also bounds a particle's steps a frame (9091), and the step clock, summed
+// in single precision, stops at 2^20 seconds: a longer life would step for ever.
+constexpr uint32_t MOST_LIFETIME_MS = 300000;
+// The physics steps of one frame: the particles alive times the steps of a life. The
+// presets take some 500000 at most; a picture, drawn on the window's thread, of many
+// more would hold the window for seconds. The count is cut to keep within them.
+constexpr uint64_t MOST_STEPS_A_FRAME = uint64_t(1) << 24;
+// The births of one cycle, a seed set of 28 bytes each (28 MiB in all): an hour's cycle
+// of the densest outbreak at its usual life is some 900000.
+constexpr uint64_t MOST_SLOTS = uint64_t(1) << 20;
+
 // The orb's alpha by distance from its centre; straight lines between the points.
 struct AlphaPoint
 {
@@ -253,12 +267,20 @@ ParticleSimulation::ParticleSimulation(int width, int height, const ParticleSyst
         textureWidth = 0;
     }
 
-    const uint32_t cycleMs = settings.firstU32;
-    const uint32_t lifetimeMs = settings.secondU32;
-    scheduleSlots = lifetimeMs == 0 ? 0 : uint32_t(uint64_t(settings.thirdU32) * cycleMs / lifetimeMs);
-    count = std::min(settings.thirdU32, scheduleSlots);
+    // The settings come from a project's file: a count or a life past what any preset
+    // makes is cut to it, and a schedule longer than the simulation keeps shows the
+    // background alone, as no lifetime does.
+    this->settings.secondU32 = std::min(settings.secondU32, MOST_LIFETIME_MS);
+    const uint64_t lifeSteps = uint64_t(this->settings.secondU32) / 33 + 1;
+    this->settings.thirdU32 =
+        uint32_t(std::min<uint64_t>({settings.thirdU32, MOST_PARTICLES, MOST_STEPS_A_FRAME / lifeSteps}));
+    const uint32_t cycleMs = this->settings.firstU32;
+    const uint32_t lifetimeMs = this->settings.secondU32;
+    const uint64_t births = lifetimeMs == 0 ? 0 : uint64_t(this->settings.thirdU32) * cycleMs / lifetimeMs;
+    scheduleSlots = births > MOST_SLOTS ? 0 : uint32_t(births);
+    count = std::min(this->settings.thirdU32, scheduleSlots);
 
-    MinstdDraws random{int32_t(settings.u16)};
+    MinstdDraws random{int32_t(this->settings.u16)};
     schedule.resize(scheduleSlots);
     for (ParticleSeeds& seeds : schedule) {
         seeds.speed = seedDraw(random);
@@ -271,10 +293,12 @@ ParticleSimulation::ParticleSimulation(int width, int height, const ParticleSyst
     }
     active.resize(count);
     states.resize(count);
-    // At most this many stored positions over all paths.
+    // At most this many stored positions over all paths, a path's own fields counted as
+    // PATH_FIELDS positions: a path is kept only where a particle lives past its first step.
     constexpr uint64_t MOST_PATH_STEPS = uint64_t(1) << 21;
+    constexpr uint64_t PATH_FIELDS = (sizeof(Path) + 2 * sizeof(double) - 1) / (2 * sizeof(double));
     const uint64_t mostSteps = uint64_t(lifetimeMs) / 33 + 2;
-    keepPaths = uint64_t(scheduleSlots) * mostSteps <= MOST_PATH_STEPS;
+    keepPaths = lifetimeMs > 33 && uint64_t(scheduleSlots) * (mostSteps + PATH_FIELDS) <= MOST_PATH_STEPS;
     if (keepPaths)
         paths.resize(scheduleSlots);
     if (halfWidth > 0 && halfHeight > 0) {
@@ -556,7 +580,8 @@ RGBData ParticleSimulation::colourAt(int x, int y) const
             sample.blue = tint.blue;
             sample.componentMask |= RGBData::RED_BIT | RGBData::GREEN_BIT | RGBData::BLUE_BIT | RGBData::ALPHA_BIT;
             const float level = float(sample.alpha) * particle.level;
-            sample.alpha = uint8_t(std::clamp(level, 0.0f, 255.0f));
+            // A level that is no number (from a file's envelope) draws nothing.
+            sample.alpha = uint8_t(level > 0.0f ? std::min(level, 255.0f) : 0.0f);
             blendOver(out, sample, additive);
         }
     }

@@ -71,6 +71,9 @@ struct ParticleState
 class ParticleSimulation
 {
 public:
+    // The settings as a file gave them: a life above five minutes is cut to it, and the
+    // count to 65535 and to 2^24 physics steps a frame; a cycle of more than 2^20 births
+    // shows the background alone.
     ParticleSimulation(int width, int height, const ParticleSystem& settings);
 
     // Places every active particle at the given time.

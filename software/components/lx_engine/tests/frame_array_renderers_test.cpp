@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QtEndian>
 
+#include "bounded_child.h"
 #include "frame_array_test_support.h"
 #include "framebuilding/escape_velocity_preset.h"
 #include "framebuilding/frame_array_renderer.h"
@@ -876,6 +877,43 @@ TEST(ParticleSimulation, UntintedOpaqueSpriteReplacesTheBackgroundWithWhite)
     EXPECT_EQ(none.colourAt(20, 20).green, 0);
 }
 
+// The numbers of a stored particle system are bounded as the simulation is made: a life
+// past five minutes is cut to it, the count to 65535 and to 2^24 physics steps a frame
+// (a life of 300000 ms is 9091 steps, so 1845 particles), and a cycle of more than 2^20
+// births keeps no schedule. The presets' own numbers come through unchanged.
+TEST(ParticleSimulation, StoredCountLifeAndCycleAreBoundedAsTheSimulationIsMade)
+{
+    struct Row
+    {
+        const char* name;
+        uint32_t cycle;
+        uint32_t lifetime;
+        uint32_t count;
+        uint32_t schedule;
+        uint32_t active;
+    };
+    const Row rows[] = {
+        {"the outbreak editor's densest, longest loop", 300000, 4000, 1000, 75000, 1000},
+        {"the slowest escape velocity", 47000, 47000, 1000, 1000, 1000},
+        {"a 32-bit count", 2000, 2000, 0xFFFFFFFF, 65535, 65535},
+        {"the widest count with the longest life", 300000, 300000, 65535, 1845, 1845},
+        {"a life longer than five minutes", 0xFFFFFFFF, 0xFFFFFFFF, 60, 858993, 60},
+        {"2^20 births", 1024000, 1000, 1024, 1u << 20, 1024},
+        {"one birth more", 1024001, 1000, 1024, 0, 0},
+        {"the widest count with a life of 1 ms", 0xFFFFFFFF, 1, 65535, 0, 0},
+        {"no cycle", 0, 2000, 20, 0, 0},
+    };
+    for (const Row& row : rows) {
+        ParticleSystem s;
+        s.firstU32 = row.cycle;
+        s.secondU32 = row.lifetime;
+        s.thirdU32 = row.count;
+        const ParticleSimulation simulation(8, 8, s);
+        EXPECT_EQ(simulation.slotCount(), row.schedule) << row.name;
+        EXPECT_EQ(simulation.activeCount(), row.active) << row.name;
+    }
+}
+
 TEST(ParticleSettings, EscapeVelocityCycleIsTheTimeToTheHalfDiagonal)
 {
     const ParticleSystem s = escapeVelocitySettings(QSize(100, 50), 3, 20, 50.0f, 0.8f, BLUE, true, BLACK);
@@ -914,6 +952,107 @@ TEST_F(PresetRebuildTest, OutbreakRendersOneCycleAndRefusesAZeroPeriod)
     buildMatrix(4, 4, 211, value);
     EXPECT_EQ(OutbreakPreset::rebuildFrameArray(timeline(), 0, &cancel), 1);
     EXPECT_FALSE(QFile::exists(mainFile()));
+}
+
+// The background builder renders an outbreak from its stored numbers: none of them makes
+// the rebuild take gigabytes or step for ever. Each row rebuilds in a child whose memory
+// and processor time are bounded. The element's cycle is its length (one loop of 2 s);
+// a schedule too long to keep renders the background in every frame.
+TEST_F(PresetRebuildTest, OutbreakStoredNumbersNeverTakeTheRebuildBeyondItsMemoryOrTime)
+{
+    struct Row
+    {
+        const char* name;
+        uint16_t density;
+        uint32_t lifetime;
+        bool backgroundOnly;
+    };
+    const Row rows[] = {
+        {"the widest count with a life of 1 ms", 0xFFFF, 1, true},
+        {"the densest editor count with a life of 1 ms", 1000, 1, true},
+        {"the widest count with a usual life", 0xFFFF, 1500, false},
+        {"a life past the cycle", 20, 0xFFFFFFFF, false},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Row& row : rows) {
+        ParameterValue value;
+        value.setKind(211);
+        auto* p = value.record<OutbreakParameters>();
+        p->timeFlag = false;
+        p->cycleValue = 1;
+        p->density = row.density;
+        p->firstFloat = 1.0f;
+        p->secondFloat = 1.0f;
+        p->u32 = row.lifetime;
+        p->firstColour = RED;
+        p->secondColour = GREEN;
+        p->thirdColour = BLUE;
+        TearDown();
+        SetUp();
+        buildMatrix(4, 4, 211, value, 2000);
+        const auto rebuild = [&] {
+            if (!bounded_child::limit(bounded_child::WORK_BYTES, bounded_child::WORK_SECONDS))
+                std::_Exit(2);
+            if (OutbreakPreset::rebuildFrameArray(timeline(), 0, nullptr) != 1)
+                std::_Exit(3);
+            const QByteArray bytes = mainBytes();
+            if (bytes.size() != 12 + 60 * 16 * 3)
+                std::_Exit(4);
+            // Blue's levels on a full-range mixing element, in every pixel of every frame.
+            bool background = true;
+            for (qsizetype i = 12; i < bytes.size(); i += 3)
+                background = background && uint8_t(bytes[i]) == 255 && uint8_t(bytes[i + 1]) == 255
+                             && uint8_t(bytes[i + 2]) == 0;
+            std::_Exit(background == row.backgroundOnly ? 0 : 5);
+        };
+        EXPECT_EXIT(rebuild(), ::testing::ExitedWithCode(0), "") << row.name;
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+// A gradient mesh's sizes come from the file too: a mesh whose node gradients would hold
+// more points than the renderer keeps is refused like a mesh without nodes, and one
+// within them still renders, each in a child whose memory and time are bounded.
+TEST_F(PresetRebuildTest, MeshStoredSizesNeverTakeTheRebuildBeyondItsMemoryOrTime)
+{
+    struct Row
+    {
+        uint16_t columns;
+        uint16_t rows;
+        uint16_t points;
+        int result;
+    };
+    const Row rows[] = {
+        {0xFFFF, 0xFFFF, 0xFFFF, -1},
+        {0xFFFF, 0xFFFF, 0, -1},
+        {0xFFFF, 1, 0xFFFF, -1},
+        {1000, 1000, 0, -1},
+        {1, 1, 0xFFFF, 1},
+        {16, 2, 4, 1},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Row& row : rows) {
+        ParameterValue value;
+        value.setKind(219);
+        *value.record<ColourListWaveParameters>() = meshParameters(row.columns, row.rows);
+        value.record<ColourListWaveParameters>()->thirdU16 = row.points;
+        TearDown();
+        SetUp();
+        buildMatrix(3, 3, 219, value, 2000);
+        const auto rebuild = [&] {
+            if (!bounded_child::limit(bounded_child::WORK_BYTES, bounded_child::WORK_SECONDS))
+                std::_Exit(2);
+            const int result = GradientMeshPreset::rebuildFrameArray(timeline(), 0, nullptr);
+            if (result != row.result)
+                std::_Exit(3);
+            std::_Exit(result != 1 || mainBytes().size() == 12 + 60 * 9 * 3 ? 0 : 4);
+        };
+        EXPECT_EXIT(rebuild(), ::testing::ExitedWithCode(0), "")
+            << row.columns << " x " << row.rows << " nodes of " << row.points << " points";
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -7,11 +10,14 @@
 #include "framebuilding/frame_array_renderer.h"
 #include "framebuilding/gradient_mesh_preset.h"
 #include "framebuilding/gradient_noise_preset.h"
+#include "framebuilding/particle_system_renderer.h"
 #include "framebuilding/ripple_preset.h"
 #include "presets/parameter_records.h"
 #include "presets/structured_parameter_records.h"
 #include "programming/presets/pomaric_pattern.h"
 #include "programming/presets/preset_preview.h"
+
+#include "bounded_child.h"
 
 namespace {
 
@@ -609,6 +615,113 @@ TEST(PresetPreviewParticleTest, CycleAndSpeedHandedToTheParticlePicture)
     escape.u16 = 5;
     escape.fraction = 1;
     EXPECT_EQ(PresetPreview::renderEscapeVelocity(escape, 64, 48).size(), QSize(64, 48));
+}
+
+// Every pixel of the picture in the one colour.
+bool onlyColour(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != colour)
+                return false;
+    return true;
+}
+
+// A project's file gives the particle pictures their numbers: none of them makes the
+// picture take gigabytes or step for ever. Each row is drawn in a child whose memory and
+// processor time are bounded, so that a picture past them fails its row instead of the
+// machine. Where the schedule of one cycle would be too long to keep, the picture shows
+// the background alone, as a preset without life does; a count or a life past what any
+// preset makes is cut to it and its particles still show.
+TEST(PresetPreviewParticleTest, StoredNumbersNeverTakeThePictureBeyondItsMemoryOrTime)
+{
+    constexpr float HUGE_FLOAT = std::numeric_limits<float>::max();
+    constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+    struct Row
+    {
+        const char* name;
+        uint32_t cycle;
+        uint16_t density;
+        uint32_t lifetime;
+        float levelHigh;
+        float speedFactor;
+        // The background alone, particles over it, or either (the row asks for an end).
+        enum Shows { Background, Particles, Either } shows;
+    };
+    const Row rows[] = {
+        {"every number at its widest, a life of 1 ms", 0xFFFFFFFF, 0xFFFF, 1, 1, 1, Row::Background},
+        {"the densest editor count over the longest loop, a life of 1 ms", 300000, 1000, 1, 1, 1, Row::Background},
+        {"a usual life over the longest cycle a file holds", 0xFFFFFFFF, 100, 4000, 1, 1, Row::Background},
+        {"a life as long as the longest cycle a file holds", 0xFFFFFFFF, 60, 0xFFFFFFFF, 1, 1, Row::Either},
+        {"no life", 2000, 100, 0, 1, 1, Row::Background},
+        {"the widest count over a usual cycle", 2000, 0xFFFF, 2000, 1, 1, Row::Particles},
+        {"the editor's count and loop", 300000, 1000, 4000, 1, 1, Row::Particles},
+        {"negative level and speed", 2000, 50, 2000, -1, -HUGE_FLOAT, Row::Background},
+        {"level and speed not numbers", 2000, 50, 2000, NOT_A_NUMBER, NOT_A_NUMBER, Row::Background},
+        {"huge level and speed", 2000, 50, 2000, HUGE_FLOAT, HUGE_FLOAT, Row::Either},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Row& row : rows) {
+        OutbreakParameters outbreak;
+        outbreak.timeFlag = true;
+        outbreak.cycleValue = row.cycle;
+        outbreak.density = row.density;
+        outbreak.u32 = row.lifetime;
+        outbreak.firstFloat = row.levelHigh;
+        outbreak.secondFloat = row.speedFactor;
+        outbreak.firstColour = RED;
+        outbreak.secondColour = YELLOW;
+        outbreak.thirdColour = BLUE;
+        outbreak.lastU16 = 7;
+        const auto draw = [&] {
+            if (!bounded_child::limit(bounded_child::WORK_BYTES, bounded_child::WORK_SECONDS))
+                std::_Exit(2);
+            const QImage picture = imageOf(PresetPreview::renderOutbreak(outbreak, 64, 48));
+            if (picture.size() != QSize(64, 48))
+                std::_Exit(3);
+            const bool background = onlyColour(picture, qRgb(0, 0, 255));
+            std::_Exit(row.shows == Row::Either || background == (row.shows == Row::Background) ? 0 : 4);
+        };
+        EXPECT_EXIT(draw(), ::testing::ExitedWithCode(0), "") << row.name;
+    }
+
+    // A stored particle system counts its particles in 32 bits.
+    ParticleSystem stored;
+    stored.image = particleOrbImage();
+    stored.thirdU32 = 0xFFFFFFFF;
+    stored.firstColour = BLUE;
+    const auto drawStored = [&] {
+        if (!bounded_child::limit(bounded_child::WORK_BYTES, bounded_child::WORK_SECONDS))
+            std::_Exit(2);
+        const QImage picture = renderParticlePreview(stored, QSize(64, 48)).toImage();
+        std::_Exit(picture.size() == QSize(64, 48) && !onlyColour(picture, qRgb(0, 0, 255)) ? 0 : 3);
+    };
+    EXPECT_EXIT(drawStored(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+// The aurora picture of a mesh whose sizes a damaged file made huge shows nothing and
+// takes no gigabytes (drawn in a child whose memory and time are bounded).
+TEST(PresetPreviewFrameArrayTest, MeshOfHugeStoredSizesShowsNothing)
+{
+    ColourListWaveParameters mesh;
+    mesh.colours = {RED, BLUE, GREEN};
+    mesh.timeFlag = true;
+    mesh.cycleValue = 2000;
+    mesh.firstU16 = 0xFFFF;
+    mesh.secondU16 = 0xFFFF;
+    mesh.thirdU16 = 0xFFFF;
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto draw = [&] {
+        if (!bounded_child::limit(bounded_child::WORK_BYTES, bounded_child::WORK_SECONDS))
+            std::_Exit(2);
+        const QImage picture = imageOf(PresetPreview::renderAurora(mesh, 24, 16));
+        std::_Exit(picture.size() == QSize(24, 16) && onlyColour(picture, qRgb(0, 0, 0)) ? 0 : 3);
+    };
+    EXPECT_EXIT(draw(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(PresetPreviewTest, EmptySizesGiveEmptyPixmaps)
