@@ -413,7 +413,6 @@ UploadProjectHelper::UploadProjectHelper(const HelperContext<DeviceServices>& co
 
     m_login = new NodeLoginPage(this, &m_controller);
     m_login->watcher()->setNodeKey(key);
-    m_login->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
     addPage(LOGIN_PAGE, m_login);
     connect(m_login, &NodeLoginPage::authenticated, this, [this] {
         if (m_loginBeforeStart) {
@@ -504,8 +503,7 @@ bool UploadProjectHelper::initialise()
     // never set up has no account to log in with: its checklist sets it up first.
     if (m_watcher.isFound() && m_watcher.isOnLocalNetwork() && m_watcher.isInitialised() && m_watcher.needsLogin()) {
         m_loginBeforeStart = true;
-        m_login->setMessage(uploadLoginMessage());
-        showPage(LOGIN_PAGE);
+        showLogin(uploadLoginMessage(), true);
         return true;
     }
     showStartPages();
@@ -564,7 +562,18 @@ void UploadProjectHelper::continueWithLogin()
         showPage(PROGRESS_PAGE);
         return;
     }
-    m_login->setMessage(uploadLoginMessage());
+    showLogin(uploadLoginMessage(), false);
+}
+
+void UploadProjectHelper::showLogin(const QString& message, bool first)
+{
+    // Opening the helper, the login has nothing before it: a Back that could never go
+    // anywhere is not shown, as on the ready page when that opens it.
+    HelperNavigationMask buttons = HelperNavigation::Next | HelperNavigation::Cancel;
+    if (!first)
+        buttons |= HelperNavigation::Back;
+    m_login->setButtonMask(buttons);
+    m_login->setMessage(message);
     showPage(LOGIN_PAGE);
 }
 
@@ -576,8 +585,7 @@ void UploadProjectHelper::onClockChoice(const QVariant& data)
     } else if (m_watcher.isAuthenticated()) {
         showPage(SET_CLOCK_PAGE);
     } else {
-        m_login->setMessage(tr("You must log in to set the clock."));
-        showPage(LOGIN_PAGE);
+        showLogin(tr("You must log in to set the clock."), false);
     }
 }
 

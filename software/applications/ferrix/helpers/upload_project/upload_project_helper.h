@@ -230,6 +230,8 @@ private:
     bool clockAccepted() const;
     bool hasUnappliedOverrides() const;
     void continueWithLogin();
+    // The login page with its reason; Back is offered only where a page came before it.
+    void showLogin(const QString& message, bool first);
     void onClockChoice(const QVariant& data);
     void verifyClockChange();
 

@@ -290,6 +290,40 @@ TEST_F(ControllerSecurityGuiTest, ASecuredControllerIsLoggedInToBeforeTheReadyPa
     lastUserOffered("after the project is opened again");
 }
 
+// The upload's login shows Back only where a page came before it. Opening the helper it has
+// nothing to go back to, and no Back is shown (as on the ready page when that opens it); a
+// login the ready page leads to, the session having been logged out meanwhile, offers Back,
+// which goes back to the ready page.
+TEST_F(ControllerSecurityGuiTest, TheUploadsLoginOffersBackOnlyAfterTheReadyPage)
+{
+    ASSERT_NO_FATAL_FAILURE(startSecured(true));
+    ASSERT_NO_FATAL_FAILURE(expectLoginNeeded("nobody logged in"));
+    upload([&](UploadProjectHelper& helper) {
+        ASSERT_TRUE(isAt(helper, UploadProjectHelper::LOGIN_PAGE));
+        EXPECT_FALSE(helper.backButton()->isVisible()) << "nothing before the login";
+        EXPECT_TRUE(helper.cancelButton()->isVisible());
+        HelperLoginWidget* login = helper.loginPage()->loginWidget();
+        QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
+        QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::START_PAGE) && helper.nextButton()->isEnabled(); },
+                            10000));
+
+        // Logged out while the ready page is shown: Upload Project asks for the login again.
+        ASSERT_TRUE(nodes().logout(m_fake->key()));
+        ASSERT_TRUE(waitFor([&] { return nodes().needsLogin(m_fake->key()); }, 10000));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::LOGIN_PAGE); }, 10000));
+        EXPECT_EQ(helper.loginPage()->message(), UploadProjectHelper::uploadLoginMessage());
+        ASSERT_TRUE(helper.backButton()->isVisible()) << "the ready page came before it";
+        ASSERT_TRUE(helper.backButton()->isEnabled());
+        QTest::mouseClick(helper.backButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::START_PAGE); }));
+        helper_gui_driver::click(helper.cancelButton());
+    });
+    EXPECT_TRUE(m_fake->uploadedData().isEmpty()) << "nothing was sent";
+}
+
 // A secured controller whose security was never set up has no account to log in with: the
 // upload opens on its checklist, which sets the security up first, not on a login.
 TEST_F(ControllerSecurityGuiTest, AnUninitialisedControllerIsSetUpRatherThanLoggedInTo)
