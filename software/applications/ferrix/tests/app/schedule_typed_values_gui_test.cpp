@@ -18,6 +18,7 @@
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolBar>
@@ -38,6 +39,7 @@
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
+#include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "project/project_properties.h"
 #include "tests/app/date_time_edit_rows.h"
 #include "tests/app/helper_gui_driver.h"
@@ -144,6 +146,26 @@ protected:
                                                     ASSERT_NO_FATAL_FAILURE(addAnEvent(helper, made));
                                                     body(helper);
                                                 });
+    }
+
+    // As onANewEventsTimePage, in a day-first locale, the new event made daily: `body` with
+    // the page's scroll area and the event's exceptions.
+    bool onANewDailyEventsExceptions(
+        const char* name,
+        const std::function<void(ScheduleHelper&, SemiScrollArea&, ExceptionDateRangeListEdit&)>& body)
+    {
+        const QLocale kept;
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
+        QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+        return onANewEventsTimePage(name, [&](ScheduleHelper& helper) {
+            EditEventTimePage& page = *helper.timePage();
+            EditRecurrencesWidget& recurrence = *page.recurrenceEditor();
+            SemiScrollArea* area = page.scrollArea();
+            area->ensureWidgetVisible(recurrence.recurrenceField(), -1);
+            helper_gui_driver::chooseByKeyboard(recurrence.recurrenceField()->typeEdit(), QStringLiteral("Daily"));
+            date_time_edit_rows::settle();
+            body(helper, *area, *recurrence.exceptionsList());
+        });
     }
 
     // The project saved, closed and opened again; the new event as it holds it.
@@ -850,6 +872,14 @@ TEST_F(ScheduleTypedValuesGuiTest, EachEndOfADateRangeTypedFromBothSidesIsTakenW
     EXPECT_EQ(*event->excludedRanges.begin(), Scheduling::DateRange(QDate(2027, 12, 20), QDate(2028, 1, 3)));
 }
 
+// The exceptions brought into view and their add button clicked: the form of a new one.
+void openExceptionForm(SemiScrollArea& area, ExceptionDateRangeListEdit& exceptions)
+{
+    area.ensureWidgetVisible(&exceptions, -1);
+    clickCentre(exceptions.toolBar()->widgetForAction(exceptions.addAction()));
+    ASSERT_TRUE(exceptions.startEdit()->isVisible()) << "the exception's form opens";
+}
+
 // Where the exception form's dates and its popover stand, in the helper's window.
 struct FormPlace
 {
@@ -881,22 +911,9 @@ std::ostream& operator<<(std::ostream& out, const FormPlace& place)
 // adds nothing.
 TEST_F(ScheduleTypedValuesGuiTest, TheExceptionFormKeepsStillAsItsNoteComesAndGoesAndAClickOutsideTakesTheRange)
 {
-    const QLocale kept;
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(kept); });
-    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
-    const bool drove = onANewEventsTimePage("Exceptions", [&](ScheduleHelper& helper) {
-        EditEventTimePage& page = *helper.timePage();
-        EditRecurrencesWidget& recurrence = *page.recurrenceEditor();
-        SemiScrollArea* area = page.scrollArea();
-        area->ensureWidgetVisible(recurrence.recurrenceField(), -1);
-        helper_gui_driver::chooseByKeyboard(recurrence.recurrenceField()->typeEdit(), QStringLiteral("Daily"));
-        date_time_edit_rows::settle();
-        ExceptionDateRangeListEdit& exceptions = *recurrence.exceptionsList();
-        const auto openForm = [&] {
-            area->ensureWidgetVisible(&exceptions, -1);
-            clickCentre(exceptions.toolBar()->widgetForAction(exceptions.addAction()));
-            ASSERT_TRUE(exceptions.startEdit()->isVisible()) << "the exception's form opens";
-        };
+    const bool drove = onANewDailyEventsExceptions("Exceptions", [&](ScheduleHelper& helper, SemiScrollArea& area,
+                                                                     ExceptionDateRangeListEdit& exceptions) {
+        const auto openForm = [&] { openExceptionForm(area, exceptions); };
         // A press in the helper's corner, far from the form.
         const auto clickOutside = [&] {
             QTest::mouseClick(&helper, Qt::LeftButton, {}, QPoint(6, 6));
@@ -975,6 +992,44 @@ TEST_F(ScheduleTypedValuesGuiTest, TheExceptionFormKeepsStillAsItsNoteComesAndGo
     ASSERT_NO_FATAL_FAILURE(saveOpenAgainAndFind(event));
     ASSERT_EQ(event->excludedRanges.size(), 1U);
     EXPECT_EQ(*event->excludedRanges.begin(), Scheduling::DateRange(QDate(2028, 1, 25), QDate(2028, 2, 1)));
+}
+
+// The exceptions' list took its height from the rows it had laid out when a row came, before
+// the new row was laid out: with two exceptions added the second showed cut in half, with
+// three the third not at all, behind a scroll bar of the list's own, though the page had
+// room below. Every exception added shows whole, and the list needs no scroll bar of its own.
+TEST_F(ScheduleTypedValuesGuiTest, EveryExceptionAddedShowsWholeInTheList)
+{
+    const bool drove = onANewDailyEventsExceptions("Listed", [&](ScheduleHelper& helper, SemiScrollArea& area,
+                                                                 ExceptionDateRangeListEdit& exceptions) {
+        ShrinkWrappedListView& list = *exceptions.listView();
+        const char* const typed[][2] = {{"1/2/2028", "3/2/2028"}, {"10/2/2028", "12/2/2028"}, {"20/2/2028", "21/2/2028"}};
+        int added = 0;
+        for (const auto& [start, end] : typed) {
+            SCOPED_TRACE(start);
+            ASSERT_NO_FATAL_FAILURE(openExceptionForm(area, exceptions));
+            ASSERT_NO_FATAL_FAILURE(typeDateAndTab(nullptr, exceptions.endEdit(), end));
+            ASSERT_NO_FATAL_FAILURE(typeDateAndTab(nullptr, exceptions.startEdit(), start));
+            clickCentre(exceptions.commitButton());
+            date_time_edit_rows::settle();
+            ASSERT_EQ(list.model()->rowCount(), ++added);
+            EXPECT_FALSE(list.verticalScrollBar()->isVisible()) << "the list needs no scroll bar of its own";
+            for (int row = 0; row < added; ++row) {
+                const QRect shown = list.visualRect(list.model()->index(row, 0));
+                EXPECT_TRUE(list.viewport()->rect().contains(shown))
+                    << "row " << row << " at " << shown.y() << ", " << shown.height() << " high, in a list "
+                    << list.viewport()->height() << " high";
+            }
+        }
+        area.ensureWidgetVisible(&exceptions, 0);
+        helper_gui_driver::pictureInBothThemes(QStringLiteral("exceptions_listed_whole"));
+        helper_gui_driver::onSmallScreen([&] {
+            area.ensureWidgetVisible(&exceptions, 0);
+            helper_gui_driver::picture(QStringLiteral("exceptions_listed_whole_small"));
+        });
+        ASSERT_NO_FATAL_FAILURE(finishTheEventAndTheHelper(helper));
+    });
+    ASSERT_TRUE(drove);
 }
 
 // A month-first project (Locale "MM/dd/yyyy") on a day-first computer: "12/25/2027" typed

@@ -52,7 +52,9 @@ ExceptionDateRangeListEdit::ExceptionDateRangeListEdit(QWidget* parent)
 
     m_model->setSortRole(exception_date_range_list_edit_detail::RANGE_ROLE);
     m_list->setModel(m_model);
-    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The list takes the height of its rows and never less: a page that holds it scrolls
+    // instead, rather than the list cutting its rows behind a scroll bar of its own.
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     m_list->setFrameStyle(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* delegate = new ZelvoItemDelegate(m_list);
