@@ -936,6 +936,43 @@ TEST_F(WorkingFolderTest, OnceTheFileClosesOneFolderOfItStaysWithTheNewestConten
     other.unlock();
 }
 
+// Folders of the file under other projects' UUIDs are what the file held before a project
+// was saved over it: once the file closes they go with the folders beside, unless another
+// instance holds one of them. A folder of another file stays whatever its UUID.
+TEST_F(WorkingFolderTest, OnceTheFileClosesTheFoldersOfItsFormerProjectsGo)
+{
+    const auto entries = [this] {
+        return QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    };
+    const QString own = QFileInfo(expectedFolder()).fileName();
+    const QString digits = own.mid(own.indexOf(QLatin1Char('}')) + 1);
+    const QString former = QUuid::createUuid().toString(QUuid::WithBraces) + digits;
+    const QString formerBeside = QUuid::createUuid().toString(QUuid::WithBraces) + digits + QStringLiteral("-2");
+    const QString otherFile = WorkingFolder::folderName(m_root + QStringLiteral("other.vnproj"), ProjectUuid);
+    const auto leftBehind = [&](const QString& name) {
+        writeFile(m_root + name + QStringLiteral("/archive.dolk/.pellix_project"), "former");
+    };
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "a former project's folder held elsewhere" : "none held");
+        QDir(m_root).removeRecursively();
+        saveProject();
+        for (const QString& name : {former, formerBeside, otherFile})
+            leftBehind(name);
+        QLockFile other(m_root + former + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
+        if (held)
+            ASSERT_TRUE(other.tryLock(0));
+        {
+            TestFolder open(m_root, true);
+            ASSERT_EQ(open.extract(m_projectFile, nullptr), WorkingFolder::Extracted) << open.errorText().toStdString();
+        }
+        WorkingFolder::waitForEarlierFoldersRemoved();
+        QStringList expected = held ? QStringList{former, formerBeside, otherFile, own} : QStringList{otherFile, own};
+        expected.sort();
+        EXPECT_EQ(entries(), expected) << entries().join(' ').toStdString();
+        EXPECT_EQ(readAll(m_root + otherFile + QStringLiteral("/archive.dolk/.pellix_project")), "former");
+    }
+}
+
 TEST_F(WorkingFolderTest, UnpackingRefusesEntriesOutsideTheFolder)
 {
     writeProjectOf({{QStringLiteral("../escaped"), "evil"}});

@@ -1,7 +1,8 @@
 // What the working folders of a project file come to in the program's data folder, in the
 // real main window. File > Open of the file that is open unpacks it beside the folders in
 // use; once the file is closed (File > Close) or the program ends (Exit), one folder of the
-// file stays, with what the last open gathered, and the next open of the file finds it.
+// file stays, with what the last open gathered, and the next open of the file finds it. A
+// project saved over the file leaves no folder of the file's former project behind.
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,35 @@ TEST_F(WorkingFoldersGuiTest, AfterOpensOfTheOpenFileAndCloseOneFolderOfItStays)
         ASSERT_TRUE(app().onNewProject());
         deliverPosted();
     }
+}
+
+// A new project saved with Save As over a file that was open before, then File > Close: the
+// folder the file's former project left goes, and the one folder of the file that stays is
+// the new project's, which the next open finds.
+TEST_F(WorkingFoldersGuiTest, AProjectSavedOverTheFileLeavesOnlyItsOwnFolderOfIt)
+{
+    const QString path = m_dir.filePath(QStringLiteral("saved over.vnproj"));
+    ASSERT_NO_FATAL_FAILURE(saveAs(path));
+    const QUuid former = app().project()->projectUuid();
+    const QString folders = root();
+    main_window_test::chooseInTheMainMenu(KorvelApp::closeAction);
+    ASSERT_EQ(foldersOfTheFile(folders, path), QStringList{WorkingFolder::folderName(path, former)});
+
+    ASSERT_TRUE(app().onNewProject());
+    deliverPosted();
+    m_files = {path};
+    m_replies = {QStringLiteral("Overwrite")};
+    main_window_test::chooseInTheMainMenu(KorvelApp::saveAsNewAction);
+    ASSERT_EQ(app().projectFilePath(), path);
+    const QUuid uuid = app().project()->projectUuid();
+    ASSERT_NE(uuid, former);
+    QFile gathered(app().project()->folderPath() + QLatin1Char('/') + kGathered);
+    ASSERT_TRUE(gathered.open(QIODevice::WriteOnly));
+    gathered.write("gathered");
+    gathered.close();
+    main_window_test::chooseInTheMainMenu(KorvelApp::closeAction);
+    ASSERT_EQ(app().project(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(expectOneFolderFoundByTheNextOpen(folders, path, uuid));
 }
 
 // Opened again once and twice in a program that then ends by Exit, each in a process of its

@@ -226,9 +226,14 @@ void WorkingFolder::keepOneFolderOfTheFile()
     const QString fileFolder = QDir::cleanPath(m_fileFolder);
     const QFileInfo file(fileFolder);
     // The file's own folder and those that opens of the file while it was open here
-    // unpacked beside it ("-2", "-3").
-    const QRegularExpression ofTheFile(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(file.fileName()) + QStringLiteral("(-[0-9]+)?")));
+    // unpacked beside it ("-2", "-3"). A folder of the same file under another project's
+    // UUID is what the file held before a project was saved over it: no open finds it again.
+    const QString name = file.fileName();
+    const qsizetype brace = name.indexOf(QLatin1Char('}'));
+    const QString anyProject = brace > 0 ? QStringLiteral("\\{[0-9A-Fa-f-]{36}\\}")
+                                                 + QRegularExpression::escape(name.mid(brace + 1))
+                                           : QRegularExpression::escape(name);
+    const QRegularExpression ofTheFile(QRegularExpression::anchoredPattern(anyProject + QStringLiteral("(-[0-9]+)?")));
     const QFileInfoList folders = QDir(file.absolutePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
     // Held until they are gone, so that no other instance opens one of them meanwhile.
     std::vector<std::unique_ptr<QLockFile>> held;
