@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -299,6 +300,49 @@ TEST_F(PlanViewTest, AHeldPointStaysUnderThePointerAsTheViewChangesSize)
     EXPECT_NEAR(middle.x(), QRectF(port->rect()).center().x(), 1);
     EXPECT_NEAR(middle.y(), QRectF(port->rect()).center().y(), 1);
     EXPECT_NEAR(controller.zoom(), fitted, 0.01);
+    view.setFitFollowsResize(false);
+}
+
+// No button held, the view changes size as panes beside and below it open and close (a
+// tool's settings shown and gone after Commit): the plan stays where it stood on the screen,
+// at its zoom, whether zoomed in past the view or zoomed out so far that the margins round
+// the plan no longer fill it. Zoom To Fit still fits it, centred, into the view it has.
+TEST_F(PlanViewTest, ThePlanStaysInPlaceAsTheViewChangesSizeUnheld)
+{
+    view.setSceneRectMargins(2, 3.0);
+    view.setFitFollowsResize(true);
+    QWidget* port = view.viewport();
+    for (const int zoomSteps : {2, -3}) {
+        SCOPED_TRACE(zoomSteps > 0 ? "zoomed in" : "zoomed out");
+        view.resize(800, 300);
+        QCoreApplication::processEvents();
+        view.zoomToFit();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < std::abs(zoomSteps); ++i)
+            zoomSteps > 0 ? controller.zoomIn() : controller.zoomOut();
+        QCoreApplication::processEvents();
+        const double zoom = controller.zoom();
+        const QPoint at(120, 90);
+        const QPointF shown = view.mapToScene(at);
+        for (const QSize size : {QSize(560, 300), QSize(560, 180), QSize(800, 300), QSize(1200, 700), QSize(800, 300)}) {
+            SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+            view.resize(size);
+            QCoreApplication::processEvents();
+            const QPointF under = view.mapToScene(at);
+            EXPECT_NEAR(under.x(), shown.x(), 1 / view.transform().m11());
+            EXPECT_NEAR(under.y(), shown.y(), 1 / view.transform().m11());
+            EXPECT_EQ(controller.zoom(), zoom) << "no zoom unasked";
+            EXPECT_FALSE(view.isFitted());
+        }
+    }
+    view.zoomToFit();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isFitted());
+    const QRect fitted = view.mapFromScene(scene.sceneRect()).boundingRect();
+    EXPECT_TRUE(port->rect().adjusted(-1, -1, 1, 1).contains(fitted)) << "nothing of the plan cut off";
+    const QPointF middle = view.mapFromScene(scene.sceneRect().center());
+    EXPECT_NEAR(middle.x(), QRectF(port->rect()).center().x(), 1);
+    EXPECT_NEAR(middle.y(), QRectF(port->rect()).center().y(), 1);
     view.setFitFollowsResize(false);
 }
 

@@ -3,6 +3,7 @@
 // puts each fixture in the space it lands in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include <QtCore/QScopeGuard>
@@ -443,6 +444,97 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
         }
         // The next screen starts on the bare board.
         helper_gui_driver::projectHistory().undo();
+        helper_gui_driver::projectHistory().undo();
+        settle();
+    }
+}
+
+// The browser shown and the properties pane hidden, the plan zoomed in a step past its fit:
+// an array dragged inward from near the view's right edge and let go, then committed, and
+// another cancelled. The array's pane opens as the drag begins and closes with the Commit
+// or the Cancel, and the plan stays where the user left it, on the screen and at its zoom,
+// until Zoom To Fit fits it again into the wider view.
+TEST_F(PlanEdgeDragGuiTest, ThePlanStaysInPlaceAsTheArraysPaneCloses)
+{
+    ZelvoPreferences* preferences = engine().workspaceServices().preferences();
+    ZelvoStateMachine* machine = engine().editingContext().stateMachine();
+    QWidget* port = view->viewport();
+    plan().setClickClock(&clickTime);
+    const auto realClock = qScopeGuard([this] { plan().setClickClock(nullptr); });
+    preferences->setValue(ZelvoPreferences::BrowserVisible, true);
+    preferences->setValue(ZelvoPreferences::PropertiesVisible, false);
+    for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
+        SCOPED_TRACE(std::to_string(screen.width()));
+        helper_gui_driver::resizeToScreen(screen.width(), screen.height());
+        // A small screen at double size leaves a window where no side pane fits beside the
+        // plan at all.
+        if (window().width() < 2 * PropertiesWidget::panelWidth(window().style()))
+            continue;
+        const QRectF board = plan().sceneRect();
+        const QRectF area(board.width() * 0.2, board.height() * 0.2, board.width() * 0.6, board.height() * 0.6);
+        ASSERT_TRUE(engine().editingContext().undoManager()->push(new CreateSpaceCommand(
+            0, board.topLeft() + area.topLeft(), QPolygonF(QRectF(QPointF(), area.size())),
+            engine().editingContext(), engine().nextSpaceColour(), preferences)));
+        const Archive::ObjectId space = newestOf<Space>();
+        const int history = helper_gui_driver::projectHistory().index();
+        for (const bool zoomedIn : {false, true})
+        for (const bool commit : {true, false}) {
+            SCOPED_TRACE(std::string(zoomedIn ? "zoomed in, " : "fitted, ") + (commit ? "committed" : "cancelled"));
+            // Begun from Home, whose tab the array's Patch tab replaces below the plan.
+            engine().workspaceServices().contextManager()->setContext(ZelvoContext::Home);
+            settle();
+            view->zoomToFit();
+            settle();
+            if (zoomedIn) {
+                view->transformController()->zoomInAction()->trigger();
+                view->centerOn(plan().spaceItem(int32_t(space))->sceneBoundingRect().center());
+                settle();
+            }
+            const double zoom = view->transform().m11();
+            ASSERT_NO_FATAL_FAILURE(main_window_test::openFixtureLibrary());
+            ASSERT_NO_FATAL_FAILURE(main_window_test::clickFixtureLibraryRow(QStringLiteral("RGB")));
+            settle();
+            const auto spaceOnScreen = [&] {
+                const QRect rect = view->mapFromScene(plan().spaceItem(int32_t(space))->sceneBoundingRect()).boundingRect();
+                return QRect(port->mapToGlobal(rect.topLeft()), rect.size());
+            };
+            const QRect before = spaceOnScreen();
+            // Where the space stands on the screen, to within a pixel's rounding.
+            const auto expectInPlace = [&](const char* when) {
+                const QRect now = spaceOnScreen();
+                EXPECT_LE((now.topLeft() - before.topLeft()).manhattanLength(), 2) << when;
+                EXPECT_LE((now.bottomRight() - before.bottomRight()).manhattanLength(), 2) << when;
+            };
+            // Near the view's right edge, or the board's where that ends first.
+            const QPoint from(int(std::min(port->width() * 0.95, boardOnView().right() - 8)), port->height() / 2);
+            ASSERT_TRUE(board.contains(view->mapToScene(from))) << "pressed on the board";
+            pressAndDrag(from, from - QPoint(port->width() / 5, port->height() / 8));
+            ASSERT_TRUE(machine->fixtureArrayPainter()->active());
+            ASSERT_TRUE(window().propertiesPane()->isVisible()) << "the array's settings show";
+            QTest::mouseRelease(port, Qt::LeftButton, {}, from - QPoint(port->width() / 5, port->height() / 8));
+            settle();
+            expectInPlace("released");
+            clickCentre(visibleButtonOf(commit ? machine->fixtureArrayPainter()->commitAction()
+                                               : machine->fixtureArrayPainter()->cancelAction()));
+            settle();
+            endPainting();
+            machine->postEvent(new ExitPainterEvent());
+            settle();
+            EXPECT_FALSE(window().propertiesPane()->isVisible()) << "the pane went with the array";
+            expectInPlace("the pane closed");
+            EXPECT_EQ(view->transform().m11(), zoom);
+            EXPECT_EQ(helper_gui_driver::projectHistory().index(), history + (commit ? 1 : 0));
+            while (helper_gui_driver::projectHistory().index() > history)
+                helper_gui_driver::projectHistory().undo();
+            settle();
+        }
+        // Asked, the plan is fitted into the view it has: the board whole in sight, centred.
+        view->zoomToFit();
+        settle();
+        const QRectF shown = boardOnView();
+        EXPECT_TRUE(QRectF(port->rect()).adjusted(-1, -1, 1, 1).contains(shown));
+        EXPECT_NEAR(shown.center().x(), QRectF(port->rect()).center().x(), 2);
+        EXPECT_NEAR(shown.center().y(), QRectF(port->rect()).center().y(), 2);
         helper_gui_driver::projectHistory().undo();
         settle();
     }

@@ -263,6 +263,9 @@ void PlanView::zoomToFit()
 void PlanView::applyZoomToFit()
 {
     if (m_attachedScene) {
+        // The range widened to keep the plan in place goes back to the margins for the fit.
+        if (m_sceneRectWidened && !m_pointerHeld)
+            applySceneRectMargins();
         m_applyingFit = true;
         setTransformationAnchor(NoAnchor);
         const QRectF r = m_attachedScene->zoomToFitRect();
@@ -446,20 +449,25 @@ void PlanView::notePointer(const QMouseEvent* event)
 void PlanView::keepHeldPointUnder(const QPointF& scenePoint)
 {
     const QPoint now = viewport()->mapFromGlobal(m_heldGlobal).toPoint();
-    keepScenePointUnder(now, scenePoint);
-    const QPointF error = scenePoint - mapToScene(now);
+    keepPointInPlace(now, scenePoint);
+    m_heldInViewport = now;
+    m_heldOrigin = viewport()->mapToGlobal(QPoint(0, 0));
+}
+
+void PlanView::keepPointInPlace(const QPoint& viewPoint, const QPointF& scenePoint)
+{
+    keepScenePointUnder(viewPoint, scenePoint);
+    const QPointF error = scenePoint - mapToScene(viewPoint);
     const double pixel = 1.0 / std::max(1e-9, transform().m11());
     if (std::abs(error.x()) > pixel || std::abs(error.y()) > pixel) {
         // The margins round the plan do not reach that far for a viewport of this shape:
-        // the scroll range widens for as long as the hold lasts, and the next resize after it
-        // puts the margins back.
+        // the scroll range widens, and the next resize puts the margins back as far as the
+        // plan's place then allows.
         const QRectF shown = mapToScene(viewport()->rect()).boundingRect().translated(error);
         setSceneRect(sceneRect().united(shown));
         m_sceneRectWidened = true;
-        keepScenePointUnder(now, scenePoint);
+        keepScenePointUnder(viewPoint, scenePoint);
     }
-    m_heldInViewport = now;
-    m_heldOrigin = viewport()->mapToGlobal(QPoint(0, 0));
 }
 
 void PlanView::followMovedViewport()
@@ -550,6 +558,11 @@ void PlanView::resizeEvent(QResizeEvent* event)
     // pointer as the view stood.
     const bool held = m_pointerHeld && m_attachedScene;
     const QPointF heldPoint = held ? mapToScene(m_heldInViewport) : QPointF();
+    // Where the plan stood: the scene point at the viewport's corner. A change of the layout
+    // round the view (a pane closing beside it once a tool is done) leaves the plan there
+    // rather than keeping the view's centre; only the user moves or zooms it.
+    const bool shownBefore = m_attachedScene && event->oldSize().isValid() && !event->oldSize().isEmpty();
+    const QPointF shownCorner = shownBefore ? mapToScene(QPoint(0, 0)) : QPointF();
     m_suppressCentreSync = true;
     QGraphicsView::resizeEvent(event);
     m_suppressCentreSync = false;
@@ -566,6 +579,8 @@ void PlanView::resizeEvent(QResizeEvent* event)
         applyZoomToRect(*m_pendingFitRect);
     else if (m_fitFollowsResize && m_fitted)
         applyZoomToFit();
+    else if (shownBefore)
+        keepPointInPlace(QPoint(0, 0), shownCorner);
     else
         syncCentre();
 }

@@ -3,7 +3,8 @@
 // The view of a plan scene. Its zoom and centre follow a PlanTransformController; it
 // adds wheel and pinch zooming around the pointer, panning with Space, zoom to fit and
 // to a rectangle, margins around the plan, auto-scrolling near the edges during drags,
-// and tells its scene when the mouse enters and leaves.
+// and tells its scene when the mouse enters and leaves. A plan not fitted stays where it
+// stands on the screen as the view changes size (a pane opens or closes beside it).
 
 #include <optional>
 
@@ -88,6 +89,9 @@ private:
     // pointer (a pane opens as a tool starts): the plan's point that was under the pointer
     // is put back under it, so what is being drawn keeps to the hand.
     void keepHeldPointUnder(const QPointF& scenePoint);
+    // The scene point put at the viewport's point, the scroll range widened past the margins
+    // where they do not reach so far.
+    void keepPointInPlace(const QPoint& viewPoint, const QPointF& scenePoint);
     void followMovedViewport();
 
     int m_zoomToFitMargin = 5;
