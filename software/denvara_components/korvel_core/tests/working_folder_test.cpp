@@ -959,8 +959,9 @@ TEST_F(WorkingFolderTest, OnceTheFileClosesTheFoldersOfItsFormerProjectsGo)
         for (const QString& name : {former, formerBeside, otherFile})
             leftBehind(name);
         QLockFile other(m_root + former + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME));
-        if (held)
+        if (held) {
             ASSERT_TRUE(other.tryLock(0));
+        }
         {
             TestFolder open(m_root, true);
             ASSERT_EQ(open.extract(m_projectFile, nullptr), WorkingFolder::Extracted) << open.errorText().toStdString();
