@@ -656,7 +656,9 @@ TEST(StructuredParameterRecords, ParticleImages)
 
     // A size whose pixels the stream could not hold is damage, refused before any of them is
     // made: a short record cannot claim a picture of gigabytes.
-    for (const auto& [width, height] : {std::pair{23000, 23000}, {0x8000, 0x8000}, {8, 1}}) {
+    for (const std::pair<int, int>& size : {std::pair{23000, 23000}, {0x8000, 0x8000}, {8, 1}}) {
+        const int width = size.first;
+        const int height = size.second;
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         Image image = imageOf(1);
         EXPECT_EQ(lx_objects_test::runtimeErrorText([&] {

@@ -675,9 +675,9 @@ TEST_F(TouchStationHelperGuiTest, APagesOffOptionsSayWhyAndItsSwitchIsKept)
 // project and stays the panel's when the project is saved and opened again.
 TEST_F(TouchStationHelperGuiTest, AWelcomePicturePathThatNamesNoFileIsRefusedAloud)
 {
-    const auto [panel, other] = placePanels(SHIPPED_THEME, SHIPPED_THEME,
-                                            {projectPages({Touch::Welcome}, QStringLiteral("Hello"))});
-    (void)other;
+    // The first panel alone, held by name so that the closing guard below can capture it.
+    const auto panels = placePanels(SHIPPED_THEME, SHIPPED_THEME, {projectPages({Touch::Welcome}, QStringLiteral("Hello"))});
+    const auto panel = panels.first;
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
     const QString picture = files.filePath(QStringLiteral("lobby.png"));
@@ -789,9 +789,9 @@ QQuickItem* zonePicture(QQuickItem* themeRoot, const QString& zone)
 TEST_F(TouchStationHelperGuiTest, AChosenWelcomePictureShowsInThePreviewAndOnTheSimulatedStation)
 {
     helper_gui_driver::showWindowForPictures();
-    const auto [panel, other] = placePanels(SHIPPED_THEME, SHIPPED_THEME,
-                                            {projectPages({Touch::Welcome}, QStringLiteral("Hello"))});
-    (void)other;
+    // The first panel alone, held by name so that the closing guard below can capture it.
+    const auto panels = placePanels(SHIPPED_THEME, SHIPPED_THEME, {projectPages({Touch::Welcome}, QStringLiteral("Hello"))});
+    const auto panel = panels.first;
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
     const QColor shade(236, 18, 170);
