@@ -49,6 +49,8 @@ OffscreenDeviceWindowDriver::OffscreenDeviceWindowDriver(DeviceSimulationView* v
 
 OffscreenDeviceWindowDriver::~OffscreenDeviceWindowDriver()
 {
+    if (usesSoftwareRendering())
+        releaseSoftwareTextures();
     if (m_context)
         m_context->makeCurrent(m_surface);
     delete m_renderControl;
@@ -59,6 +61,18 @@ OffscreenDeviceWindowDriver::~OffscreenDeviceWindowDriver()
     delete m_renderTimer;
     delete m_context;
     delete m_surface;
+}
+
+void OffscreenDeviceWindowDriver::releaseSoftwareTextures()
+{
+    // The software scene graph frees a picture's texture only at the first sync after the
+    // picture itself went, and invalidating its render context frees none of the textures
+    // it holds: without this every picture this window showed stayed in memory for good.
+    // Pictures that no item shows any more are dropped from Qt's picture cache, which
+    // queues their textures, and one sync frees them.
+    m_window->releaseResources();
+    m_renderControl->polishItems();
+    m_renderControl->sync();
 }
 
 bool OffscreenDeviceWindowDriver::usesSoftwareRendering() const
