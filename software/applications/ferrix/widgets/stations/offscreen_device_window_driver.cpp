@@ -49,10 +49,9 @@ OffscreenDeviceWindowDriver::OffscreenDeviceWindowDriver(DeviceSimulationView* v
 
 OffscreenDeviceWindowDriver::~OffscreenDeviceWindowDriver()
 {
-    if (usesSoftwareRendering())
-        releaseSoftwareTextures();
     if (m_context)
         m_context->makeCurrent(m_surface);
+    releasePictures();
     delete m_renderControl;
     delete m_window;
     delete m_frameBuffer;
@@ -63,16 +62,18 @@ OffscreenDeviceWindowDriver::~OffscreenDeviceWindowDriver()
     delete m_surface;
 }
 
-void OffscreenDeviceWindowDriver::releaseSoftwareTextures()
+void OffscreenDeviceWindowDriver::releasePictures()
 {
-    // The software scene graph frees a picture's texture only at the first sync after the
-    // picture itself went, and invalidating its render context frees none of the textures
-    // it holds: without this every picture this window showed stayed in memory for good.
     // Pictures that no item shows any more are dropped from Qt's picture cache, which
-    // queues their textures, and one sync frees them.
+    // would keep them past this window, and their textures are queued for deletion. The
+    // render control's invalidation frees the queue of an OpenGL scene graph; the software
+    // scene graph frees it only at a sync, and its invalidation frees none of the textures
+    // it holds: without the sync every picture this window showed stayed in memory for good.
     m_window->releaseResources();
-    m_renderControl->polishItems();
-    m_renderControl->sync();
+    if (usesSoftwareRendering()) {
+        m_renderControl->polishItems();
+        m_renderControl->sync();
+    }
 }
 
 bool OffscreenDeviceWindowDriver::usesSoftwareRendering() const

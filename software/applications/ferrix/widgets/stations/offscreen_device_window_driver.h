@@ -79,9 +79,9 @@ signals:
 
 private:
     bool usesSoftwareRendering() const;
-    // Frees the textures of the pictures the window showed; the items showing them must
+    // Frees the pictures the window showed and their textures; the items showing them must
     // be gone first.
-    void releaseSoftwareTextures();
+    void releasePictures();
     void requestRender();
     void render();
     void createRenderTarget();
