@@ -9,6 +9,7 @@
 #include <QtGui/QScreen>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickImageProvider>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QSignalSpy>
@@ -599,6 +600,81 @@ TEST_F(DeviceSimulationViewTest, TheDriverBatchesSceneChangesAndRendersAtTheDevi
     driver->setSize(QSize());
     EXPECT_FALSE(driver->hasFrame()) << "an empty size has no frame";
     korvel::test::saveReviewPicture(&view, QStringLiteral("station_simulation_view"));
+}
+
+// Serves one picture whose pixels the test keeps a copy of: while anything else holds
+// them, the copy is not the only one.
+class HeldPictureProvider : public QQuickImageProvider
+{
+public:
+    explicit HeldPictureProvider(QImage picture) : QQuickImageProvider(Image), m_picture(std::move(picture)) {}
+
+    QImage requestImage(const QString&, QSize* size, const QSize&) override
+    {
+        if (size)
+            *size = m_picture.size();
+        return m_picture;
+    }
+
+private:
+    QImage m_picture;
+};
+
+// A view showing the picture, drawn once; `cached` as the image's cache property.
+std::unique_ptr<DeviceSimulationView> showHeldPicture(const QString& folder, const QImage& picture, bool cached)
+{
+    auto view = std::make_unique<DeviceSimulationView>();
+    view->engine()->addImageProvider(QStringLiteral("held"), new HeldPictureProvider(picture));
+    QFile file(QDir(folder).filePath(QStringLiteral("picture.qml")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nRectangle { color: 'black'\n"
+               "  Image { anchors.fill: parent; source: 'image://held/lobby'; fillMode: Image.PreserveAspectFit\n"
+               "    cache: " +
+               QByteArray(cached ? "true" : "false") + " } }\n");
+    file.close();
+    view->setSource(QUrl::fromLocalFile(file.fileName()));
+    EXPECT_EQ(view->status(), DeviceSimulationView::Ready);
+    view->setDeviceProperties(DeviceScreenProperties{5.0, QSize(320, 200), 1.0}, Touch::Landscape);
+    QSignalSpy frame(view->driver(), &OffscreenDeviceWindowDriver::frameReady);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    waitForDrawing(view->driver(), frame);
+    EXPECT_TRUE(view->driver()->renderNow());
+    return view;
+}
+
+TEST(DeviceSimulationViewPictures, AViewThatGoesLeavesNothingHoldingThePicturesItShowed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(96, 64, QImage::Format_RGB32);
+    const QColor shade(236, 18, 170);
+    picture.fill(shade);
+
+    // Opened and closed again and again, as a user does: each time the picture is shown,
+    // and once the view is gone nothing but the test holds its pixels (no copy per view
+    // kept for good, no cached one either).
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto view = showHeldPicture(folder.path(), picture, true);
+        ASSERT_FALSE(view->driver()->frameImage().isNull());
+        EXPECT_EQ(view->driver()->frameImage().pixelColor(160, 100), shade) << "the picture is shown";
+        EXPECT_FALSE(picture.isDetached()) << "the shown picture shares the test's pixels";
+        view.reset();
+        EXPECT_TRUE(picture.isDetached()) << "the view's copies of the picture went with it";
+    }
+
+    // Two views showing it at once, closed one after the other. Qt's picture cache would
+    // hand both the same copy, which the first could not free while the second shows it:
+    // the theme's zones do not cache theirs.
+    auto first = showHeldPicture(folder.path(), picture, false);
+    auto second = showHeldPicture(folder.path(), picture, false);
+    EXPECT_EQ(second->driver()->frameImage().pixelColor(160, 100), shade);
+    first.reset();
+    ASSERT_TRUE(second->driver()->renderNow());
+    EXPECT_EQ(second->driver()->frameImage().pixelColor(160, 100), shade) << "still shown by the other";
+    second.reset();
+    EXPECT_TRUE(picture.isDetached()) << "both views' copies went";
 }
 
 } // namespace

@@ -65,6 +65,10 @@ Rectangle {
         fillMode: Image.PreserveAspectFit
         asynchronous: false
         smooth: true
+        // Each window keeps a copy of its own, which goes with the zone: a cached picture
+        // shown in two windows at once (a preview and a simulated station) is one copy that
+        // the first window to close cannot free.
+        cache: false
     }
 
     Loader {

@@ -31,9 +31,11 @@ DeviceSimulationView::DeviceSimulationView(QWidget* parent) : QWidget(parent)
 
 DeviceSimulationView::~DeviceSimulationView()
 {
+    // The scene goes before the window it is shown in, so that the window can free the
+    // textures of the pictures it showed.
+    delete m_rootObject;
     delete m_driver;
     delete m_component;
-    delete m_rootObject;
     delete m_engine;
 }
 

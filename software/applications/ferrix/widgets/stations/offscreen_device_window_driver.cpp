@@ -51,6 +51,7 @@ OffscreenDeviceWindowDriver::~OffscreenDeviceWindowDriver()
 {
     if (m_context)
         m_context->makeCurrent(m_surface);
+    releasePictures();
     delete m_renderControl;
     delete m_window;
     delete m_frameBuffer;
@@ -59,6 +60,20 @@ OffscreenDeviceWindowDriver::~OffscreenDeviceWindowDriver()
     delete m_renderTimer;
     delete m_context;
     delete m_surface;
+}
+
+void OffscreenDeviceWindowDriver::releasePictures()
+{
+    // Pictures that no item shows any more are dropped from Qt's picture cache, which
+    // would keep them past this window, and their textures are queued for deletion. The
+    // render control's invalidation frees the queue of an OpenGL scene graph; the software
+    // scene graph frees it only at a sync, and its invalidation frees none of the textures
+    // it holds: without the sync every picture this window showed stayed in memory for good.
+    m_window->releaseResources();
+    if (usesSoftwareRendering()) {
+        m_renderControl->polishItems();
+        m_renderControl->sync();
+    }
 }
 
 bool OffscreenDeviceWindowDriver::usesSoftwareRendering() const

@@ -79,6 +79,9 @@ signals:
 
 private:
     bool usesSoftwareRendering() const;
+    // Frees the pictures the window showed and their textures; the items showing them must
+    // be gone first.
+    void releasePictures();
     void requestRender();
     void render();
     void createRenderTarget();
