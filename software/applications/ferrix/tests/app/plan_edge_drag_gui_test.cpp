@@ -46,13 +46,6 @@ namespace {
 
 using namespace walkthrough_gui_driver;
 
-// The plan's click clock: each press a test makes comes long after the one before, so that
-// none is taken for the second of a double click.
-uint64_t gClickTime = 0;
-uint64_t clickTime()
-{
-    return gClickTime += 100000;
-}
 
 class PlanEdgeDragGuiTest : public WalkthroughWindowTest
 {
@@ -297,7 +290,7 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
     ZelvoPreferences* preferences = engine().workspaceServices().preferences();
     ZelvoStateMachine* machine = engine().editingContext().stateMachine();
     QWidget* port = view->viewport();
-    plan().setClickClock(&clickTime);
+    plan().setClickClock(&clicksFarApart);
 
     const auto realClock = qScopeGuard([this] { plan().setClickClock(nullptr); });
     preferences->setValue(ZelvoPreferences::BrowserVisible, false);
@@ -459,7 +452,7 @@ TEST_F(PlanEdgeDragGuiTest, ThePlanStaysInPlaceAsTheArraysPaneCloses)
     ZelvoPreferences* preferences = engine().workspaceServices().preferences();
     ZelvoStateMachine* machine = engine().editingContext().stateMachine();
     QWidget* port = view->viewport();
-    plan().setClickClock(&clickTime);
+    plan().setClickClock(&clicksFarApart);
     const auto realClock = qScopeGuard([this] { plan().setClickClock(nullptr); });
     preferences->setValue(ZelvoPreferences::BrowserVisible, true);
     preferences->setValue(ZelvoPreferences::PropertiesVisible, false);

@@ -27,12 +27,6 @@ namespace {
 
 using namespace walkthrough_gui_driver;
 
-uint64_t gClickTime = 0;
-// Each click long after the one before, so that none is taken for a double click.
-uint64_t clickTime()
-{
-    return gClickTime += 100000;
-}
 
 class SpaceEditsGuiTest : public WalkthroughWindowTest
 {
@@ -44,7 +38,7 @@ protected:
             return;
         view = window().findChild<ZelvoPlanView*>();
         ASSERT_NE(view, nullptr);
-        plan().setClickClock(&clickTime);
+        plan().setClickClock(&clicksFarApart);
         // A space in the board's middle.
         const QRectF board = plan().sceneRect();
         const QRectF middle(board.center() - QPointF(board.width() * 0.15, board.height() * 0.15),

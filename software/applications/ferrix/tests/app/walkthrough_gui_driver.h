@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QtCore/QCoreApplication>
@@ -109,6 +110,14 @@ inline QWidget* expectTarget(const char* objectName)
         EXPECT_EQ(target->objectName(), QLatin1String(objectName));
     }
     return target;
+}
+
+// The plan's click clock for tests that click it (`PlanScene::setClickClock`): each press
+// comes long after the one before, so that none is taken for the second of a double click.
+inline uint64_t clicksFarApart()
+{
+    static uint64_t now = 0;
+    return now += 100000;
 }
 
 // What the window and the engine's state machine run after a key or a change.
