@@ -59,11 +59,14 @@ protected:
         ASSERT_NE(view, nullptr);
         rgb = main_window_test::takeLibraryType(QStringLiteral("RGB"));
         ASSERT_NE(rgb, nullptr);
+        // No press of these tests is the second of a double click, however fast they run.
+        plan().setClickClock(&clicksFarApart);
         settle();
     }
     void TearDown() override
     {
         endPainting();
+        plan().setClickClock(nullptr);
         WalkthroughWindowTest::TearDown();
     }
 
@@ -290,9 +293,6 @@ TEST_F(PlanEdgeDragGuiTest, APaneThatOpensAsAToolStartsLeavesThePlanUnderThePoin
     ZelvoPreferences* preferences = engine().workspaceServices().preferences();
     ZelvoStateMachine* machine = engine().editingContext().stateMachine();
     QWidget* port = view->viewport();
-    plan().setClickClock(&clicksFarApart);
-
-    const auto realClock = qScopeGuard([this] { plan().setClickClock(nullptr); });
     preferences->setValue(ZelvoPreferences::BrowserVisible, false);
     for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
         helper_gui_driver::resizeToScreen(screen.width(), screen.height());
@@ -452,8 +452,6 @@ TEST_F(PlanEdgeDragGuiTest, ThePlanStaysInPlaceAsTheArraysPaneCloses)
     ZelvoPreferences* preferences = engine().workspaceServices().preferences();
     ZelvoStateMachine* machine = engine().editingContext().stateMachine();
     QWidget* port = view->viewport();
-    plan().setClickClock(&clicksFarApart);
-    const auto realClock = qScopeGuard([this] { plan().setClickClock(nullptr); });
     preferences->setValue(ZelvoPreferences::BrowserVisible, true);
     preferences->setValue(ZelvoPreferences::PropertiesVisible, false);
     for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
